@@ -1,0 +1,48 @@
+#include <array>
+#include <memory>
+
+#include "harness/harness.h"
+
+namespace vemo::bench {
+namespace {
+
+void Counting() {
+    const auto object = Create<IUID>(CLSID_UID);
+    const auto shared = std::make_shared<int>();
+    Compare("AddRef and Release", Repeat(1'000'000, [&] { DoNotOptimize(ComPtr(object)); }), "shared_ptr copy",
+            Repeat(1'000'000, [&] { DoNotOptimize(std::shared_ptr(shared)); }), CostAtMost(1.5));
+}
+
+void Creation() {
+    Compare("create by CLSID and release", Repeat(500'000, [] { DoNotOptimize(Create<IUID>(CLSID_UID)); }),
+            "make_shared", Repeat(500'000, [] { DoNotOptimize(std::make_shared<std::array<char, 64>>()); }),
+            CostAtMost(5));
+}
+
+/// Saves and loads 100,000 objects, in graphs of the given size.
+Side RoundTrips(int graphSize) {
+    constexpr int kObjects = 100'000;
+    std::vector<ComPtr<IUID>> graph(graphSize);
+    std::ranges::generate(graph, [] { return Create<IUID>(CLSID_UID); });
+    Side side = Repeat(kObjects / graphSize, [graph] {
+        const auto objects = Create<IObjectStream>(CLSID_ObjectStream);
+        Check(objects->putref_Stream(Create<IStream>(CLSID_MemoryBlobStream).get()));
+        for (const auto& object : graph) Check(objects->SaveObject(object.get()));
+        Check(Rewind(*objects));
+        ComPtr<IUnknown> loaded;
+        for (std::size_t i = 0; i < graph.size(); ++i)
+            Check(objects->LoadObject(IUnknown::kIID, nullptr, loaded.put()));
+    });
+    side.operations = kObjects;
+    return side;
+}
+
+}  // namespace
+
+void RunBenchmarks() {
+    Counting();
+    Creation();
+    Compare("object stream, per object of 100,000", RoundTrips(100'000), "of 1,000", RoundTrips(1'000), CostAtMost(3));
+}
+
+}  // namespace vemo::bench

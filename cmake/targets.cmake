@@ -1,0 +1,44 @@
+# The kinds of target that the project has. A folder is a target: its sources are the files in and below it.
+
+function(vemo_folder_sources variable)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.c *.cpp)
+    set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# vemo_add_area(NAME [USES earlier areas...] [LINKS third-party libraries...]): one area of libvemoSystem.so.
+function(vemo_add_area name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LINKS")
+    vemo_folder_sources(sources)
+    list(TRANSFORM arg_USES PREPEND vemo_)
+    add_library(vemo_${name} STATIC ${sources})
+    target_link_libraries(vemo_${name} PUBLIC vemo_private_headers vemoPlatform ${arg_USES} ${arg_LINKS})
+    set_property(GLOBAL APPEND PROPERTY VEMO_AREAS vemo_${name})
+endfunction()
+
+# vemo_limit_exports(TARGET SCRIPT): the shared object exports what the version script names, and lacks no symbol.
+function(vemo_limit_exports target script)
+    cmake_path(ABSOLUTE_PATH script)
+    target_link_options(${target} PRIVATE LINKER:--version-script=${script})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+    if(NOT VEMO_FUZZERS) # clang leaves the sanitizer runtime to the program
+        target_link_options(${target} PRIVATE LINKER:--no-undefined)
+    endif()
+endfunction()
+
+# vemo_add_host(NAME SOURCES...): a program that uses the built library as any host does, loading it at run time.
+# `vemo_runtime` stands for everything that may be loaded then: the library, its engines and its data files.
+add_custom_target(vemo_runtime)
+function(vemo_add_host name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE vemoPlatform)
+    add_dependencies(${name} vemo_runtime)
+endfunction()
+
+# vemo_add_subfolders(): adds every subfolder that has a build file.
+function(vemo_add_subfolders)
+    file(GLOB build_files CONFIGURE_DEPENDS */CMakeLists.txt)
+    foreach(build_file IN LISTS build_files)
+        cmake_path(GET build_file PARENT_PATH folder)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()

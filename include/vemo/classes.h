@@ -1,0 +1,124 @@
+// The identifiers of the library's classes. After registration each class also has the programmatic identifier
+// "vemoSystem." followed by its name.
+#pragma once
+
+#include "vemo/platform/guid.h"
+
+namespace vemo {
+
+inline constexpr CLSID CLSID_AMFWriter = "{E312A49E-4A72-4766-9E5B-4B3FE8CA2EEC}"_guid;
+inline constexpr CLSID CLSID_AngleFormat = "{7E4F471E-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_AngularConverter = "{4D380153-9B16-41AC-8F9F-A23D9C2DDFE4}"_guid;
+inline constexpr CLSID CLSID_Array = "{8F2B6061-AB00-11D2-87F4-0000F8751720}"_guid;
+inline constexpr CLSID CLSID_BaseStatistics = "{B9C4358C-78B8-11D2-AE60-080009EC732A}"_guid;
+inline constexpr CLSID CLSID_BinaryMessage = "{4EA46E70-6D67-43C6-8C8D-235A36DBBC0F}"_guid;
+inline constexpr CLSID CLSID_BufferedFileStream = "{736C4BE9-433A-403D-BED4-329696AF1295}"_guid;
+inline constexpr CLSID CLSID_ByteSwapStreamIO = "{74D3B3A0-E54F-46D2-B9E8-4167A0B21F87}"_guid;
+inline constexpr CLSID CLSID_CategoryFactory = "{A8253EB1-9381-11D2-8521-0000F875B9C6}"_guid;
+inline constexpr CLSID CLSID_CombinedStream = "{CA28D373-D978-4C09-A7DD-CCD677C63DC9}"_guid;
+inline constexpr CLSID CLSID_ComponentCategoryManager = "{D9B58742-322D-11D2-A29A-080009B6F22B}"_guid;
+inline constexpr CLSID CLSID_CompressedFileStream = "{7710D462-3835-42BC-9D72-AC9ECF59BDBC}"_guid;
+inline constexpr CLSID CLSID_Compression = "{523C0660-35CC-40FF-B0DF-AA400F598752}"_guid;
+inline constexpr CLSID CLSID_CoRESTDispatcher = "{0D52FCD9-6647-432C-B15B-B141AB0A349F}"_guid;
+inline constexpr CLSID CLSID_CoRESTOperation = "{FDA271D6-59E0-40EC-97F2-0CE6A392F12C}"_guid;
+inline constexpr CLSID CLSID_CoRESTResource = "{C5F365F0-9AC8-4872-AFD0-E9383AFF0F2E}"_guid;
+inline constexpr CLSID CLSID_CurrencyFormat = "{7E4F471A-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_CustomNumberFormat = "{7E4F4722-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_DateFormat = "{F35B48F5-0414-4157-953A-6727DC0987DD}"_guid;
+inline constexpr CLSID CLSID_DefinedInterval = "{62144BE8-E05E-11D1-AAAE-00C04FA334B3}"_guid;
+inline constexpr CLSID CLSID_DirectionFormat = "{36D7E361-B440-4FEB-B2AC-FEDE1A2FD7A7}"_guid;
+inline constexpr CLSID CLSID_DoubleArray = "{60C06CA7-E09E-11D2-9F7B-00C04F8ECE27}"_guid;
+inline constexpr CLSID CLSID_EnvironmentManager = "{8A626D49-5F5E-47D9-9463-0B802E9C4167}"_guid;
+inline constexpr CLSID CLSID_EqualInterval = "{62144BE1-E05E-11D1-AAAE-00C04FA334B3}"_guid;
+inline constexpr CLSID CLSID_ExtensionManager = "{6120BC0A-3D90-4274-97CA-713C41F1FAFF}"_guid;
+inline constexpr CLSID CLSID_FileName = "{53DA75DF-D01A-11D2-9F27-00C04F6BC69E}"_guid;
+inline constexpr CLSID CLSID_FileNames = "{A3DCEA3A-EBD5-11D4-A656-0008C711C8C1}"_guid;
+inline constexpr CLSID CLSID_FileStream = "{381D1AA1-C06F-11D2-9F82-00C04F8ED211}"_guid;
+inline constexpr CLSID CLSID_FractionFormat = "{7E4F471C-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_GeometricalInterval = "{C79EB120-E98E-4AF9-903D-70273E0C140E}"_guid;
+inline constexpr CLSID CLSID_HttpHeaders = "{DB0DBD43-3F47-4FED-9363-BAD6C2A10A41}"_guid;
+inline constexpr CLSID CLSID_HttpRequest = "{82CF60FC-33EA-453F-A99D-C735EB0A8CAE}"_guid;
+inline constexpr CLSID CLSID_InputDeviceManager = "{71D66954-D2BF-4FDD-86C6-68B062402780}"_guid;
+inline constexpr CLSID CLSID_JobMessage = "{512E6A8A-3C50-4DEC-B681-7254FEDE4109}"_guid;
+inline constexpr CLSID CLSID_JobMessages = "{F3A6825C-9780-4265-89A1-AE35F7A3BB56}"_guid;
+inline constexpr CLSID CLSID_JSONArray = "{7F763998-814E-45BD-9EBD-28CDA2A10FC6}"_guid;
+inline constexpr CLSID CLSID_JSONConverter = "{3B6165FB-1790-45D6-9AB6-027B400B1E8B}"_guid;
+inline constexpr CLSID CLSID_JSONObject = "{DB25E387-8D9F-4D79-B1DF-8F65694465F0}"_guid;
+inline constexpr CLSID CLSID_JSONReader = "{B4578901-05DE-4BDA-AAEB-849EC52102B1}"_guid;
+inline constexpr CLSID CLSID_JSONWriter = "{BEC303DC-37AE-4EB3-92F5-397E5B6E7509}"_guid;
+inline constexpr CLSID CLSID_LatLonFormat = "{7E4F471D-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_LocaleInfo = "{1CB5F59D-FD41-4695-9F48-FAE4675DBF3C}"_guid;
+inline constexpr CLSID CLSID_LongArray = "{98BFB808-E91F-11D2-9F81-00C04F8ECE27}"_guid;
+inline constexpr CLSID CLSID_LongLongArray = "{18A3AE3A-11A8-4C27-BAC9-7411312AD6E0}"_guid;
+inline constexpr CLSID CLSID_LongToLongMap = "{CB514577-E6B1-4A76-B321-8A26A37C5CAE}"_guid;
+inline constexpr CLSID CLSID_MemoryBlobStream = "{BC929960-E736-11D0-9A93-080009EC734B}"_guid;
+inline constexpr CLSID CLSID_Message = "{5FAC2741-5EF9-47D8-AFB5-5EE5E679143C}"_guid;
+inline constexpr CLSID CLSID_MessageConnection = "{97439730-B15C-4E9A-A514-DE7DC3CF9251}"_guid;
+inline constexpr CLSID CLSID_MessageLogger = "{A2E96EFD-D501-433B-941F-83447916B8F6}"_guid;
+inline constexpr CLSID CLSID_MessageSupportHelperImpl = "{66FEC2AB-C749-4246-8789-4D0596EB4772}"_guid;
+inline constexpr CLSID CLSID_NameFactory = "{DB1ECCC0-C6C6-11D2-9F24-00C04F6BC69E}"_guid;
+inline constexpr CLSID CLSID_NaturalBreaks = "{62144BEA-E05E-11D1-AAAE-00C04FA334B3}"_guid;
+inline constexpr CLSID CLSID_NumericFormat = "{7E4F4719-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_ObjectCopy = "{9C3673EB-BC0A-11D5-A9DF-00104BB6FC1C}"_guid;
+inline constexpr CLSID CLSID_ObjectStream = "{043731D0-A7CF-11D1-8BD1-080009EE4E41}"_guid;
+inline constexpr CLSID CLSID_PercentageFormat = "{7E4F471B-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_Profiler = "{43427EAC-5D96-4E19-9029-25DFD7D2D860}"_guid;
+inline constexpr CLSID CLSID_PropertySet = "{588E5A11-D09B-11D1-AA7C-00C04FA33A15}"_guid;
+inline constexpr CLSID CLSID_PropertySetArray = "{C94BBD8A-EC33-4921-8EC3-6AD4B33232C3}"_guid;
+inline constexpr CLSID CLSID_PropertySetProperty = "{5B6D2B14-F64A-4457-84E0-617AE2130FF9}"_guid;
+inline constexpr CLSID CLSID_PropertySetPropertyArray = "{4FAEB515-22D6-4FF8-8D3C-108858856D6A}"_guid;
+inline constexpr CLSID CLSID_ProxyServerInfo = "{F36507F2-7EF4-4119-A449-81998DE36AD1}"_guid;
+inline constexpr CLSID CLSID_Quantile = "{62144BE9-E05E-11D1-AAAE-00C04FA334B3}"_guid;
+inline constexpr CLSID CLSID_RateFormat = "{7E4F4721-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_RESTParameters = "{1771EEAE-2F4B-4808-8703-C201AABFCFB0}"_guid;
+inline constexpr CLSID CLSID_RESTRequest = "{2FD647F9-9853-4877-B33B-587278ACB6F5}"_guid;
+inline constexpr CLSID CLSID_ScaleFormat = "{7B759B6D-DF88-4AED-ADD7-6F53105B47A4}"_guid;
+inline constexpr CLSID CLSID_ScientificFormat = "{7E4F471F-8E54-11D2-AAD8-000000000000}"_guid;
+inline constexpr CLSID CLSID_Set = "{33848E03-983B-11D1-8463-0000F875B9C6}"_guid;
+inline constexpr CLSID CLSID_SevenZipArchiveWrapper = "{FB1B2B36-A6C0-4A35-9DFE-C00C3E5AE700}"_guid;
+inline constexpr CLSID CLSID_ShortcutName = "{3BEB09E4-3941-4A07-9D1A-EC2B43BA7D50}"_guid;
+inline constexpr CLSID CLSID_SSLInfo = "{D5853DC9-D6A6-467A-9577-3357CCCD786A}"_guid;
+inline constexpr CLSID CLSID_StandardDeviation = "{DC6D8015-49C2-11D2-AAFF-00C04FA334B3}"_guid;
+inline constexpr CLSID CLSID_StrArray = "{A7F92065-36CE-47B6-A463-4763DA947CC2}"_guid;
+inline constexpr CLSID CLSID_SystemHelper = "{BE49D696-3C46-4B81-960B-F67D1BBD238D}"_guid;
+inline constexpr CLSID CLSID_TalvikLocale = "{495EC746-46D4-4A6E-BD06-3A08C38465CA}"_guid;
+inline constexpr CLSID CLSID_Time = "{E1721810-8210-45B1-8590-FC4C911FBA20}"_guid;
+inline constexpr CLSID CLSID_TimeDuration = "{09692C1C-21FA-4FE2-8EFA-6C4ACB59A323}"_guid;
+inline constexpr CLSID CLSID_TimeExtent = "{5DC783DE-283A-4963-AB53-25A05C5D76CC}"_guid;
+inline constexpr CLSID CLSID_TimeInstant = "{06BD7287-0785-4294-BD72-F2933B7FD00D}"_guid;
+inline constexpr CLSID CLSID_TimeReference = "{EFB2E7DB-78F4-4E24-B01F-4F9C7AB800C5}"_guid;
+inline constexpr CLSID CLSID_TimestampOffset = "{6EE80AAC-AA85-4A29-BF7A-CB6702D648F7}"_guid;
+inline constexpr CLSID CLSID_TimeZoneFactory = "{C559680F-9FAE-4967-938A-33548BC5EBA0}"_guid;
+inline constexpr CLSID CLSID_TimeZoneInfo = "{78FAD5F1-60FA-458A-8D93-630DA920448D}"_guid;
+inline constexpr CLSID CLSID_TimeZoneRule = "{1897B0EF-94DA-4037-8156-145D63CD480D}"_guid;
+inline constexpr CLSID CLSID_TovSignonHelper = "{26FC91A1-A0F0-4E53-BF14-1C3FBD5E8FCB}"_guid;
+inline constexpr CLSID CLSID_UID = "{78FF7FA1-FB2F-11D1-94A2-080009EEBECB}"_guid;
+inline constexpr CLSID CLSID_UnbufferedFileStream = "{80AA8089-D5CE-4972-B5D8-4AECF14558AB}"_guid;
+inline constexpr CLSID CLSID_UnitConverter = "{2F65C2F2-701B-4E11-9157-FC4A3D0B6069}"_guid;
+inline constexpr CLSID CLSID_VarArray = "{762F0474-ECA2-475B-99F4-26678D79436E}"_guid;
+inline constexpr CLSID CLSID_VariantStreamIO = "{12DADD0E-4D96-4599-B4BA-F9246A8AD312}"_guid;
+inline constexpr CLSID CLSID_VariantVector = "{0F016152-CF38-41A1-80AD-FD2F07547E9A}"_guid;
+inline constexpr CLSID CLSID_VarStrArray = "{485708E7-6EBD-415F-AA56-7CD1782AECD1}"_guid;
+inline constexpr CLSID CLSID_VEMOExtendedErrorInfo = "{912DE21A-D259-406A-AAFF-A6EA73E2AC05}"_guid;
+inline constexpr CLSID CLSID_VEMOScriptEngine = "{8C82D73F-A962-43F7-A377-26557C3143DF}"_guid;
+inline constexpr CLSID CLSID_XMLAttributes = "{176EDC78-13AD-474C-9F42-083D86FFBA33}"_guid;
+inline constexpr CLSID CLSID_XMLFileLog = "{5CFCC332-2319-4EFE-858F-4A11C351BB89}"_guid;
+inline constexpr CLSID CLSID_XMLFlags = "{23D488E6-6C77-47E8-948B-CCEEE3589CA2}"_guid;
+inline constexpr CLSID CLSID_XMLNamespaces = "{95547DD2-8871-498B-918B-CF10EAF50F63}"_guid;
+inline constexpr CLSID CLSID_XmlNamespaceUtils = "{40B3E1C5-15D0-44E6-9AC2-FC0B919A6C89}"_guid;
+inline constexpr CLSID CLSID_XMLPersistedObject = "{C0D4AD6B-ADB3-4B98-8927-1F0EC039BB5E}"_guid;
+inline constexpr CLSID CLSID_XMLReader = "{B853965E-FD52-4ED2-80C2-F0E27A2C6E8A}"_guid;
+inline constexpr CLSID CLSID_XMLSerializer = "{4FE5C28E-35E6-403F-8431-E16B1F99AE4E}"_guid;
+inline constexpr CLSID CLSID_XMLSerializerAlt = "{364EEF73-3C3C-493C-B99A-76DBE62F6FC6}"_guid;
+inline constexpr CLSID CLSID_XMLStream = "{DB2CDE6F-A264-4129-A4CE-99F9A47F1830}"_guid;
+inline constexpr CLSID CLSID_XMLTextReader = "{97626B37-9EA6-4D67-AF64-AFE6CE5975B9}"_guid;
+inline constexpr CLSID CLSID_XMLTypeMapper = "{DCB0F748-2D17-40B5-90C2-7D0B39660405}"_guid;
+inline constexpr CLSID CLSID_XMLWriter = "{105A5345-85F8-4B27-A1D2-5D2262C6D27E}"_guid;
+inline constexpr CLSID CLSID_XssPrevention = "{FE4DBA3A-244C-49AF-AAFF-3D85E97BC8EF}"_guid;
+inline constexpr CLSID CLSID_ZipArchive = "{3C1841DB-3625-464F-B216-41811A7E8A6C}"_guid;
+inline constexpr CLSID CLSID_ZipArchiveExtended = "{CF32BA8A-E390-4811-BE59-BA0FD82F7BAF}"_guid;
+
+/// The component category of the class-break methods.
+inline constexpr CATID ClassifyMethodCategory = "{F5B68AD5-EB4E-11D1-AAB9-00C04FA334B3}"_guid;
+
+}  // namespace vemo

@@ -1,0 +1,64 @@
+// An open file.
+#pragma once
+
+#include <optional>
+
+#include "platform/text/text.h"
+
+namespace vemo {
+
+/// Why a file operation failed, in the numbers that hosts know from Windows.
+enum class FileError : DWORD {
+    None = 0,
+    NotFound = 2,
+    PathNotFound = 3,
+    AccessDenied = 5,
+    NotOpened = 6,
+    Seek = 25,
+    DiskFull = 39,
+    Exists = 80,
+    CannotMake = 82,
+    Write = 0xFFFFFFFD,
+    Read = 0xFFFFFFFE,
+};
+
+/// Unbuffered; every write goes through the platform's seam. An operation that fails leaves its reason in `Error`.
+class File {
+public:
+    enum class Mode {
+        Read,       ///< An existing file.
+        ReadWrite,  ///< An existing file.
+        Create,     ///< A new or emptied file, for reading and writing.
+        Append,     ///< A new or existing file, written at its end.
+    };
+
+    File() noexcept = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File() { Close(); }
+
+    /// A folder, and a path with a zero unit in it, cannot be opened.
+    bool Open(StringView path, Mode mode);
+    /// False when the system reports that earlier writes were lost.
+    bool Close() noexcept;
+    bool IsOpen() const noexcept { return m_descriptor >= 0; }
+
+    /// The bytes read, which are fewer than `size` only at the end of the file.
+    std::optional<std::size_t> Read(void* bytes, std::size_t size) noexcept;
+    /// The bytes written; anything less than `size` is a failure.
+    std::size_t Write(const void* bytes, std::size_t size) noexcept;
+    bool WriteAll(std::string_view bytes) noexcept { return Write(bytes.data(), bytes.size()) == bytes.size(); }
+
+    std::optional<ULONGLONG> GetLength() noexcept;
+
+    FileError Error() const noexcept { return m_error; }
+
+private:
+    /// Notes the reason that `errno` gives, or `otherwise`. Answers false.
+    bool Fail(FileError otherwise) noexcept;
+
+    int m_descriptor = -1;
+    FileError m_error = FileError::None;
+};
+
+}  // namespace vemo

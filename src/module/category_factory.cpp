@@ -1,0 +1,27 @@
+#include "module/category_factory.h"
+
+#include "hubkit/uid_value.h"
+
+namespace vemo {
+
+HRESULT CategoryFactory::put_CategoryID(IUID* category) noexcept try {
+    CATID id{};
+    RETURN_IF_FAILED(GuidOf(category, id));
+    m_classes = CategoryMgr(id);
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT CategoryFactory::CreateNext(IUnknown** object) noexcept try {
+    RETURN_IF_NULL(object);
+    *object = nullptr;
+    if (!m_classes) return E_INVALIDARG;
+    if (const auto next = m_classes->CreateNext<IUnknown>()) return next.CopyTo(object);
+    m_classes->Reset();
+    return S_FALSE;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+}  // namespace vemo

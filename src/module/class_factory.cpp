@@ -1,0 +1,91 @@
+#include "module/class_factory.h"
+
+#include <memory>
+
+#include "platform/service.h"
+
+namespace vemo {
+namespace {
+
+struct InternalReleaser {
+    void operator()(Unknown* object) const noexcept { object->InternalRelease(); }
+};
+using OwnReference = std::unique_ptr<Unknown, InternalReleaser>;
+
+/// Never given to another thread, as the system's own numbers are: a new thread must not inherit an old one's objects.
+ULONGLONG CurrentThreadNumber() noexcept {
+    static constinit std::atomic<ULONGLONG> last{0};
+    thread_local const ULONGLONG number = ++last;
+    return number;
+}
+
+}  // namespace
+
+HRESULT ClassFactory::QueryInterface(REFIID iid, void** out) noexcept {
+    RETURN_IF_NULL(out);
+    *out = nullptr;
+    if (iid != IUnknown::kIID && iid != IClassFactory::kIID) return E_NOINTERFACE;
+    AddRef();
+    *out = static_cast<IClassFactory*>(this);
+    return S_OK;
+}
+
+HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept try {
+    RETURN_IF_NULL(out);
+    if (!outer) return OwnReference(m_construct())->InternalQueryInterface(iid, out);
+    if (iid != IUnknown::kIID) return CLASS_E_NOAGGREGATION;
+    *out = m_construct()->AggregateInto(*outer);
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT ClassFactory::LockServer(BOOL lock) noexcept {
+    ModuleLockCount += lock ? 1 : -1;
+    return S_OK;
+}
+
+HRESULT SingletonClassFactory::QueryInterface(REFIID iid, void** out) noexcept {
+    if (iid != ISingleton::kIID || !out) return ClassFactory::QueryInterface(iid, out);
+    AddRef();
+    *out = static_cast<ISingleton*>(this);
+    return S_OK;
+}
+
+HRESULT SingletonClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept try {
+    RETURN_IF_NULL(out);
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+
+    OwnReference made;  // Declared before the lock: a destructor never runs under it.
+    const std::scoped_lock lock(m_mutex);
+    const ULONGLONG thread = CurrentThreadNumber();
+    if (const auto held = m_instances.find(thread); held != m_instances.end()) {
+        return held->second->InternalQueryInterface(iid, out);
+    }
+
+    made.reset(m_construct());
+    const auto entry = m_instances.emplace(thread, made.get()).first;
+    const HRESULT result = made->InternalQueryInterface(iid, out);
+    if (FAILED(result)) {
+        m_instances.erase(entry);
+    } else {
+        static_cast<void>(made.release());
+    }
+    return result;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT SingletonClassFactory::ReleaseThreadInstance() noexcept {
+    OwnReference unused;
+    const std::scoped_lock lock(m_mutex);
+    const auto held = m_instances.find(CurrentThreadNumber());
+    if (held != m_instances.end() && held->second->ReferenceCount() == 1) {
+        unused.reset(held->second);
+        m_instances.erase(held);
+    }
+    return S_OK;
+}
+
+}  // namespace vemo

@@ -1,0 +1,42 @@
+// What the services of the platform layer, and the code above it, have in common.
+#pragma once
+
+#include <concepts>
+#include <type_traits>
+
+#include "vemo/platform/result.h"
+
+/// Exports a C++ function or class of libvemoPlatform.so to our own modules. Hosts use include/vemo/platform only.
+#define VEMO_PLATFORM_SERVICE __attribute__((visibility("default")))
+
+#define RETURN_IF_FAILED(call)                                                                  \
+    do {                                                                                        \
+        if (const ::vemo::HRESULT failure_ = (call); ::vemo::FAILED(failure_)) return failure_; \
+    } while (false)
+
+#define RETURN_IF_NULL(pointer)                   \
+    do {                                          \
+        if (!(pointer)) return ::vemo::E_POINTER; \
+    } while (false)
+
+namespace vemo {
+
+/// For the `catch (...)` that ends an interface method: E_OUTOFMEMORY for a failed allocation, else E_FAIL.
+VEMO_PLATFORM_SERVICE HRESULT CurrentExceptionResult() noexcept;
+
+/// The body of a getter. Texts have an overload in bstring.h; `ComPtr`, `BString` and `Variant` have `CopyTo`.
+template <class T>
+requires(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>) HRESULT
+    CopyOut(const std::type_identity_t<T>& value, T* out)
+noexcept {
+    RETURN_IF_NULL(out);
+    *out = value;
+    return S_OK;
+}
+
+template <std::same_as<bool> Flag>
+HRESULT CopyOut(Flag value, VARIANT_BOOL* out) noexcept {
+    return CopyOut<VARIANT_BOOL>(ToVariantBool(value), out);
+}
+
+}  // namespace vemo

@@ -1,0 +1,55 @@
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "platform/text/text.h"
+
+namespace vemo {
+
+char* EncodeUtf8(StringView text, char* out) noexcept {
+    const char16_t* units = text.data();
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (units[i] < 0x80) {
+            out[written++] = static_cast<char>(units[i++]);
+            continue;
+        }
+        UChar32 c;
+        U16_NEXT_OR_FFFD(units, i, text.size(), c);
+        U8_APPEND_UNSAFE(out, written, c);
+    }
+    return out + written;
+}
+
+char16_t* DecodeUtf8(std::string_view text, char16_t* out) noexcept {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, text.size(), c);
+        U16_APPEND_UNSAFE(out, written, c);
+    }
+    return out + written;
+}
+
+bool IsValidUtf8(std::string_view text) noexcept {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    UChar32 c = 0;
+    for (std::size_t i = 0; i < text.size() && c >= 0;) U8_NEXT(bytes, i, text.size(), c);
+    return c >= 0;
+}
+
+std::string ToUtf8(StringView text) {
+    std::size_t room = 0;
+    for (char16_t unit : text) room += unit < 0x80 ? 1 : 3;
+    std::string result(room, '\0');
+    result.resize(EncodeUtf8(text, result.data()) - result.data());
+    return result;
+}
+
+String ToUtf16(std::string_view text) {
+    String result(text.size(), u'\0');
+    result.resize(DecodeUtf8(text, result.data()) - result.data());
+    return result;
+}
+
+}  // namespace vemo

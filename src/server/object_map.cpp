@@ -1,0 +1,65 @@
+#include "server/object_map.h"
+
+#include <bit>
+
+#include "collections/uid.h"
+#include "module/category_factory.h"
+#include "module/class_factory.h"
+#include "module/component_category_manager.h"
+#include "module/extended_error_info.h"
+#include "streams/memory_blob_stream.h"
+#include "streams/object_stream.h"
+
+namespace vemo {
+namespace {
+
+template <class T, class Factory>
+Factory factoryOf([]() -> Unknown* { return Make<T>().detach(); });
+
+template <class T, class Factory = ClassFactory>
+constexpr ObjectMapEntry Row(const char16_t* name, const CATID* category = nullptr) {
+    return {T::kClass.id, name, &factoryOf<T, Factory>, category};
+}
+
+// clang-format off
+constexpr ObjectMapEntry kObjectMap[] = {
+    Row<ComponentCategoryManager>(u"ComponentCategoryManager"),
+    Row<ObjectStream>(u"ObjectStream"),
+    Row<UID>(u"UID"),
+    Row<CategoryFactory>(u"CategoryFactory"),
+    Row<MemoryBlobStream>(u"MemoryBlobStream"),
+    Row<VEMOExtendedErrorInfo>(u"VEMOExtendedErrorInfo"),
+};
+// clang-format on
+
+/// An open-addressing index of the map by the first field of the identifier. It is at most half full.
+class ClassIndex {
+public:
+    constexpr ClassIndex() {
+        for (const ObjectMapEntry& entry : kObjectMap) {
+            std::size_t slot = entry.clsid.Data1 % kSlots;
+            while (m_slots[slot]) slot = (slot + 1) % kSlots;
+            m_slots[slot] = &entry;
+        }
+    }
+
+    const ObjectMapEntry* Find(REFCLSID clsid) const noexcept {
+        std::size_t slot = clsid.Data1 % kSlots;
+        while (m_slots[slot] && m_slots[slot]->clsid != clsid) slot = (slot + 1) % kSlots;
+        return m_slots[slot];
+    }
+
+private:
+    static constexpr std::size_t kSlots = std::bit_ceil(2 * std::size(kObjectMap));
+    const ObjectMapEntry* m_slots[kSlots]{};
+};
+
+constexpr ClassIndex kClassIndex;
+
+}  // namespace
+
+std::span<const ObjectMapEntry> ObjectMap() noexcept { return kObjectMap; }
+
+const ObjectMapEntry* FindClass(REFCLSID clsid) noexcept { return kClassIndex.Find(clsid); }
+
+}  // namespace vemo
