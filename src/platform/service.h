@@ -39,4 +39,13 @@ HRESULT CopyOut(Flag value, VARIANT_BOOL* out) noexcept {
     return CopyOut<VARIANT_BOOL>(ToVariantBool(value), out);
 }
 
+/// The body of a setter that takes any value. When copying the value fails, the field stays as it was.
+template <class Field, class Value>
+HRESULT Store(Field& field, const Value& value) noexcept try {
+    field = value;
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
 }  // namespace vemo

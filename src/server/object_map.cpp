@@ -7,6 +7,8 @@
 #include "module/class_factory.h"
 #include "module/component_category_manager.h"
 #include "module/extended_error_info.h"
+#include "services/environment_manager.h"
+#include "services/message_logger.h"
 #include "streams/memory_blob_stream.h"
 #include "streams/object_stream.h"
 
@@ -29,6 +31,8 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<CategoryFactory>(u"CategoryFactory"),
     Row<MemoryBlobStream>(u"MemoryBlobStream"),
     Row<VEMOExtendedErrorInfo>(u"VEMOExtendedErrorInfo"),
+    Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
+    Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
 };
 // clang-format on
 
