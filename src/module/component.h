@@ -24,6 +24,7 @@ inline constexpr IID kImplementationIID = "{7C1F0E64-93B7-4D25-A6C8-52E0B9D4713A
 
 namespace detail {
 
+template <class Self>
 struct NoBase {};
 
 template <class T>
@@ -36,7 +37,7 @@ inline constexpr bool kIsComponent = std::is_base_of_v<Unknown, T>;
 /// Each interface in the list is answered together with those it continues; `Only<I>` leaves those out. The first
 /// entry may be another component, which `Self` then extends.
 template <class Self, class First, class... Rest>
-class Component : public std::conditional_t<detail::kIsComponent<First>, detail::NoBase, Unknown>,
+class Component : public std::conditional_t<detail::kIsComponent<First>, detail::NoBase<Self>, Unknown>,
                   public First,
                   public Rest... {
 public:

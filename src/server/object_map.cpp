@@ -2,6 +2,10 @@
 
 #include <bit>
 
+#include "classify/base_statistics.h"
+#include "classify/frequency_methods.h"
+#include "classify/interval_methods.h"
+#include "classify/standard_deviation.h"
 #include "collections/uid.h"
 #include "module/category_factory.h"
 #include "module/class_factory.h"
@@ -26,13 +30,20 @@ constexpr ObjectMapEntry Row(const char16_t* name, const CATID* category = nullp
 // clang-format off
 constexpr ObjectMapEntry kObjectMap[] = {
     Row<ComponentCategoryManager>(u"ComponentCategoryManager"),
+    Row<Quantile>(u"Quantile", &ClassifyMethodCategory),
+    Row<DefinedInterval>(u"DefinedInterval", &ClassifyMethodCategory),
+    Row<StandardDeviation>(u"StandardDeviation", &ClassifyMethodCategory),
+    Row<GeometricalInterval>(u"GeometricalInterval", &ClassifyMethodCategory),
     Row<ObjectStream>(u"ObjectStream"),
     Row<UID>(u"UID"),
     Row<CategoryFactory>(u"CategoryFactory"),
+    Row<BaseStatistics>(u"BaseStatistics"),
     Row<MemoryBlobStream>(u"MemoryBlobStream"),
     Row<VEMOExtendedErrorInfo>(u"VEMOExtendedErrorInfo"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
+    Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
+    Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
 };
 // clang-format on
 

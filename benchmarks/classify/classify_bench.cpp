@@ -1,0 +1,92 @@
+#include <random>
+
+#include "harness/harness.h"
+#include "hubkit/safe_array.h"
+#include "vemo/classify.h"
+
+namespace vemo::bench {
+namespace {
+
+constexpr int kValues = 1'000'000;
+
+struct Data {
+    Data() : shuffled(kValues) {
+        std::mt19937 random(1);
+        std::ranges::generate(shuffled, [&] { return std::lognormal_distribution(0.0, 1.0)(random); });
+        sorted = shuffled;
+        std::ranges::sort(sorted);
+        Check(SafeArray::ToVariant(VT_R8, sorted.data(), kValues, &values));
+        Check(SafeArray::ToVariant(VT_I4, std::vector<LONG>(kValues, 1).data(), kValues, &frequencies));
+    }
+
+    std::vector<double> shuffled;
+    std::vector<double> sorted;
+    Variant values;
+    Variant frequencies;
+};
+
+Side Classifying(const Data& data, REFCLSID clsid, LONG wanted) {
+    const auto method = Create<IClassifyGEN>(clsid);
+    if (const auto range = Query<IIntervalRange>(method)) Check(range->put_IntervalRange(data.sorted.back() / wanted));
+    if (const auto deviation = Query<IDeviationInterval>(method)) {
+        Check(deviation->put_Mean(1.65));
+        Check(deviation->put_StandardDev(2.16));
+        Check(deviation->put_DeviationInterval(0.25));
+    }
+    return {[&data, method, wanted] {
+        LONG classes = wanted;
+        Check(method->Classify(data.values, data.frequencies, &classes));
+    }};
+}
+
+void AddingValues(const Data& data) {
+    const auto ours = [&] {
+        const auto statistics = Create<IGenerateStatistics>(CLSID_BaseStatistics);
+        for (double value : data.shuffled) statistics->AddValue(value);
+    };
+    const auto welford = [&] {
+        double count = 0, mean = 0, squares = 0;
+        for (double value : data.shuffled) {
+            const double step = value - mean;
+            mean += step / ++count;
+            squares += step * (value - mean);
+        }
+        DoNotOptimize(squares);
+    };
+    Compare("BaseStatistics::AddValue", {ours, kValues}, "bare Welford update", {welford, kValues}, CostAtMost(5));
+}
+
+}  // namespace
+
+void RunBenchmarks() {
+    const Data data;
+    const Side sorting{[&] {
+        std::vector<double> copy = data.shuffled;
+        std::sort(copy.begin(), copy.end());
+        DoNotOptimize(copy);
+    }};
+    const struct {
+        const char* name;
+        CLSID method;
+        LONG classes;
+        double goal;
+    } rows[] = {
+        {"natural breaks, 5 classes", CLSID_NaturalBreaks, 5, 2},
+        {"natural breaks, 32 classes", CLSID_NaturalBreaks, 32, 10},
+        {"geometrical interval, 32 classes", CLSID_GeometricalInterval, 32, 1},
+        {"quantile, 32 classes", CLSID_Quantile, 32, 1},
+        {"equal interval, 32 classes", CLSID_EqualInterval, 32, 1},
+        {"defined interval, 32 classes", CLSID_DefinedInterval, 32, 1},
+        {"standard deviation, quarter steps", CLSID_StandardDeviation, 32, 1},
+    };
+    for (const auto& row : rows)
+        Compare(row.name, Classifying(data, row.method, row.classes), "std::sort", sorting, CostAtMost(row.goal), 5);
+
+    const double histogramSize = kValues * (sizeof(double) + sizeof(LONG)) / double(1 << 20);
+    Report("geometrical interval, 256 classes, memory",
+           PeakMemory(Classifying(data, CLSID_GeometricalInterval, 256).work), "the histogram", histogramSize, "MiB",
+           CostAtMost(2));
+    AddingValues(data);
+}
+
+}  // namespace vemo::bench
