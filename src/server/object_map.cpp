@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "calendars/date_format.h"
 #include "classify/base_statistics.h"
 #include "classify/frequency_methods.h"
 #include "classify/interval_methods.h"
@@ -30,6 +31,7 @@ constexpr ObjectMapEntry Row(const char16_t* name, const CATID* category = nullp
 // clang-format off
 constexpr ObjectMapEntry kObjectMap[] = {
     Row<ComponentCategoryManager>(u"ComponentCategoryManager"),
+    Row<DateFormat>(u"DateFormat"),
     Row<Quantile>(u"Quantile", &ClassifyMethodCategory),
     Row<DefinedInterval>(u"DefinedInterval", &ClassifyMethodCategory),
     Row<StandardDeviation>(u"StandardDeviation", &ClassifyMethodCategory),

@@ -119,7 +119,8 @@ HRESULT VariantCopyInd(VARIANT* target, const VARIANT* source) noexcept VEMO_PLA
 inline constexpr USHORT VARIANT_ALPHABOOL = 0x2;
 
 /// Converts `source`, which may be `target`. Fractions round half to even, true is -1, and a double is written with 15
-/// digits. DISP_E_OVERFLOW or DISP_E_TYPEMISMATCH leave `target` as it was.
+/// digits. Texts have the separators of `locale`, or of the user's when that is unknown; a date's text is the Gregorian
+/// short date and the time. DISP_E_OVERFLOW or DISP_E_TYPEMISMATCH leave `target` as it was.
 HRESULT VariantChangeTypeEx(VARIANT* target, const VARIANT* source, LCID locale, USHORT flags, VARTYPE type) noexcept
     VEMO_PLATFORM_FUNCTION(VariantChangeTypeEx);
 

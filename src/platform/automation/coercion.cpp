@@ -1,3 +1,4 @@
+#include "platform/automation/date_text.h"
 #include "platform/automation/number.h"
 #include "platform/automation/value_types.h"
 #include "vemo/platform/variant.h"
@@ -5,20 +6,40 @@
 namespace vemo {
 namespace {
 
-HRESULT ToText(const VARIANT& source, LCID, USHORT flags, VARIANT& target) {
+const Locale& LocaleOrUsers(LCID id) {
+    const Locale* locale = Locale::Find(id);
+    return locale ? *locale : Locale::User();
+}
+
+NumberSymbols SymbolsOf(LCID locale) {
+    // Stored forms use these two, and should not have to load any locale.
+    if (locale == LOCALE_ENGLISH_US || locale == LOCALE_INVARIANT) return {};
+    const NumberLayout& layout = LocaleOrUsers(locale).Numbers();
+    return {layout.decimal.front(), layout.group.front()};
+}
+
+HRESULT ToText(const VARIANT& source, LCID locale, USHORT flags, VARIANT& target) {
     if (source.vt == VT_EMPTY) return CopyOut(u"", &target.bstrVal);
     if (source.vt == VT_BOOL && (flags & VARIANT_ALPHABOOL))
         return CopyOut(source.boolVal ? u"True" : u"False", &target.bstrVal);
+    if (source.vt == VT_DATE) {
+        const auto text = DateToText(source.date, LocaleOrUsers(locale));
+        return text ? CopyOut(*text, &target.bstrVal) : DISP_E_OVERFLOW;
+    }
     const auto number = Number::From(source);
-    return number ? CopyOut(number->Text({}), &target.bstrVal) : DISP_E_TYPEMISMATCH;
+    return number ? CopyOut(number->Text(SymbolsOf(locale)), &target.bstrVal) : DISP_E_TYPEMISMATCH;
 }
 
-HRESULT FromText(StringView text, LCID, VARTYPE type, VARIANT& target) {
+HRESULT FromText(StringView text, LCID locale, VARTYPE type, VARIANT& target) {
     if (type == VT_BOOL && (EqualsNoCase(text, u"true") || EqualsNoCase(text, u"false"))) {
         target.boolVal = ToVariantBool(EqualsNoCase(text, u"true"));
         return S_OK;
     }
-    const auto number = Number::Parse(text, {});
+    if (type == VT_DATE) {
+        const auto date = DateFromText(text, LocaleOrUsers(locale));
+        return date ? CopyOut(*date, &target.date) : DISP_E_TYPEMISMATCH;
+    }
+    const auto number = Number::Parse(text, SymbolsOf(locale));
     return number ? number->Store(type, target) : DISP_E_TYPEMISMATCH;
 }
 

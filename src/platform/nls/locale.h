@@ -49,6 +49,11 @@ struct DateTexts {
     String shortDate;  ///< "M/d/yyyy"
     String longDate;   ///< "dddd, MMMM d, yyyy"
     String yearMonth;  ///< "MMMM yyyy"
+
+    const std::vector<String>& MonthNames(bool abbreviated, bool genitive) const noexcept {
+        if (genitive) return abbreviated ? abbreviatedGenitiveMonthNames : genitiveMonthNames;
+        return abbreviated ? abbreviatedMonthNames : monthNames;
+    }
 };
 
 struct TimeTexts {

@@ -3,19 +3,13 @@
 namespace vemo {
 namespace {
 
-const String& MonthName(const DateTexts& texts, WORD month, bool abbreviated, bool genitive) {
-    const auto& names = genitive ? (abbreviated ? texts.abbreviatedGenitiveMonthNames : texts.genitiveMonthNames)
-                                 : (abbreviated ? texts.abbreviatedMonthNames : texts.monthNames);
-    return names.at(month - 1);
-}
-
 void AppendField(String& text, const Locale& locale, const SYSTEMTIME& time, StringView picture, std::size_t at,
                  std::size_t count) {
     switch (const char16_t letter = picture[at]) {
         case u'y': return count > 2 ? AppendDigits(text, time.wYear, 4) : AppendDigits(text, time.wYear % 100, count);
         case u'M':
             if (count <= 2) return AppendDigits(text, time.wMonth, count);
-            text += MonthName(locale.Dates(), time.wMonth, count == 3, IsNextToDayNumber(picture, at));
+            text += locale.Dates().MonthNames(count == 3, IsNextToDayNumber(picture, at)).at(time.wMonth - 1);
             return;
         case u'd':
             if (count <= 2) return AppendDigits(text, time.wDay, count);
