@@ -69,7 +69,8 @@ int CCalendar::GetWeekOfYear(TickValue ticks, WeekRule rule, int firstDayOfWeek)
     return WeekByFullDays(ticks, ModuloWeek(firstDayOfWeek), fullDays);
 }
 
-/// Week 1 is the first that has `fullDays` days in the year. The days before it are in the last week of the year before.
+/// Week 1 is the first that has `fullDays` days in the year. The days before it are in the last week of the year
+/// before.
 int CCalendar::WeekByFullDays(TickValue ticks, int firstDayOfWeek, int fullDays) const noexcept {
     const int daysIntoYear = GetDayOfYear(ticks) - 1;
     const int day = daysIntoYear - StartOfWeekOne(ticks.DayOfWeek() - daysIntoYear, firstDayOfWeek, fullDays);

@@ -29,7 +29,8 @@ public:
 
 protected:
     /// The calendar supports the days of `rows`.
-    EastAsianLunisolarCalendar(CALID id, int firstYear, std::span<const LunisolarYear> rows, int daysInYearBefore) noexcept;
+    EastAsianLunisolarCalendar(CALID id, int firstYear, std::span<const LunisolarYear> rows,
+                               int daysInYearBefore) noexcept;
 
     /// Between lunar years and the years that the calendar shows.
     virtual int GetYearOfEra(int lunarYear, TickValue) const noexcept { return lunarYear; }

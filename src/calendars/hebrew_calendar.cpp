@@ -59,7 +59,8 @@ constexpr auto kYears = [] {
     for (int year = kFirstYear; Year & row : years) {
         const LONGLONG start = NewYearDay(year);
         row.length = static_cast<std::int16_t>(NewYearDay(year + 1) - start);
-        row.daysBeforeJanuary = static_cast<std::int16_t>(GregorianDayNumber(year - kYearsBeforeGregorian, 1, 1) - start);
+        row.daysBeforeJanuary =
+            static_cast<std::int16_t>(GregorianDayNumber(year - kYearsBeforeGregorian, 1, 1) - start);
         ++year;
     }
     return years;

@@ -29,7 +29,8 @@ int GetHijriAdjustment() {
 }
 
 HijriCalendar::HijriCalendar(int adjustment) noexcept
-    : CCalendar({.id = CAL_HIJRI, .kind = CalendarKind::Lunar, .firstDay = kEpoch, .daysInYearBefore = kCommonYearDays}),
+    : CCalendar(
+          {.id = CAL_HIJRI, .kind = CalendarKind::Lunar, .firstDay = kEpoch, .daysInYearBefore = kCommonYearDays}),
       m_epochDayNumber(kEpoch / kTicksPerDay - adjustment) {}
 
 CalendarDate HijriCalendar::Split(TickValue ticks) const noexcept {

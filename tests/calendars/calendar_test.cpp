@@ -126,8 +126,8 @@ TEST(Calendars, KnownDates) {
 /// Over the years in which ICU is a guide.
 TEST(Calendars, AgreeWithIcu) {
     const std::tuple<CALID, const char*, int, int> cases[] = {
-        {CAL_GREGORIAN, "@calendar=gregorian", 1600, 2401},      {CAL_HEBREW, "@calendar=hebrew", 1802, 2044},
-        {CAL_HIJRI, "@calendar=islamic-tbla", 623, 2100},        {CAL_PERSIAN, "@calendar=persian", 1800, 2120},
+        {CAL_GREGORIAN, "@calendar=gregorian", 1600, 2401},       {CAL_HEBREW, "@calendar=hebrew", 1802, 2044},
+        {CAL_HIJRI, "@calendar=islamic-tbla", 623, 2100},         {CAL_PERSIAN, "@calendar=persian", 1800, 2120},
         {CAL_UMALQURA, "@calendar=islamic-umalqura", 2000, 2028}, {CAL_KOREAN_LUNISOLAR, "@calendar=dangi", 1990, 2016},
     };
     for (const auto& [id, type, from, to] : cases) {
@@ -214,11 +214,16 @@ TEST(Calendars, WeekNumbers) {
 
 TEST(Calendars, LeapDaysAndMonths) {
     const std::tuple<CALID, Day, bool, int> cases[] = {
-        {CAL_GREGORIAN, {2000, 2, 29}, true, 0},         {CAL_GREGORIAN, {1900, 2, 29}, false, 0},
-        {CAL_JULIAN, {1900, 2, 29}, true, 0},            {CAL_THAI, {2567, 2, 29}, true, 0},
-        {CAL_HEBREW, {5784, 6, 30}, true, 7},            {CAL_HEBREW, {5785, 7, 1}, false, 0},
-        {CAL_HIJRI, {1445, 12, 30}, true, 0},            {CAL_PERSIAN, {1403, 12, 30}, true, 0},
-        {CAL_CHINESE_LUNISOLAR, {2023, 3, 29}, true, 3}, {CAL_CHINESE_LUNISOLAR, {2023, 3, 30}, false, 3},
+        {CAL_GREGORIAN, {2000, 2, 29}, true, 0},
+        {CAL_GREGORIAN, {1900, 2, 29}, false, 0},
+        {CAL_JULIAN, {1900, 2, 29}, true, 0},
+        {CAL_THAI, {2567, 2, 29}, true, 0},
+        {CAL_HEBREW, {5784, 6, 30}, true, 7},
+        {CAL_HEBREW, {5785, 7, 1}, false, 0},
+        {CAL_HIJRI, {1445, 12, 30}, true, 0},
+        {CAL_PERSIAN, {1403, 12, 30}, true, 0},
+        {CAL_CHINESE_LUNISOLAR, {2023, 3, 29}, true, 3},
+        {CAL_CHINESE_LUNISOLAR, {2023, 3, 30}, false, 3},
     };
     for (const auto& [id, day, isLeapDay, leapMonth] : cases) {
         EXPECT_EQ(GetCalendarForId(id).IsLeapDay(day.year, day.month, day.day), isLeapDay) << id << ' ' << day;
@@ -305,8 +310,12 @@ TEST(Calendars, HijriAdjustmentComesFromTheRegistry) {
 
 TEST(Calendars, HebrewNumbers) {
     const std::pair<int, StringView> cases[] = {
-        {5784, u"\u05EA\u05E9\u05E4\"\u05D3"}, {15, u"\u05D8\"\u05D5"}, {116, u"\u05E7\u05D8\"\u05D6"},
-        {1, u"\u05D0'"},                       {400, u"\u05EA'"},       {0, u"'"},
+        {5784, u"\u05EA\u05E9\u05E4\"\u05D3"},
+        {15, u"\u05D8\"\u05D5"},
+        {116, u"\u05E7\u05D8\"\u05D6"},
+        {1, u"\u05D0'"},
+        {400, u"\u05EA'"},
+        {0, u"'"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(FormatHebrewNumber(number), text) << number;
 }
