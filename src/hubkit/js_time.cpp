@@ -66,7 +66,8 @@ DATE DateStringToVariantDate(StringView text) noexcept {
     SYSTEMTIME fields{};
     bool wellFormed = TakeDigits(text, 4, fields.wYear) && Take(text, u'-') && TakeDigits(text, 2, fields.wMonth) &&
                       Take(text, u'-') && TakeDigits(text, 2, fields.wDay);
-    if (wellFormed && (Take(text, u'T') || Take(text, u' '))) wellFormed = TakeTimeOfDay(text, fields) && TakeOffset(text);
+    if (wellFormed && (Take(text, u'T') || Take(text, u' ')))
+        wellFormed = TakeTimeOfDay(text, fields) && TakeOffset(text);
     const auto time = wellFormed && text.empty() ? FromSystemTime(fields) : std::nullopt;
     return time ? TimePointToDate(*time) : std::numeric_limits<DATE>::quiet_NaN();
 }
