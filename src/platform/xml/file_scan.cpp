@@ -1,0 +1,109 @@
+#include <xercesc/framework/XMLEntityHandler.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
+#include <xercesc/internal/IGXMLScanner.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/xml/entity_limits.h"
+
+namespace vemo {
+namespace {
+
+using namespace xercesc;
+namespace fs = std::filesystem;
+
+constexpr int kMostExternalEntities = 1024;
+
+using OpenFile = std::unique_ptr<std::FILE, decltype([](std::FILE* file) { std::fclose(file); })>;
+
+OpenFile OpenForReading(const fs::path& path) noexcept { return OpenFile(std::fopen(path.c_str(), "rbe")); }
+
+class FileInput final : public BinInputStream {
+public:
+    explicit FileInput(OpenFile file) noexcept : m_file(std::move(file)) {}
+
+    XMLFilePos curPos() const override { return std::ftell(m_file.get()); }
+    XMLSize_t readBytes(XMLByte* bytes, XMLSize_t room) override { return std::fread(bytes, 1, room, m_file.get()); }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    OpenFile m_file;
+};
+
+/// Xerces-C would take a name for a URL, or convert it by the process's locale. So it gets a file that is open.
+class FileSource final : public InputSource {
+public:
+    explicit FileSource(OpenFile file) : InputSource(u"", XercesHeap()), m_file(std::move(file)) {}
+
+    BinInputStream* makeStream() const override { return new (XercesHeap()) FileInput(std::move(m_file)); }
+
+private:
+    mutable OpenFile m_file;
+};
+
+class FileScan final : public XmlFileScan, XMLEntityHandler {
+public:
+    FileScan(OpenFile file, fs::path folder, XmlHandler& handler)
+        : m_folder(std::move(folder)), m_source(std::move(file)), m_events(m_scanner, m_grammars, handler, SIZE_MAX) {
+        m_scanner.setEntityHandler(this);
+    }
+
+    HRESULT Step() noexcept override {
+        bool more = false;
+        RETURN_IF_FAILED(m_events.Run([&] {
+            more =
+                std::exchange(m_started, true) ? m_scanner.scanNext(m_token) : m_scanner.scanFirst(m_source, m_token);
+        }));
+        return more ? S_OK : S_FALSE;
+    }
+
+    const XmlError& Error() const noexcept override { return m_events.Error(); }
+
+private:
+    InputSource* resolveEntity(XMLResourceIdentifier* entity) override {
+        if (++m_externalEntities > kMostExternalEntities) m_events.Refuse(u"too many external entities");
+        const StringView name = ViewToNul(entity->getSystemId());
+        OpenFile file;
+        if (name.find_first_of(u"/\\") == name.npos) {
+            // A link could lead out of the folder.
+            const fs::path path = m_folder / ToUtf8(name);
+            std::error_code unreadable;
+            if (fs::is_regular_file(fs::symlink_status(path, unreadable))) file = OpenForReading(path);
+        }
+        if (!file) m_events.Refuse(u"external entity '" + String(name) + u"' is not a file beside the document");
+        return new (XercesHeap()) FileSource(std::move(file));
+    }
+
+    bool expandSystemId(const XMLCh*, XMLBuffer&) override { return false; }
+    void startInputSource(const InputSource&) override {}
+    void endInputSource(const InputSource&) override {}
+    void resetEntities() override {}
+
+    const fs::path m_folder;
+    FileSource m_source;
+    GrammarResolver m_grammars{nullptr, XercesHeap()};
+    IGXMLScanner m_scanner{nullptr, &m_grammars, XercesHeap()};
+    ScannerEvents m_events;
+    EntityLimits m_limits{m_scanner, m_events};
+    XMLPScanToken m_token;
+    bool m_started = false;
+    int m_externalEntities = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<XmlFileScan> XmlFileScan::Open(StringView path, XmlHandler& handler) try {
+    std::error_code unreadable;
+    const fs::path absolute = fs::absolute(ToUtf8(path), unreadable);
+    if (path.find(u'\0') != path.npos || !fs::is_regular_file(absolute, unreadable)) return nullptr;
+    OpenFile file = OpenForReading(absolute);
+    return file ? std::make_unique<FileScan>(std::move(file), absolute.parent_path(), handler) : nullptr;
+} catch (const OutOfMemoryException&) {
+    throw std::bad_alloc();
+}
+
+}  // namespace vemo

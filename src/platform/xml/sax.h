@@ -1,0 +1,93 @@
+// XML as a series of events.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/text/text.h"
+
+namespace vemo {
+
+/// The answer for a document that is not well-formed, or that is refused.
+inline constexpr HRESULT kIllFormedXml = E_FAIL;
+
+struct XmlName {
+    StringView qualifiedName;
+    StringView uri;  ///< Empty for no namespace. Unlike the other texts of an event, it lasts as long as the parse.
+    UINT uriId = 0;  ///< A small number that is the same for equal URIs of one document.
+
+    /// The prefix is empty when there is none.
+    StringView Prefix() const noexcept { return qualifiedName.substr(0, std::max<std::size_t>(LocalStart(), 1) - 1); }
+    StringView LocalName() const noexcept { return qualifiedName.substr(LocalStart()); }
+
+private:
+    std::size_t LocalStart() const noexcept { return qualifiedName.find(u':') + 1; }
+};
+
+struct XmlAttribute {
+    XmlName name;
+    StringView value;
+
+    /// For a namespace declaration, the prefix that it binds: empty for the default namespace.
+    std::optional<StringView> DeclaredPrefix() const noexcept {
+        if (name.qualifiedName == u"xmlns") return StringView();
+        return name.qualifiedName.starts_with(u"xmlns:") ? std::optional(name.LocalName()) : std::nullopt;
+    }
+};
+
+/// A failure code, or an exception, ends the parse and becomes its answer.
+class XmlHandler {
+public:
+    /// Both surround the element that has the declaration.
+    virtual HRESULT StartPrefixMapping(StringView /*prefix*/, StringView /*uri*/) { return S_OK; }
+    virtual HRESULT EndPrefixMapping(StringView /*prefix*/) { return S_OK; }
+
+    /// The attributes are in document order, the declarations among them.
+    virtual HRESULT StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) = 0;
+    virtual HRESULT EndElement(const XmlName& name) = 0;
+
+    /// One run of text may come in several pieces.
+    virtual HRESULT Characters(StringView text) = 0;
+    virtual HRESULT CData(StringView text) { return Characters(text); }
+    virtual HRESULT Comment(StringView /*text*/) { return S_OK; }
+    virtual HRESULT ProcessingInstruction(StringView /*target*/, StringView /*data*/) { return S_OK; }
+
+protected:
+    ~XmlHandler() = default;
+};
+
+/// Why a document is ill-formed, and where. Lines and columns count from 1.
+struct XmlError {
+    String reason;  ///< Empty when the document is not at fault.
+    ULONGLONG line = 0;
+    ULONGLONG column = 0;
+};
+
+struct XmlParseOptions {
+    /// The bytes are UTF-8 whatever they declare. Single bytes that declare UTF-16 are always taken to be: they have
+    /// been converted on their way here.
+    bool isUtf8 = false;
+    std::size_t deepestNesting = SIZE_MAX;
+};
+
+/// Parses a document in memory. A DOCTYPE is refused, so nothing else is opened and no entity is expanded.
+/// Answers S_OK, the handler's failure, E_OUTOFMEMORY or `kIllFormedXml`.
+VEMO_PLATFORM_SERVICE HRESULT ParseXml(std::string_view bytes, XmlHandler& handler, XmlError* error = nullptr,
+                                       XmlParseOptions options = {}) noexcept;
+
+/// Parses a file one piece of markup at a time. The document may have an internal DTD, whose entities are expanded
+/// within bounds; an external entity must be a plain file of the document's own folder.
+class XmlFileScan {
+public:
+    /// Null when the file cannot be opened. No event is delivered yet.
+    VEMO_PLATFORM_SERVICE static std::unique_ptr<XmlFileScan> Open(StringView path, XmlHandler& handler);
+    virtual ~XmlFileScan() = default;
+
+    /// Delivers the prolog, and from then on a tag or a run of text; both events of "<a/>" come in one step.
+    /// S_FALSE at the end. After a failure, which is as for `ParseXml`, it must not be called again.
+    virtual HRESULT Step() noexcept = 0;
+    virtual const XmlError& Error() const noexcept = 0;
+};
+
+}  // namespace vemo

@@ -1,0 +1,102 @@
+#include "platform/xml/scanner_events.h"
+
+#include <cstdlib>
+
+namespace vemo {
+namespace {
+
+using namespace xercesc;
+
+/// Goes past `operator new`, which a host may have replaced: Xerces-C is not written to survive `std::bad_alloc`.
+struct MallocHeap final : MemoryManager {
+    MemoryManager* getExceptionMemoryManager() override { return this; }
+    void* allocate(XMLSize_t size) override {
+        if (void* block = std::malloc(size)) return block;
+        throw OutOfMemoryException();
+    }
+    void deallocate(void* block) override { std::free(block); }
+};
+
+bool IsVersionNumber(StringView version) noexcept {
+    return version.size() > 2 && version.starts_with(u"1.") && std::ranges::all_of(version.substr(2), IsDigit);
+}
+
+}  // namespace
+
+MemoryManager* XercesHeap() {
+    static MemoryManager* const heap = [] {
+        // Never destroyed: a host may release a reader while the process exits.
+        alignas(MallocHeap) static std::byte storage[sizeof(MallocHeap)];
+        auto* made = ::new (storage) MallocHeap;
+        XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, made);
+        return made;
+    }();
+    return heap;
+}
+
+ScannerEvents::ScannerEvents(XMLScanner& scanner, GrammarResolver& grammars, XmlHandler& handler,
+                             std::size_t deepestNesting)
+    : m_scanner(scanner), m_handler(handler), m_deepestNesting(deepestNesting) {
+    scanner.setURIStringPool(grammars.getStringPool());
+    scanner.setDocHandler(this);
+    scanner.setErrorReporter(this);
+    scanner.setDoNamespaces(true);
+    scanner.setLoadExternalDTD(false);
+    scanner.setLoadSchema(false);
+    scanner.setDisableDefaultEntityResolution(true);
+}
+
+void ScannerEvents::Refuse(StringView reason) {
+    const Locator& position = *m_scanner.getLocator();
+    m_error = {String(reason), position.getLineNumber(), position.getColumnNumber()};
+    throw Stop{kIllFormedXml};
+}
+
+XmlName ScannerEvents::NameOf(const XMLCh* qualifiedName, unsigned uriId) {
+    if (uriId >= m_uris.size()) m_uris.resize(uriId + 1);
+    if (!m_uris[uriId].data()) m_uris[uriId] = ViewToNul(m_scanner.getURIText(uriId));
+    return {qualifiedName, m_uris[uriId], uriId};
+}
+
+void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, const XMLCh* prefix,
+                                 const RefVectorOf<XMLAttr>& attributes, XMLSize_t count, bool isEmpty, bool isRoot) {
+    if (++m_depth > m_deepestNesting) Refuse(u"elements are nested too deeply");
+    m_attributes.clear();
+    for (XMLSize_t i = 0; i < count; ++i) {
+        const XMLAttr& source = *attributes.elementAt(i);
+        XmlAttribute attribute{NameOf(source.getQName(), source.getURIId()), source.getValue()};
+        if (const auto declared = attribute.DeclaredPrefix()) {
+            attribute.name = NameOf(source.getQName(), m_scanner.getXMLNSNamespaceId());
+            m_declarations.push_back({String(*declared), m_depth});
+            Check(m_handler.StartPrefixMapping(*declared, attribute.value));
+        }
+        m_attributes.push_back(attribute);
+    }
+    Check(m_handler.StartElement(NameOf(element.getFullName(), uriId), m_attributes));
+    if (isEmpty) endElement(element, uriId, isRoot, prefix);
+}
+
+void ScannerEvents::endElement(const XMLElementDecl& element, unsigned uriId, bool, const XMLCh*) {
+    Check(m_handler.EndElement(NameOf(element.getFullName(), uriId)));
+    for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back())
+        Check(m_handler.EndPrefixMapping(m_declarations.back().prefix));
+    --m_depth;
+}
+
+void ScannerEvents::docCharacters(const XMLCh* text, XMLSize_t length, bool isCData) {
+    if (m_depth > 0) Check(isCData ? m_handler.CData({text, length}) : m_handler.Characters({text, length}));
+}
+
+void ScannerEvents::XMLDecl(const XMLCh* version, const XMLCh*, const XMLCh*, const XMLCh*) {
+    // The scanner takes whatever begins with "1.".
+    if (!IsVersionNumber(ViewToNul(version))) Refuse(u"malformed XML version number");
+}
+
+void ScannerEvents::error(unsigned, const XMLCh*, ErrTypes type, const XMLCh* text, const XMLCh*, const XMLCh*,
+                          XMLFileLoc line, XMLFileLoc column) {
+    if (type != ErrType_Fatal) return;
+    m_error = {text && *text ? text : u"the document is not well-formed", line, column};
+    throw Stop{kIllFormedXml};
+}
+
+}  // namespace vemo

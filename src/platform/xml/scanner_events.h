@@ -1,0 +1,91 @@
+// Between the scanners of Xerces-C and an `XmlHandler`. The scanners are driven directly: the SAX2 reader above them
+// takes longer to make than a small document takes to parse, and tells neither the version nor the order of attributes.
+#pragma once
+
+#include <xercesc/framework/XMLDocumentHandler.hpp>
+#include <xercesc/framework/XMLErrorReporter.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/validators/common/GrammarResolver.hpp>
+
+#include <vector>
+
+#include "platform/xml/sax.h"
+#include "vemo/platform/bstring.h"
+
+namespace vemo {
+
+/// The heap of all that we make of Xerces-C. The first call starts that library for the life of the process, because
+/// starting and ending it are not safe while other threads parse.
+xercesc::MemoryManager* XercesHeap();
+
+class ScannerEvents final : xercesc::XMLDocumentHandler, xercesc::XMLErrorReporter {
+public:
+    ScannerEvents(xercesc::XMLScanner& scanner, xercesc::GrammarResolver& grammars, XmlHandler& handler,
+                  std::size_t deepestNesting);
+
+    /// Makes a call on the scanner, and answers what became of it.
+    template <class Scan>
+    HRESULT Run(Scan scan) noexcept try {
+        scan();
+        return S_OK;
+    } catch (const Stop& stop) {
+        return stop.result;
+    } catch (const xercesc::OutOfMemoryException&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return CurrentExceptionResult();
+    }
+
+    /// Ends the running call: the document is ill-formed at the scanner's position.
+    [[noreturn]] void Refuse(StringView reason);
+
+    XmlError& Error() noexcept { return m_error; }
+    const XmlError& Error() const noexcept { return m_error; }
+
+private:
+    struct Stop {
+        HRESULT result;
+    };
+    struct Declaration {
+        String prefix;
+        std::size_t depth;
+    };
+
+    static void Check(HRESULT result) {
+        if (FAILED(result)) throw Stop{result};
+    }
+    XmlName NameOf(const XMLCh* qualifiedName, unsigned uriId);
+
+    void startElement(const xercesc::XMLElementDecl& element, unsigned uriId, const XMLCh* prefix,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count, bool isEmpty,
+                      bool isRoot) override;
+    void endElement(const xercesc::XMLElementDecl& element, unsigned uriId, bool isRoot, const XMLCh* prefix) override;
+    void docCharacters(const XMLCh* text, XMLSize_t length, bool isCData) override;
+    void docComment(const XMLCh* text) override { Check(m_handler.Comment(text)); }
+    void docPI(const XMLCh* target, const XMLCh* data) override {
+        Check(m_handler.ProcessingInstruction(target, ViewToNul(data)));
+    }
+    void XMLDecl(const XMLCh* version, const XMLCh*, const XMLCh*, const XMLCh*) override;
+    void error(unsigned code, const XMLCh* domain, ErrTypes type, const XMLCh* text, const XMLCh*, const XMLCh*,
+               XMLFileLoc line, XMLFileLoc column) override;
+
+    void startDocument() override {}
+    void endDocument() override {}
+    void resetDocument() override {}
+    void resetErrors() override {}
+    void ignorableWhitespace(const XMLCh*, XMLSize_t, bool) override {}
+    void startEntityReference(const xercesc::XMLEntityDecl&) override {}
+    void endEntityReference(const xercesc::XMLEntityDecl&) override {}
+
+    xercesc::XMLScanner& m_scanner;
+    XmlHandler& m_handler;
+    const std::size_t m_deepestNesting;
+    std::size_t m_depth = 0;
+    std::vector<StringView> m_uris;  ///< By id, so that each is measured once.
+    std::vector<XmlAttribute> m_attributes;
+    std::vector<Declaration> m_declarations;
+    XmlError m_error;
+};
+
+}  // namespace vemo

@@ -1,0 +1,120 @@
+#include "platform/xml/tree.h"
+
+#include <boost/unordered/unordered_flat_map.hpp>
+
+namespace vemo {
+
+class XmlTree::Builder final : public XmlHandler {
+public:
+    /// Takes room for the most that the bytes can hold. What is not used is never touched, while growing would copy.
+    Builder(XmlTree& tree, std::string_view bytes) : m_tree(tree) {
+        tree.m_nodes.reserve(std::min<std::size_t>(std::ranges::count(bytes, '<'), bytes.size() / 4));
+        tree.m_text.reserve(bytes.size());
+    }
+
+    HRESULT StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
+        const NodeId element = AddNode(Kind::Element, Intern(name), {});
+        for (const XmlAttribute& attribute : attributes) AddAttribute(Intern(attribute.name), attribute.value);
+        if (m_previousSibling != kNone) m_tree.m_nodes[m_previousSibling].nextSibling = element;
+        m_previousSibling = kNone;
+        m_open = element;
+        return S_OK;
+    }
+
+    HRESULT EndElement(const XmlName&) override {
+        Node& element = m_tree.m_nodes[m_open];
+        element.text.end = SizeOf(m_tree.m_text);
+        element.end = SizeOf(m_tree.m_nodes);
+        m_previousSibling = std::exchange(m_open, element.parent);
+        return S_OK;
+    }
+
+    HRESULT Characters(StringView text) override {
+        m_tree.m_text += text;
+        return S_OK;
+    }
+
+    HRESULT CData(StringView text) override {
+        AddNode(Kind::CData, {}, text);
+        return S_OK;
+    }
+
+    HRESULT Comment(StringView text) override { return AddRemark(Kind::Comment, text); }
+
+    HRESULT ProcessingInstruction(StringView target, StringView data) override {
+        return AddRemark(Kind::ProcessingInstruction, String(target).append(data.empty() ? u"" : u" ").append(data));
+    }
+
+private:
+    struct TextHash : std::hash<StringView> {
+        using is_transparent = void;
+    };
+
+    static UINT SizeOf(const auto& container) noexcept { return static_cast<UINT>(container.size()); }
+
+    static Stretch Append(String& all, StringView text) {
+        const UINT begin = SizeOf(all);
+        return {begin, SizeOf(all += text)};
+    }
+
+    StoredName Intern(const XmlName& name) {
+        if (name.uriId >= m_tree.m_uris.size()) m_tree.m_uris.resize(name.uriId + 1);
+        if (!name.uri.empty() && m_tree.m_uris[name.uriId].empty()) m_tree.m_uris[name.uriId] = name.uri;
+
+        auto known = m_nameIds.find(name.qualifiedName);
+        if (known == m_nameIds.end()) {
+            known = m_nameIds.emplace(name.qualifiedName, SizeOf(m_tree.m_names)).first;
+            m_tree.m_names.emplace_back(name.qualifiedName);
+        }
+        return {known->second, name.uriId};
+    }
+
+    NodeId AddNode(Kind kind, StoredName name, StringView text) {
+        const NodeId node = SizeOf(m_tree.m_nodes);
+        m_tree.m_nodes.push_back(
+            {name, Append(m_tree.m_text, text), m_open, kNone, node + 1, SizeOf(m_tree.m_attributes), kind});
+        return node;
+    }
+
+    void AddAttribute(StoredName name, StringView value) {
+        m_tree.m_attributes.push_back({name, Append(m_tree.m_values, value)});
+    }
+
+    HRESULT AddRemark(Kind kind, StringView content) {
+        if (m_open == kNone) return S_OK;
+        AddNode(kind, {}, {});
+        AddAttribute({}, content);
+        return S_OK;
+    }
+
+    XmlTree& m_tree;
+    boost::unordered_flat_map<String, UINT, TextHash, std::equal_to<>> m_nameIds;
+    NodeId m_open = kNone;
+    NodeId m_previousSibling = kNone;
+};
+
+HRESULT XmlTree::Parse(std::string_view bytes, std::shared_ptr<const XmlTree>& tree, XmlError* error,
+                       bool isUtf8) noexcept try {
+    tree.reset();
+    // Without entities no count or offset can exceed the number of bytes.
+    if (bytes.size() >= kNone) return E_OUTOFMEMORY;
+    auto parsed = std::make_shared<XmlTree>();
+    Builder builder(*parsed, bytes);
+    RETURN_IF_FAILED(ParseXml(bytes, builder, error, {isUtf8, kDeepestNesting}));
+    if (parsed->m_nodes.empty()) return kIllFormedXml;
+    tree = std::move(parsed);
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+std::optional<StringView> XmlTree::LookupNamespace(NodeId element, StringView prefix) const noexcept {
+    for (; element != kNone; element = Parent(element)) {
+        for (const XmlAttribute attribute : Attributes(element)) {
+            if (attribute.DeclaredPrefix() == prefix) return attribute.value;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace vemo
