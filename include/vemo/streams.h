@@ -130,4 +130,66 @@ struct IMemoryBlobStreamVariant : Extends<IUnknown, "{68F0AB65-E2B7-40D8-AA3B-3B
     virtual HRESULT ImportFromVariant(VARIANT bytes) noexcept = 0;
 };
 
+enum vemoFileMode : LONG {
+    vemoFileReadOnly = 1,
+    vemoFileReadWrite = 2,  ///< Creates a missing file, and does not empty an existing one.
+};
+
+/// `FileStream` and `BufferedFileStream`, which gather writes below 4096 bytes, and `UnbufferedFileStream`. All answer
+/// `IBlobStream`, whose `LoadFromFile` opens read-only. Without a file every operation answers E_FAIL, as does one that
+/// cannot write the gathered bytes first. `Read` at the end answers S_FALSE.
+struct IFile : Extends<IUnknown, "{381D1AA2-C06F-11D2-9F82-00C04F8ED211}"_guid> {
+    /// Any other mode opens an existing file for reading and writing. After E_FAIL the stream has no file.
+    virtual HRESULT Open(BSTR path, vemoFileMode mode) noexcept = 0;
+};
+
+/// `CompressedFileStream`: a gzip file, whose `IStream` either reads or writes (E_UNEXPECTED for the other).
+struct ICompressedFileStream : Extends<IUnknown, "{5F55E339-7B87-4950-B841-297D06E583BB}"_guid> {
+    /// Replaces any file at the path.
+    virtual HRESULT OpenWrite(BSTR path) noexcept = 0;
+    virtual HRESULT OpenRead(BSTR path) noexcept = 0;
+    /// Completes a written file. After E_FAIL the stream is closed too.
+    virtual HRESULT Close() noexcept = 0;
+};
+
+/// `CombinedStream`: a write-only `IStream` into the caller's buffer, which moves to a file when the buffer overflows.
+struct ICombinedStream : Extends<IUnknown, "{4BD0BFA5-9EB5-468E-AB3F-F11086E3E381}"_guid> {
+    /// The buffer stays the caller's. A file that is in use already remains so.
+    virtual HRESULT Init(BYTE* buffer, ULONG size, BSTR path) noexcept = 0;
+    /// Completes the file in use and starts again with an empty buffer.
+    virtual HRESULT put_FilePath(BSTR path) noexcept = 0;
+    /// The size is that of the bytes in the buffer: 0 once they have moved to the file.
+    virtual HRESULT GetPathAndSize(BSTR* path, ULONG* size) noexcept = 0;
+    /// The bytes in the buffer as UTF-8, up to a zero byte. E_UNEXPECTED when there are none.
+    virtual HRESULT get_BufferText(BSTR* text) noexcept = 0;
+};
+
+/// `ObjectCopy`: deep copies of objects that answer `IPersistStream` (E_FAIL for others).
+struct IObjectCopy : Extends<IUnknown, "{9C3673EA-BC0A-11D5-A9DF-00104BB6FC1C}"_guid> {
+    /// An object whose data fails to load is still handed out. A reference back to `source` gives a second copy of it.
+    virtual HRESULT Copy(IUnknown* source, IUnknown** copy) noexcept = 0;
+    /// Loads the source's data into `*target`, whatever its class.
+    virtual HRESULT Overwrite(IUnknown* source, IUnknown** target) noexcept = 0;
+};
+
+enum vemoElementType : ULONG {
+    vemoElementChar, vemoElementBool, vemoElementUnsignedInt, vemoElementUnsignedChar, vemoElementInt, vemoElementUnsignedShort, vemoElementShort,
+    vemoElementUnsignedLong, vemoElementLong, vemoElementUnsignedLongLong, vemoElementLongLong, vemoElementFloat, vemoElementDouble, vemoElementGuid,
+    vemoElementWideChar,
+};
+
+/// `ByteSwapStreamIO`: typed transfers, little-endian. Sizes are in bytes. E_FAIL without a stream, for an unknown type
+/// and when fewer bytes move.
+struct IByteSwapStreamIO : Extends<IUnknown, "{E718734D-D494-4E44-92C8-E2212B4A2F8D}"_guid> {
+    virtual HRESULT putref_Stream(IStream* stream) noexcept = 0;
+    virtual HRESULT get_Stream(IStream** stream) noexcept = 0;
+    virtual HRESULT Read(vemoElementType type, void* buffer, ULONG size, ULONG* read) noexcept = 0;
+    virtual HRESULT Write(vemoElementType type, const void* buffer, ULONG size, ULONG* written) noexcept = 0;
+};
+
+/// `VariantStreamIO`: its `IVariantStream` and `IDocumentVersion` answer E_FAIL until it has a stream.
+struct IVariantStreamIO : Extends<IUnknown, "{76BE2722-B1F7-4FE4-B358-BFD2198CDA62}"_guid> {
+    virtual HRESULT putref_Stream(IStream* stream) noexcept = 0;
+};
+
 }  // namespace vemo

@@ -16,6 +16,8 @@ int OpenFlags(File::Mode mode) noexcept {
     switch (mode) {
         case File::Mode::ReadWrite: return O_RDWR;
         case File::Mode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+        case File::Mode::OpenOrCreate: return O_RDWR | O_CREAT;
+        case File::Mode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
         case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
         default: return O_RDONLY;
     }
@@ -100,6 +102,22 @@ std::optional<ULONGLONG> File::GetLength() noexcept {
     if (::fstat(m_descriptor, &status) == 0) return status.st_size;
     Fail(FileError::Read);
     return std::nullopt;
+}
+
+bool File::SetLength(ULONGLONG length) noexcept {
+    return ::ftruncate(m_descriptor, static_cast<off_t>(length)) == 0 || Fail(FileError::Write);
+}
+
+std::optional<ULONGLONG> File::Seek(LONGLONG move, DWORD origin) noexcept {
+    const int whence = origin == STREAM_SEEK_CUR ? SEEK_CUR : origin == STREAM_SEEK_END ? SEEK_END : SEEK_SET;
+    if (const off_t position = ::lseek(m_descriptor, move, whence); position >= 0) return position;
+    Fail(FileError::Seek);
+    return std::nullopt;
+}
+
+bool File::Flush() noexcept {
+    // EINVAL comes from a pipe or a device, which has nothing to wait for.
+    return ::fsync(m_descriptor) == 0 || errno == EINVAL || Fail(FileError::Write);
 }
 
 }  // namespace vemo

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/text/text.h"
+#include "vemo/platform/stream.h"
 
 namespace vemo {
 
@@ -29,6 +30,8 @@ public:
         Read,       ///< An existing file.
         ReadWrite,  ///< An existing file.
         Create,     ///< A new or emptied file, for reading and writing.
+        OpenOrCreate,  ///< A new or existing file, for reading and writing.
+        CreateNew,  ///< A file that does not exist yet, not even as a link.
         Append,     ///< A new or existing file, written at its end.
     };
 
@@ -50,6 +53,16 @@ public:
     bool WriteAll(std::string_view bytes) noexcept { return Write(bytes.data(), bytes.size()) == bytes.size(); }
 
     std::optional<ULONGLONG> GetLength() noexcept;
+    bool SetLength(ULONGLONG length) noexcept;
+
+    /// The new position. An origin that is none of the three counts from the start.
+    std::optional<ULONGLONG> Seek(LONGLONG move, DWORD origin = STREAM_SEEK_SET) noexcept;
+
+    /// Waits until the disk has what was written.
+    bool Flush() noexcept;
+
+    /// For the system calls that this class does not offer. It stays the file's.
+    int Descriptor() const noexcept { return m_descriptor; }
 
     FileError Error() const noexcept { return m_error; }
 

@@ -1,0 +1,37 @@
+#include "streams/object_copy.h"
+
+#include "hubkit/memory_object_stream.h"
+#include "hubkit/stream_io.h"
+
+namespace vemo {
+
+HRESULT ObjectCopy::Copy(IUnknown* source, IUnknown** copy) noexcept {
+    RETURN_IF_NULL(copy);
+    const auto persistent = Query<IPersistStream>(source);
+    if (!persistent) return E_FAIL;
+    CLSID clsid{};
+    RETURN_IF_FAILED(persistent->GetClassID(&clsid));
+    ComPtr<IUnknown> made;
+    RETURN_IF_FAILED(CreateInstanceAs(made, clsid));
+    *copy = made.detach();
+    return Overwrite(source, copy);
+}
+
+HRESULT ObjectCopy::Overwrite(IUnknown* source, IUnknown** target) noexcept {
+    RETURN_IF_NULL(source && target && *target);
+    const auto from = Query<IPersistStream>(source);
+    const auto to = Query<IPersistStream>(*target);
+    if (!from || !to) return E_FAIL;
+
+    MemoryObjectStream stream;
+    RETURN_IF_FAILED(CreateMemoryStream(stream));
+    RETURN_IF_FAILED(from->Save(stream.objects.get(), false));
+
+    // A second object stream, so that loading starts with empty reference tables.
+    RETURN_IF_FAILED(CreateInstanceAs(stream.objects, CLSID_ObjectStream));
+    RETURN_IF_FAILED(Rewind(*stream.memory));
+    RETURN_IF_FAILED(stream.objects->putref_Stream(stream.memory.get()));
+    return to->Load(stream.objects.get());
+}
+
+}  // namespace vemo
