@@ -13,7 +13,8 @@ struct IZlibCompression : Extends<IUnknown, "{FEE4D81C-25D9-4389-A20C-16821EC907
     /// At level 9.
     virtual HRESULT Compress(ULONG size, const BYTE* source, ULONG* targetSize, BYTE* target) noexcept = 0;
     /// Above 9 counts as 9; a negative level is zlib's default.
-    virtual HRESULT CompressWithLevel(ULONG size, const BYTE* source, LONG level, ULONG* targetSize, BYTE* target) noexcept = 0;
+    virtual HRESULT CompressWithLevel(ULONG size, const BYTE* source, LONG level, ULONG* targetSize,
+                                      BYTE* target) noexcept = 0;
     virtual HRESULT Uncompress(ULONG size, const BYTE* source, ULONG* targetSize, BYTE* target) noexcept = 0;
 };
 
@@ -26,10 +27,12 @@ enum vemoTextureFormat : LONG {
 /// Textures of 1 to 4 bands: gray or blue, green and red, which are lossy, and an exact extra band.
 struct ITextureCompression : Extends<IUnknown, "{B5F3860A-FCE1-4E71-8F12-BC5C6BB0F280}"_guid> {
     /// The caller frees `packed` with `FreeBuffer`.
-    virtual HRESULT CompressTexture(vemoTextureFormat format, ULONG width, ULONG height, ULONG bands, const BYTE* pixels, ULONG* size, BYTE** packed) noexcept = 0;
+    virtual HRESULT CompressTexture(vemoTextureFormat format, ULONG width, ULONG height, ULONG bands,
+                                    const BYTE* pixels, ULONG* size, BYTE** packed) noexcept = 0;
     /// The JPEG's own dimensions govern; E_FAIL when it has more than `width` x `height` pixels. The format with a mask
     /// writes up to one more byte for each pixel after the bands.
-    virtual HRESULT UncompressTexture(vemoTextureFormat format, ULONG width, ULONG height, ULONG bands, ULONG size, const BYTE* packed, BYTE* pixels) noexcept = 0;
+    virtual HRESULT UncompressTexture(vemoTextureFormat format, ULONG width, ULONG height, ULONG bands, ULONG size,
+                                      const BYTE* packed, BYTE* pixels) noexcept = 0;
     /// Kept within 0 to 100; 75 at first, and 0 means 60.
     virtual HRESULT put_Quality(LONG quality) noexcept = 0;
     virtual HRESULT get_Quality(LONG* quality) noexcept = 0;
@@ -45,9 +48,11 @@ struct IGlobeCompression : Extends<IUnknown, "{650FC137-7869-4414-A511-F7E176D33
     /// Both do nothing.
     virtual HRESULT Reserved1() noexcept = 0;
     virtual HRESULT Reserved2() noexcept = 0;
-    virtual HRESULT CompressTile(LONG size, const BYTE* pixels, LONG quality, ULONG* packedSize, BYTE* packed) noexcept = 0;
+    virtual HRESULT CompressTile(LONG size, const BYTE* pixels, LONG quality, ULONG* packedSize,
+                                 BYTE* packed) noexcept = 0;
     /// Sixteen-bit pixels have 5, 5, 5 and 1 bits. `size` is four bytes for each pixel in both forms.
-    virtual HRESULT UncompressTile(LONG packedSize, const BYTE* packed, VARIANT_BOOL sixteenBits, ULONG* size, BYTE* pixels) noexcept = 0;
+    virtual HRESULT UncompressTile(LONG packedSize, const BYTE* packed, VARIANT_BOOL sixteenBits, ULONG* size,
+                                   BYTE* pixels) noexcept = 0;
 };
 
 struct IEnumBSTR : Extends<IUnknown, "{18A45BA8-1266-11D1-86AD-0000F8751720}"_guid> {

@@ -173,8 +173,20 @@ struct IObjectCopy : Extends<IUnknown, "{9C3673EA-BC0A-11D5-A9DF-00104BB6FC1C}"_
 };
 
 enum vemoElementType : ULONG {
-    vemoElementChar, vemoElementBool, vemoElementUnsignedInt, vemoElementUnsignedChar, vemoElementInt, vemoElementUnsignedShort, vemoElementShort,
-    vemoElementUnsignedLong, vemoElementLong, vemoElementUnsignedLongLong, vemoElementLongLong, vemoElementFloat, vemoElementDouble, vemoElementGuid,
+    vemoElementChar,
+    vemoElementBool,
+    vemoElementUnsignedInt,
+    vemoElementUnsignedChar,
+    vemoElementInt,
+    vemoElementUnsignedShort,
+    vemoElementShort,
+    vemoElementUnsignedLong,
+    vemoElementLong,
+    vemoElementUnsignedLongLong,
+    vemoElementLongLong,
+    vemoElementFloat,
+    vemoElementDouble,
+    vemoElementGuid,
     vemoElementWideChar,
 };
 

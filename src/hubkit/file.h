@@ -27,12 +27,12 @@ enum class FileError : DWORD {
 class File {
 public:
     enum class Mode {
-        Read,       ///< An existing file.
-        ReadWrite,  ///< An existing file.
-        Create,     ///< A new or emptied file, for reading and writing.
+        Read,          ///< An existing file.
+        ReadWrite,     ///< An existing file.
+        Create,        ///< A new or emptied file, for reading and writing.
         OpenOrCreate,  ///< A new or existing file, for reading and writing.
-        CreateNew,  ///< A file that does not exist yet, not even as a link.
-        Append,     ///< A new or existing file, written at its end.
+        CreateNew,     ///< A file that does not exist yet, not even as a link.
+        Append,        ///< A new or existing file, written at its end.
     };
 
     File() noexcept = default;

@@ -138,7 +138,8 @@ bool CopyFile(StringView source, StringView target) {
     const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlockSize);
     File from;
     File to;
-    if (IsSameFile(source, target) || !from.Open(source, File::Mode::Read) || !to.Open(target, File::Mode::Create)) return false;
+    if (IsSameFile(source, target) || !from.Open(source, File::Mode::Read) || !to.Open(target, File::Mode::Create))
+        return false;
     for (;;) {
         const auto count = from.Read(block.get(), kCopyBlockSize);
         if (!count || !to.WriteAll({block.get(), *count})) return false;

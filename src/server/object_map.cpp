@@ -14,8 +14,13 @@
 #include "module/extended_error_info.h"
 #include "services/environment_manager.h"
 #include "services/message_logger.h"
+#include "streams/byte_swap_stream_io.h"
+#include "streams/combined_stream.h"
+#include "streams/file_stream.h"
 #include "streams/memory_blob_stream.h"
+#include "streams/object_copy.h"
 #include "streams/object_stream.h"
+#include "streams/variant_stream_io.h"
 
 namespace vemo {
 namespace {
@@ -40,12 +45,19 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<UID>(u"UID"),
     Row<CategoryFactory>(u"CategoryFactory"),
     Row<BaseStatistics>(u"BaseStatistics"),
+    Row<FileStream>(u"FileStream"),
+    Row<BufferedFileStream>(u"BufferedFileStream"),
+    Row<UnbufferedFileStream>(u"UnbufferedFileStream"),
     Row<MemoryBlobStream>(u"MemoryBlobStream"),
+    Row<ByteSwapStreamIO>(u"ByteSwapStreamIO"),
+    Row<VariantStreamIO>(u"VariantStreamIO"),
     Row<VEMOExtendedErrorInfo>(u"VEMOExtendedErrorInfo"),
+    Row<ObjectCopy>(u"ObjectCopy"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
     Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
+    Row<CombinedStream>(u"CombinedStream"),
 };
 // clang-format on
 

@@ -81,7 +81,8 @@ HRESULT FileStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* posit
     return S_OK;
 }
 
-HRESULT FileStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read, ULARGE_INTEGER* written) noexcept try {
+HRESULT FileStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read, ULARGE_INTEGER* written) noexcept
+    try {
     if (read) *read = 0;
     if (written) *written = 0;
     if (!FlushBuffer()) return E_FAIL;

@@ -18,8 +18,11 @@ public:
     HRESULT Read(void* buffer, ULONG size, ULONG* read) noexcept override;
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) noexcept override;
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) noexcept override;
-    HRESULT SetSize(ULARGE_INTEGER size) noexcept override { return Settle() && m_file.SetLength(size) ? S_OK : E_FAIL; }
-    HRESULT CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read, ULARGE_INTEGER* written) noexcept override;
+    HRESULT SetSize(ULARGE_INTEGER size) noexcept override {
+        return Settle() && m_file.SetLength(size) ? S_OK : E_FAIL;
+    }
+    HRESULT CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
+                   ULARGE_INTEGER* written) noexcept override;
     HRESULT Commit(DWORD) noexcept override { return FlushBuffer() && m_file.Flush() ? S_OK : E_FAIL; }
     HRESULT Revert() noexcept override { return E_NOTIMPL; }
     HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) noexcept override { return E_NOTIMPL; }
