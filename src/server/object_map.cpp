@@ -8,6 +8,12 @@
 #include "classify/interval_methods.h"
 #include "classify/standard_deviation.h"
 #include "collections/uid.h"
+#include "messages/calls/binary_message.h"
+#include "messages/html/xss_prevention.h"
+#include "messages/http/http_headers.h"
+#include "messages/http/http_request.h"
+#include "messages/rest/rest_parameters.h"
+#include "messages/rest/rest_request.h"
 #include "module/category_factory.h"
 #include "module/class_factory.h"
 #include "module/component_category_manager.h"
@@ -55,8 +61,14 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<ObjectCopy>(u"ObjectCopy"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
+    Row<XssPrevention>(u"XssPrevention"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
     Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
+    Row<BinaryMessage>(u"BinaryMessage"),
+    Row<HttpRequest>(u"HttpRequest"),
+    Row<RESTRequest>(u"RESTRequest"),
+    Row<HttpHeaders>(u"HttpHeaders"),
+    Row<RESTParameters>(u"RESTParameters"),
     Row<CombinedStream>(u"CombinedStream"),
 };
 // clang-format on

@@ -1,0 +1,36 @@
+#include "messages/html/xss_prevention.h"
+
+#include "messages/html/checker.h"
+#include "messages/html/tag_rewriter.h"
+#include "messages/html/text_passes.h"
+
+namespace vemo {
+
+HRESULT XssPrevention::IsClean(BSTR text, VARIANT_BOOL* clean) noexcept try {
+    RETURN_IF_FAILED(CopyOut(false, clean));
+    return CopyOut(html::IsClean(View(text), m_allowed), clean);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT XssPrevention::Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) noexcept try {
+    RETURN_IF_NULL(result);
+    *result = nullptr;
+    String work = html::EscapeComments(View(text));
+    if (repair == VARIANT_TRUE) work = html::RepairBrackets(work);
+    work = html::RewriteTags(work, m_allowed);
+    if (repair == VARIANT_TRUE) work = html::EscapeTextAndEntities(html::RemoveEmptyInlineElements(std::move(work)));
+    return CopyOut(work, result);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT XssPrevention::AddAllowedElement(BSTR element) noexcept try {
+    if (View(element).empty()) return E_INVALIDARG;
+    m_allowed.Add(View(element));
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+}  // namespace vemo
