@@ -21,7 +21,8 @@
 
 namespace vemo {
 
-/// For the `catch (...)` that ends an interface method: E_OUTOFMEMORY for a failed allocation, else E_FAIL.
+/// For the `catch (...)` that ends an interface method: E_OUTOFMEMORY for a failed allocation or a size limit, else
+/// E_FAIL.
 VEMO_PLATFORM_SERVICE HRESULT CurrentExceptionResult() noexcept;
 
 /// The body of a getter. Texts have an overload in bstring.h; `ComPtr`, `BString` and `Variant` have `CopyTo`.

@@ -7,6 +7,12 @@
 #include "classify/frequency_methods.h"
 #include "classify/interval_methods.h"
 #include "classify/standard_deviation.h"
+#include "collections/arrays/array.h"
+#include "collections/arrays/typed_arrays.h"
+#include "collections/long_to_long_map.h"
+#include "collections/properties/property_set.h"
+#include "collections/properties/property_set_property.h"
+#include "collections/set.h"
 #include "collections/uid.h"
 #include "messages/calls/binary_message.h"
 #include "messages/html/xss_prevention.h"
@@ -47,6 +53,9 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<DefinedInterval>(u"DefinedInterval", &ClassifyMethodCategory),
     Row<StandardDeviation>(u"StandardDeviation", &ClassifyMethodCategory),
     Row<GeometricalInterval>(u"GeometricalInterval", &ClassifyMethodCategory),
+    Row<Array>(u"Array"),
+    Row<PropertySet>(u"PropertySet"),
+    Row<Set>(u"Set"),
     Row<ObjectStream>(u"ObjectStream"),
     Row<UID>(u"UID"),
     Row<CategoryFactory>(u"CategoryFactory"),
@@ -58,10 +67,21 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<ByteSwapStreamIO>(u"ByteSwapStreamIO"),
     Row<VariantStreamIO>(u"VariantStreamIO"),
     Row<VEMOExtendedErrorInfo>(u"VEMOExtendedErrorInfo"),
+    Row<DoubleArray>(u"DoubleArray"),
+    Row<LongArray>(u"LongArray"),
+    Row<LongLongArray>(u"LongLongArray"),
+    Row<StrArray>(u"StrArray"),
+    Row<VarStrArray>(u"VarStrArray"),
+    Row<VarArray>(u"VarArray"),
+    Row<PropertySetProperty>(u"PropertySetProperty"),
+    Row<PropertySetPropertyArray>(u"PropertySetPropertyArray"),
+    Row<PropertySetArray>(u"PropertySetArray"),
     Row<ObjectCopy>(u"ObjectCopy"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
+    Row<JobMessages>(u"JobMessages"),
     Row<XssPrevention>(u"XssPrevention"),
+    Row<LongToLongMap>(u"LongToLongMap"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
     Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
     Row<BinaryMessage>(u"BinaryMessage"),

@@ -1,0 +1,51 @@
+#include "collections/set.h"
+
+namespace vemo {
+
+HRESULT Set::Add(IUnknown* object) noexcept try {
+    RETURN_IF_NULL(object);
+    m_members.insert(Member(object));
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT Set::Remove(IUnknown* object) noexcept {
+    RETURN_IF_NULL(object);
+    const Member member(object);  // Outlives the erasure: an object's end may call back into the set.
+    const auto place = m_members.find(member);
+    if (place == m_members.end()) return S_OK;
+    const auto following = m_members.erase(place);
+    if (m_cursor == object) MoveCursorTo(following);
+    return S_OK;
+}
+
+HRESULT Set::RemoveAll() noexcept {
+    m_cursor = nullptr;
+    Members().swap(m_members);
+    return S_OK;
+}
+
+HRESULT Set::Find(IUnknown* object, VARIANT_BOOL* found) noexcept {
+    RETURN_IF_NULL(object);
+    return CopyOut(m_members.contains(object), found);
+}
+
+HRESULT Set::Next(IUnknown** object) noexcept {
+    const Member member(m_cursor);
+    RETURN_IF_FAILED(member.CopyTo(object));
+    if (!member) return S_FALSE;
+    MoveCursorTo(std::next(m_members.find(member)));
+    return S_OK;
+}
+
+HRESULT Set::Reset() noexcept {
+    MoveCursorTo(m_members.begin());
+    return S_OK;
+}
+
+void Set::MoveCursorTo(Members::const_iterator place) noexcept {
+    m_cursor = place == m_members.end() ? nullptr : place->get();
+}
+
+}  // namespace vemo

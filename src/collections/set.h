@@ -1,0 +1,36 @@
+#pragma once
+
+#include <boost/unordered_set.hpp>
+
+#include "module/component.h"
+#include "vemo/collections.h"
+
+namespace vemo {
+
+/// Distinct interface pointers, with a cursor.
+class Set final : public Component<Set, ISet> {
+public:
+    static constexpr ClassInfo kClass{CLSID_Set, u"Set"};
+
+    HRESULT Add(IUnknown* object) noexcept override;
+    HRESULT Remove(IUnknown* object) noexcept override;
+    HRESULT RemoveAll() noexcept override;
+    HRESULT Find(IUnknown* object, VARIANT_BOOL* found) noexcept override;
+    HRESULT Next(IUnknown** object) noexcept override;
+    HRESULT Reset() noexcept override;
+    HRESULT get_Count(LONG* count) noexcept override { return CopyOut(static_cast<LONG>(m_members.size()), count); }
+
+private:
+    using Member = ComPtr<IUnknown>;
+    struct PointerHash {
+        std::size_t operator()(const Member& member) const noexcept { return std::hash<IUnknown*>()(member.get()); }
+    };
+    using Members = boost::unordered_set<Member, PointerHash>;
+
+    void MoveCursorTo(Members::const_iterator place) noexcept;
+
+    Members m_members;
+    IUnknown* m_cursor = nullptr;  ///< The member that comes next: unlike an iterator, it outlives the table's growth.
+};
+
+}  // namespace vemo
