@@ -1,0 +1,61 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "json/model/json_value.h"
+
+namespace vemo::json {
+
+/// The cells of an array. The first few need no allocation: most arrays of a geographic document are one point.
+class ElementList {
+public:
+    ElementList() noexcept = default;
+    ElementList(const ElementList&) = delete;
+
+    std::size_t Size() const noexcept { return m_size; }
+    const JSONValue& operator[](std::size_t index) const noexcept { return Cells()[index]; }
+
+    void Append(JSONValue&& value) {
+        if (m_size == m_capacity) Grow();
+        std::construct_at(Cells() + m_size++, std::move(value));  // Cells beyond the size are empty.
+    }
+
+    void Insert(std::size_t index, JSONValue&& value) {
+        Append(std::move(value));
+        std::rotate(Cells() + index, Cells() + m_size - 1, Cells() + m_size);
+    }
+
+    void Erase(std::size_t index) noexcept {
+        const JSONValue erased = std::move(Cells()[index]);
+        std::move(Cells() + index + 1, Cells() + m_size, Cells() + index);
+        --m_size;
+    }
+
+    void Clear() noexcept {
+        while (m_size > 0) Erase(m_size - 1);
+    }
+
+private:
+    static constexpr ULONG kInlineCount = 3;
+
+    JSONValue* Cells() noexcept { return m_spilled ? m_spilled.get() : m_inline.data(); }
+    const JSONValue* Cells() const noexcept { return m_spilled ? m_spilled.get() : m_inline.data(); }
+
+    void Grow() {
+        if (m_capacity > INT32_MAX / 2) throw std::bad_alloc();
+        const ULONG capacity = std::max(m_capacity * 2, ULONG{16});
+        auto larger = std::make_unique<JSONValue[]>(capacity);
+        std::uninitialized_move_n(Cells(), m_size, larger.get());
+        m_spilled = std::move(larger);
+        m_capacity = capacity;
+    }
+
+    ULONG m_size = 0;
+    ULONG m_capacity = kInlineCount;
+    std::unique_ptr<JSONValue[]> m_spilled;
+    std::array<JSONValue, kInlineCount> m_inline;
+};
+
+}  // namespace vemo::json

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include "json/reader/text_window.h"
+#include "json/text/number_parsing.h"
+#include "module/unknown.h"
+#include "vemo/json.h"
+#include "vemo/platform/variant.h"
+
+namespace vemo::json {
+
+/// What was read last. Error texts show these by name.
+enum class ParseState : BYTE {
+    Empty,
+    StartOfObject,
+    StartOfArray,
+    InPropertyName,
+    InPropertyNameDelimiter,
+    InPropertyValue,
+    InPropertyValueDelimiter,
+    InArrayValue,
+    InArrayValueDelimiter,
+    EndOfObject,
+    EndOfArray,
+};
+
+/// Finds the tokens of a JSON text in place and checks their order. Its calls throw when memory runs out.
+class Tokenizer {
+public:
+    /// Everything that a bookmark restores.
+    struct Position {
+        std::size_t start = 0;  ///< The token's place in the window.
+        std::size_t end = 0;
+        vemoJSONTokenType type = vemoJSONNoToken;
+        ParseState state = ParseState::Empty;
+        bool hasEscapes = false;
+        bool pastEnd = false;
+        ParsedNumber number;           ///< A Boolean is 1 or 0.
+        std::vector<ParseState> open;  ///< The start state of each container that is open.
+    };
+
+    /// Faults of the text are reported in the name of `owner`.
+    explicit Tokenizer(const UnknownErrorBase& owner) noexcept : m_owner(owner) {}
+
+    /// Both start over and read the first token. A text that is not copied must outlive its reading.
+    HRESULT Start(BSTR text, bool copy);
+    HRESULT Start(IStream& stream);
+
+    /// S_FALSE at the end of the input.
+    HRESULT Read() { return Advance(false); }
+    /// The same, but a number or literal is passed over without a look.
+    HRESULT Skip() { return Advance(true); }
+
+    vemoJSONTokenType Type() const noexcept { return m_at.type; }
+    ParseState State() const noexcept { return m_at.state; }
+    const ParsedNumber& Number() const noexcept { return m_at.number; }
+    const TextWindow& Window() const noexcept { return m_window; }
+
+    /// The token as it stands in the input.
+    StringView Text() const noexcept { return {m_window.Data() + m_at.start, m_at.end - m_at.start}; }
+    /// What a string token says. It is valid until the next call.
+    StringView Content();
+    /// The content of a property name; a reported failure for any other token and for an empty name.
+    HRESULT PropertyName(StringView& name);
+    /// The value of a string, number, Boolean or null; E_UNEXPECTED for any other token. `value` must be empty.
+    HRESULT Value(Variant& value);
+
+    const Position& Where() const noexcept { return m_at; }
+    /// E_INVALIDARG for a position beyond the text.
+    HRESULT MoveTo(Position position) noexcept;
+
+    /// Reports a fault with the state and the text around the token, and answers `result`.
+    [[gnu::cold]] HRESULT Fail(StringView fault, HRESULT result = E_UNEXPECTED) const;
+
+private:
+    HRESULT Advance(bool skip);
+    HRESULT OpenContainer(ParseState start);
+    HRESULT CloseContainer(ParseState start);
+    bool TakeComma() noexcept;
+    bool EnterValue() noexcept;
+    void LeaveValue() noexcept;
+    HRESULT ScanString(char16_t quote);
+    HRESULT ScanScalar(bool skip);
+    HRESULT ScanAnyScalar(bool skip);
+    HRESULT ClassifyScalar();
+    HRESULT Refill();
+    HRESULT EndOfInput() noexcept;
+
+    const UnknownErrorBase& m_owner;
+    TextWindow m_window;
+    Position m_at;
+    String m_unescaped;
+};
+
+}  // namespace vemo::json
