@@ -1,9 +1,25 @@
+#include <emmintrin.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include <bit>
 
 #include "platform/text/text.h"
 
 namespace vemo {
+namespace {
+
+// Most text is mostly ASCII, which is taken a block at a time.
+constexpr std::size_t kBlockSize = sizeof(__m128i);
+
+__m128i LoadBlock(const std::uint8_t* bytes) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+std::size_t LeadingAsciiCount(__m128i block) noexcept {
+    const unsigned others = _mm_movemask_epi8(block);
+    return __builtin_expect(others == 0, true) ? kBlockSize : std::countr_zero(others);
+}
+
+}  // namespace
 
 char* EncodeUtf8(StringView text, char* out) noexcept {
     const char16_t* units = text.data();
@@ -24,6 +40,16 @@ char16_t* DecodeUtf8(std::string_view text, char16_t* out) noexcept {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::size_t written = 0;
     for (std::size_t i = 0; i < text.size();) {
+        if (bytes[i] < 0x80 && text.size() - i >= kBlockSize) {
+            const __m128i block = LoadBlock(bytes + i);
+            auto* const units = reinterpret_cast<__m128i*>(out + written);
+            _mm_storeu_si128(units, _mm_unpacklo_epi8(block, _mm_setzero_si128()));
+            _mm_storeu_si128(units + 1, _mm_unpackhi_epi8(block, _mm_setzero_si128()));
+            const std::size_t count = LeadingAsciiCount(block);
+            i += count;
+            written += count;
+            continue;
+        }
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, text.size(), c);
         U16_APPEND_UNSAFE(out, written, c);
@@ -34,7 +60,13 @@ char16_t* DecodeUtf8(std::string_view text, char16_t* out) noexcept {
 bool IsValidUtf8(std::string_view text) noexcept {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     UChar32 c = 0;
-    for (std::size_t i = 0; i < text.size() && c >= 0;) U8_NEXT(bytes, i, text.size(), c);
+    for (std::size_t i = 0; i < text.size() && c >= 0;) {
+        if (bytes[i] < 0x80 && text.size() - i >= kBlockSize) {
+            i += LeadingAsciiCount(LoadBlock(bytes + i));
+        } else {
+            U8_NEXT(bytes, i, text.size(), c);
+        }
+    }
     return c >= 0;
 }
 
