@@ -14,6 +14,11 @@
 #include "collections/properties/property_set_property.h"
 #include "collections/set.h"
 #include "collections/uid.h"
+#include "json/json_converter.h"
+#include "json/model/json_array.h"
+#include "json/model/json_object.h"
+#include "json/reader/json_reader.h"
+#include "json/writer/json_writer.h"
 #include "messages/calls/binary_message.h"
 #include "messages/html/xss_prevention.h"
 #include "messages/http/http_headers.h"
@@ -89,7 +94,12 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<RESTRequest>(u"RESTRequest"),
     Row<HttpHeaders>(u"HttpHeaders"),
     Row<RESTParameters>(u"RESTParameters"),
+    Row<JSONWriter>(u"JSONWriter"),
+    Row<JSONReader>(u"JSONReader"),
+    Row<JSONArray>(u"JSONArray"),
+    Row<JSONObject>(u"JSONObject"),
     Row<CombinedStream>(u"CombinedStream"),
+    Row<JSONConverter>(u"JSONConverter"),
 };
 // clang-format on
 

@@ -10,8 +10,12 @@ namespace vemo {
 using json::JSONValue;
 
 HRESULT JSONArray::ParseString(BSTR json) noexcept { return json::ParseText(*this, json); }
-HRESULT JSONArray::ReadFromReader(IJSONReader* reader, LONG depth) noexcept { return json::Build(*this, reader, depth); }
-HRESULT JSONArray::ToJSONString(IPropertySet* options, BSTR* json) noexcept { return json::WriteText(*this, options, json); }
+HRESULT JSONArray::ReadFromReader(IJSONReader* reader, LONG depth) noexcept {
+    return json::Build(*this, reader, depth);
+}
+HRESULT JSONArray::ToJSONString(IPropertySet* options, BSTR* json) noexcept {
+    return json::WriteText(*this, options, json);
+}
 HRESULT JSONArray::ToJSON(BSTR name, IJSONWriter* writer) noexcept { return json::Write(*this, name, writer); }
 
 HRESULT JSONArray::GetValue(LONG index, VARIANT* value) noexcept {
@@ -109,7 +113,8 @@ HRESULT JSONArray::AddSerializedArray(IPropertySet* options, IJSONArraySerialize
     return array->ToJSON(options, Query<IJSONArrayEx>(target).get());
 }
 
-HRESULT JSONArray::GetSerializedObject(IPropertySet* options, LONG index, IUnknown** object, VARIANT_BOOL* found) noexcept {
+HRESULT JSONArray::GetSerializedObject(IPropertySet* options, LONG index, IUnknown** object,
+                                       VARIANT_BOOL* found) noexcept {
     RETURN_IF_NULL(object);
     *object = nullptr;
     ComPtr<IJSONObject> source;
@@ -117,7 +122,8 @@ HRESULT JSONArray::GetSerializedObject(IPropertySet* options, LONG index, IUnkno
     return source ? json::RestoreTranslated(options, *source, object, found) : S_OK;
 }
 
-HRESULT JSONArray::GetSerializedArray(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object, VARIANT_BOOL* found) noexcept {
+HRESULT JSONArray::GetSerializedArray(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object,
+                                      VARIANT_BOOL* found) noexcept {
     RETURN_IF_NULL(object);
     *object = nullptr;
     ComPtr<IJSONArray> source;
@@ -125,7 +131,8 @@ HRESULT JSONArray::GetSerializedArray(IPropertySet* options, LONG index, BSTR ty
     return source ? json::RestoreArray(options, *source, typeName, object) : S_OK;
 }
 
-HRESULT JSONArray::GetSerializedValue(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object, VARIANT_BOOL* found) noexcept {
+HRESULT JSONArray::GetSerializedValue(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object,
+                                      VARIANT_BOOL* found) noexcept {
     RETURN_IF_NULL(object);
     *object = nullptr;
     ComPtr<IJSONObject> source;

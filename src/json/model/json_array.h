@@ -25,23 +25,45 @@ public:
     HRESULT get_CaseSensitive(VARIANT_BOOL* sensitive) noexcept override { return CopyOut(m_caseSensitive, sensitive); }
     HRESULT put_CaseSensitive(VARIANT_BOOL sensitive) noexcept override { return Store(m_caseSensitive, sensitive); }
     HRESULT get_AllowReplace(VARIANT_BOOL* allow) noexcept override { return CopyOut(m_allowReplace, allow); }
-    HRESULT put_AllowReplace(VARIANT_BOOL allow) noexcept override { return Store(m_allowReplace, allow == VARIANT_TRUE); }
+    HRESULT put_AllowReplace(VARIANT_BOOL allow) noexcept override {
+        return Store(m_allowReplace, allow == VARIANT_TRUE);
+    }
 
     HRESULT get_Count(LONG* count) noexcept override { return CopyOut(static_cast<LONG>(m_elements.Size()), count); }
     HRESULT GetValue(LONG index, VARIANT* value) noexcept override;
     HRESULT IsValueNull(LONG index, VARIANT_BOOL* isNull) noexcept override;
-    HRESULT GetValueAsDate(LONG index, DATE* value, VARIANT_BOOL* found) noexcept override { return GetAsDate(At(index), value, found); }
-    HRESULT GetValueAsBoolean(LONG index, VARIANT_BOOL* value, VARIANT_BOOL* found) noexcept override { return GetAs(At(index), value, found); }
-    HRESULT GetValueAsLong(LONG index, LONG* value, VARIANT_BOOL* found) noexcept override { return GetAs(At(index), value, found); }
-    HRESULT GetValueAsInt64(LONG index, LONGLONG* value, VARIANT_BOOL* found) noexcept override { return GetAs(At(index), value, found); }
-    HRESULT GetValueAsUInt64(LONG index, ULONGLONG* value, VARIANT_BOOL* found) noexcept override { return GetAs(At(index), value, found); }
-    HRESULT GetValueAsDouble(LONG index, double* value, VARIANT_BOOL* found) noexcept override { return GetAs(At(index), value, found); }
-    HRESULT GetValueAsString(LONG index, BSTR* value, VARIANT_BOOL* found) noexcept override { return GetAs(At(index), value, found); }
+    HRESULT GetValueAsDate(LONG index, DATE* value, VARIANT_BOOL* found) noexcept override {
+        return GetAsDate(At(index), value, found);
+    }
+    HRESULT GetValueAsBoolean(LONG index, VARIANT_BOOL* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(At(index), value, found);
+    }
+    HRESULT GetValueAsLong(LONG index, LONG* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(At(index), value, found);
+    }
+    HRESULT GetValueAsInt64(LONG index, LONGLONG* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(At(index), value, found);
+    }
+    HRESULT GetValueAsUInt64(LONG index, ULONGLONG* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(At(index), value, found);
+    }
+    HRESULT GetValueAsDouble(LONG index, double* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(At(index), value, found);
+    }
+    HRESULT GetValueAsString(LONG index, BSTR* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(At(index), value, found);
+    }
     HRESULT GetValueAsDateEx(LONG index, LONG type, VARIANT* value, VARIANT_BOOL* found) noexcept override;
-    HRESULT GetValueAsObject(LONG index, IJSONObject** value, VARIANT_BOOL* found) noexcept override { return HandOut(At(index), value, found); }
-    HRESULT GetValueAsArray(LONG index, IJSONArray** value, VARIANT_BOOL* found) noexcept override { return HandOut(At(index), value, found); }
+    HRESULT GetValueAsObject(LONG index, IJSONObject** value, VARIANT_BOOL* found) noexcept override {
+        return HandOut(At(index), value, found);
+    }
+    HRESULT GetValueAsArray(LONG index, IJSONArray** value, VARIANT_BOOL* found) noexcept override {
+        return HandOut(At(index), value, found);
+    }
 
-    HRESULT AddVariant(VARIANT value) noexcept override { return SetValueAt(static_cast<LONG>(m_elements.Size()), value); }
+    HRESULT AddVariant(VARIANT value) noexcept override {
+        return SetValueAt(static_cast<LONG>(m_elements.Size()), value);
+    }
     HRESULT AddDate(DATE value) noexcept override;
     HRESULT AddBoolean(VARIANT_BOOL value) noexcept override { return Add(Variant(value != 0)); }
     HRESULT AddLong(LONG value) noexcept override { return Add(Variant(value)); }
@@ -62,9 +84,12 @@ public:
 
     HRESULT AddSerializedObject(IPropertySet* options, IJSONObjectSerialize* object) noexcept override;
     HRESULT AddSerializedArray(IPropertySet* options, IJSONArraySerialize* array) noexcept override;
-    HRESULT GetSerializedObject(IPropertySet* options, LONG index, IUnknown** object, VARIANT_BOOL* found) noexcept override;
-    HRESULT GetSerializedArray(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object, VARIANT_BOOL* found) noexcept override;
-    HRESULT GetSerializedValue(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object, VARIANT_BOOL* found) noexcept override;
+    HRESULT GetSerializedObject(IPropertySet* options, LONG index, IUnknown** object,
+                                VARIANT_BOOL* found) noexcept override;
+    HRESULT GetSerializedArray(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object,
+                               VARIANT_BOOL* found) noexcept override;
+    HRESULT GetSerializedValue(IPropertySet* options, LONG index, BSTR typeName, IUnknown** object,
+                               VARIANT_BOOL* found) noexcept override;
 
     json::ElementList& Elements() noexcept { return m_elements; }
     IJSONArray* AsInterface() noexcept { return static_cast<IJSONArray2*>(this); }

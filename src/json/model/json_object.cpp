@@ -33,8 +33,12 @@ HRESULT ResolveRawMember(JSONValue* cell) noexcept try {
 }  // namespace
 
 HRESULT JSONObject::ParseString(BSTR json) noexcept { return json::ParseText(*this, json); }
-HRESULT JSONObject::ReadFromReader(IJSONReader* reader, LONG depth) noexcept { return json::Build(*this, reader, depth); }
-HRESULT JSONObject::ToJSONString(IPropertySet* options, BSTR* json) noexcept { return json::WriteText(*this, options, json); }
+HRESULT JSONObject::ReadFromReader(IJSONReader* reader, LONG depth) noexcept {
+    return json::Build(*this, reader, depth);
+}
+HRESULT JSONObject::ToJSONString(IPropertySet* options, BSTR* json) noexcept {
+    return json::WriteText(*this, options, json);
+}
 HRESULT JSONObject::ToJSON(BSTR name, IJSONWriter* writer) noexcept { return json::Write(*this, name, writer); }
 
 std::size_t JSONObject::IndexOf(BSTR name) noexcept {
@@ -147,8 +151,12 @@ HRESULT JSONObject::CreateMember(BSTR name, Interface** member) noexcept try {
     return CurrentExceptionResult();
 }
 
-HRESULT JSONObject::CreateMemberObject(BSTR name, IJSONObject** member) noexcept { return CreateMember<JSONObject>(name, member); }
-HRESULT JSONObject::CreateMemberArray(BSTR name, IJSONArray** member) noexcept { return CreateMember<JSONArray>(name, member); }
+HRESULT JSONObject::CreateMemberObject(BSTR name, IJSONObject** member) noexcept {
+    return CreateMember<JSONObject>(name, member);
+}
+HRESULT JSONObject::CreateMemberArray(BSTR name, IJSONArray** member) noexcept {
+    return CreateMember<JSONArray>(name, member);
+}
 
 HRESULT JSONObject::ClearMemberValue(BSTR name) noexcept {
     if (JSONValue* const cell = FindMember(name)) *cell = JSONValue();
@@ -182,7 +190,8 @@ HRESULT JSONObject::AddSerializedArray(IPropertySet* options, BSTR name, IJSONAr
     return array->ToJSON(options, Query<IJSONArrayEx>(target).get());
 }
 
-HRESULT JSONObject::GetSerializedObject(IPropertySet* options, BSTR name, IUnknown** object, VARIANT_BOOL* found) noexcept {
+HRESULT JSONObject::GetSerializedObject(IPropertySet* options, BSTR name, IUnknown** object,
+                                        VARIANT_BOOL* found) noexcept {
     RETURN_IF_NULL(object);
     *object = nullptr;
     ComPtr<IJSONObject> source = AsInterface();
@@ -190,7 +199,8 @@ HRESULT JSONObject::GetSerializedObject(IPropertySet* options, BSTR name, IUnkno
     return source ? json::RestoreTranslated(options, *source, object, found) : S_OK;
 }
 
-HRESULT JSONObject::GetSerializedArray(IPropertySet* options, BSTR name, BSTR typeName, IUnknown** object, VARIANT_BOOL* found) noexcept {
+HRESULT JSONObject::GetSerializedArray(IPropertySet* options, BSTR name, BSTR typeName, IUnknown** object,
+                                       VARIANT_BOOL* found) noexcept {
     RETURN_IF_NULL(object);
     *object = nullptr;
     ComPtr<IJSONArray> source;

@@ -24,26 +24,48 @@ public:
     HRESULT ToJSON(BSTR name, IJSONWriter* writer) noexcept override;
 
     HRESULT get_CaseSensitive(VARIANT_BOOL* sensitive) noexcept override { return CopyOut(m_caseSensitive, sensitive); }
-    HRESULT put_CaseSensitive(VARIANT_BOOL sensitive) noexcept override { return Store(m_caseSensitive, ToVariantBool(sensitive == VARIANT_TRUE)); }
+    HRESULT put_CaseSensitive(VARIANT_BOOL sensitive) noexcept override {
+        return Store(m_caseSensitive, ToVariantBool(sensitive == VARIANT_TRUE));
+    }
     HRESULT get_AllowReplace(VARIANT_BOOL* allow) noexcept override { return CopyOut(m_allowReplace, allow); }
-    HRESULT put_AllowReplace(VARIANT_BOOL allow) noexcept override { return Store(m_allowReplace, allow == VARIANT_TRUE); }
+    HRESULT put_AllowReplace(VARIANT_BOOL allow) noexcept override {
+        return Store(m_allowReplace, allow == VARIANT_TRUE);
+    }
 
     HRESULT get_Count(LONG* count) noexcept override { return CopyOut(static_cast<LONG>(m_members.Size()), count); }
-    HRESULT MemberExists(BSTR name, VARIANT_BOOL* exists) noexcept override { return CopyOut(FindMember(name) != nullptr, exists); }
+    HRESULT MemberExists(BSTR name, VARIANT_BOOL* exists) noexcept override {
+        return CopyOut(FindMember(name) != nullptr, exists);
+    }
     HRESULT IsValueNull(BSTR name, VARIANT_BOOL* isNull) noexcept override;
     HRESULT GetMemberAt(LONG index, BSTR* name, VARIANT* value) noexcept override;
     HRESULT GetValue(BSTR name, VARIANT* value, VARIANT_BOOL* found) noexcept override;
-    HRESULT GetValueAsDate(BSTR name, DATE* value, VARIANT_BOOL* found) noexcept override { return GetAsDate(FindMember(name), value, found); }
-    HRESULT GetValueAsBoolean(BSTR name, VARIANT_BOOL* value, VARIANT_BOOL* found) noexcept override { return GetAs(FindMember(name), value, found); }
-    HRESULT GetValueAsLong(BSTR name, LONG* value, VARIANT_BOOL* found) noexcept override { return GetAs(FindMember(name), value, found); }
-    HRESULT GetValueAsInt64(BSTR name, LONGLONG* value, VARIANT_BOOL* found) noexcept override { return GetAs(FindMember(name), value, found); }
-    HRESULT GetValueAsUInt64(BSTR name, ULONGLONG* value, VARIANT_BOOL* found) noexcept override { return GetAs(FindMember(name), value, found); }
-    HRESULT GetValueAsDouble(BSTR name, double* value, VARIANT_BOOL* found) noexcept override { return GetAs(FindMember(name), value, found); }
-    HRESULT GetValueAsFloat(BSTR name, float* value, VARIANT_BOOL* found) noexcept override { return GetAs(FindMember(name), value, found); }
+    HRESULT GetValueAsDate(BSTR name, DATE* value, VARIANT_BOOL* found) noexcept override {
+        return GetAsDate(FindMember(name), value, found);
+    }
+    HRESULT GetValueAsBoolean(BSTR name, VARIANT_BOOL* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(FindMember(name), value, found);
+    }
+    HRESULT GetValueAsLong(BSTR name, LONG* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(FindMember(name), value, found);
+    }
+    HRESULT GetValueAsInt64(BSTR name, LONGLONG* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(FindMember(name), value, found);
+    }
+    HRESULT GetValueAsUInt64(BSTR name, ULONGLONG* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(FindMember(name), value, found);
+    }
+    HRESULT GetValueAsDouble(BSTR name, double* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(FindMember(name), value, found);
+    }
+    HRESULT GetValueAsFloat(BSTR name, float* value, VARIANT_BOOL* found) noexcept override {
+        return GetAs(FindMember(name), value, found);
+    }
     HRESULT GetValueAsString(BSTR name, BSTR* value, VARIANT_BOOL* found) noexcept override;
     HRESULT GetValueAsDateEx(BSTR name, LONG type, VARIANT* value, VARIANT_BOOL* found) noexcept override;
     HRESULT GetValueAsObject(BSTR name, IJSONObject** value, VARIANT_BOOL* found) noexcept override;
-    HRESULT GetValueAsArray(BSTR name, IJSONArray** value, VARIANT_BOOL* found) noexcept override { return HandOut(FindMember(name), value, found); }
+    HRESULT GetValueAsArray(BSTR name, IJSONArray** value, VARIANT_BOOL* found) noexcept override {
+        return HandOut(FindMember(name), value, found);
+    }
 
     HRESULT AddDate(BSTR name, DATE value) noexcept override;
     HRESULT AddBoolean(BSTR name, VARIANT_BOOL value) noexcept override { return Add(name, Variant(value != 0)); }
@@ -68,8 +90,10 @@ public:
 
     HRESULT AddSerializedObject(IPropertySet* options, BSTR name, IJSONObjectSerialize* object) noexcept override;
     HRESULT AddSerializedArray(IPropertySet* options, BSTR name, IJSONArraySerialize* array) noexcept override;
-    HRESULT GetSerializedObject(IPropertySet* options, BSTR name, IUnknown** object, VARIANT_BOOL* found) noexcept override;
-    HRESULT GetSerializedArray(IPropertySet* options, BSTR name, BSTR typeName, IUnknown** object, VARIANT_BOOL* found) noexcept override;
+    HRESULT GetSerializedObject(IPropertySet* options, BSTR name, IUnknown** object,
+                                VARIANT_BOOL* found) noexcept override;
+    HRESULT GetSerializedArray(IPropertySet* options, BSTR name, BSTR typeName, IUnknown** object,
+                               VARIANT_BOOL* found) noexcept override;
 
     HRESULT GetObjectEnumerator(IEnumJSONObject** objects) noexcept override;
 

@@ -37,7 +37,8 @@ private:
     ULONG& SlotOf(const MemberList& list, StringView name) noexcept {
         constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
         std::uint64_t hash = name.size();
-        for (const char16_t unit : name) hash = (std::rotl(hash, 23) ^ (m_caseSensitive ? unit : ToLower(unit))) * kGoldenRatio;
+        for (const char16_t unit : name)
+            hash = (std::rotl(hash, 23) ^ (m_caseSensitive ? unit : ToLower(unit))) * kGoldenRatio;
         for (std::size_t at = hash >> 32;; ++at) {
             ULONG& slot = m_slots[at & (m_slots.size() - 1)];
             if (slot == kFree || AreEqual(list.NameAt(slot), name, m_caseSensitive)) return slot;

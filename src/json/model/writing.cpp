@@ -71,7 +71,8 @@ private:
     /// An object that a caller added. One that has no JSON text is left out.
     HRESULT WriteAdded(const Name& name, IUnknown* added) {
         if (!HasStackRoom()) return E_FAIL;
-        if (const auto object = Query<IJSONObject>(added)) return object->ToJSON(ForeignWriter::NameText(name), &m_writer);
+        if (const auto object = Query<IJSONObject>(added))
+            return object->ToJSON(ForeignWriter::NameText(name), &m_writer);
         if (const auto array = Query<IJSONArray>(added)) return array->ToJSON(ForeignWriter::NameText(name), &m_writer);
         if (const auto stream = Query<IStream>(added); stream && name) RETURN_IF_FAILED(m_sink.Stream(name, *stream));
         return S_OK;

@@ -8,10 +8,17 @@ namespace {
 
 using enum ParseState;
 
-constexpr StringView kStateNames[] = {
-    u"Empty",           u"startOfObject",            u"startOfArray", u"inPropertyName",        u"inPropertyNameDelimiter",
-    u"inPropertyValue", u"inPropertyValueDelimiter", u"inArrayValue", u"inArrayValueDelimiter", u"endOfObject",
-    u"endOfArray"};
+constexpr StringView kStateNames[] = {u"Empty",
+                                      u"startOfObject",
+                                      u"startOfArray",
+                                      u"inPropertyName",
+                                      u"inPropertyNameDelimiter",
+                                      u"inPropertyValue",
+                                      u"inPropertyValueDelimiter",
+                                      u"inArrayValue",
+                                      u"inArrayValueDelimiter",
+                                      u"endOfObject",
+                                      u"endOfArray"};
 
 constexpr StringView kCutText = u"Unexpected end of file";
 constexpr StringView kChunkFailed = u"ReadChunk failed";
@@ -184,7 +191,9 @@ HRESULT Tokenizer::ScanString(char16_t quote) {
 HRESULT Tokenizer::ScanAnyScalar(bool skip) {
     for (;;) {
         const char16_t* const text = m_window.Data();
-        m_at.end = std::find_if(text + m_at.end, text + m_window.Size(), [](char16_t unit) { return EndsScalar(unit); }) - text;
+        m_at.end =
+            std::find_if(text + m_at.end, text + m_window.Size(), [](char16_t unit) { return EndsScalar(unit); }) -
+            text;
         if (m_at.end < m_window.Size()) return skip ? S_OK : ClassifyScalar();
         if (m_window.IsComplete()) return Fail(kCutText);
         if (const HRESULT result = Refill(); FAILED(result)) return Fail(kChunkFailed, result);
@@ -197,7 +206,9 @@ HRESULT Tokenizer::ClassifyScalar() {
         StringView text;
         vemoJSONTokenType type;
         double value;
-    } kLiterals[] = {{u"true", vemoJSONBoolean, 1}, {u"false", vemoJSONBoolean, 0}, {u"null", vemoJSONNull, kNaN},
+    } kLiterals[] = {{u"true", vemoJSONBoolean, 1},
+                     {u"false", vemoJSONBoolean, 0},
+                     {u"null", vemoJSONNull, kNaN},
                      {u"NaN", vemoJSONNumber, kNaN}};
 
     const StringView text = Text();

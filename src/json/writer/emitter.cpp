@@ -165,7 +165,7 @@ HRESULT Emitter::Date(const Name& name, DATE value, bool asText) {
 
 HRESULT Emitter::Bytes(const Name& name, SAFEARRAY* bytes) {
     BString text;
-    RETURN_IF_FAILED(CallTypeMapper(&IXMLTypeMapper::BinaryToString, bytes, text.put()));
+    RETURN_IF_FAILED(CallTypeMapper(&IXMLTypeMapper::BinaryToString, &bytes, text.put()));
     return Text(name, text.view());
 }
 

@@ -36,19 +36,31 @@ public:
 
     HRESULT WriteVariant(BSTR name, VARIANT value) noexcept override { return Member(&Emitter::Value, name, value); }
     HRESULT WriteString(BSTR name, BSTR value) noexcept override { return Member(&Emitter::Text, name, View(value)); }
-    HRESULT WriteBoolean(BSTR name, VARIANT_BOOL value) noexcept override { return WriteVariant(name, Variant(value != 0)); }
+    HRESULT WriteBoolean(BSTR name, VARIANT_BOOL value) noexcept override {
+        return WriteVariant(name, Variant(value != 0));
+    }
     HRESULT WriteByte(BSTR name, BYTE value) noexcept override { return WriteInt64(name, value); }
     HRESULT WriteShort(BSTR name, SHORT value) noexcept override { return WriteInt64(name, value); }
     HRESULT WriteLong(BSTR name, LONG value) noexcept override { return WriteInt64(name, value); }
     HRESULT WriteInt64(BSTR name, LONGLONG value) noexcept override { return Member(&Emitter::Signed, name, value); }
-    HRESULT WriteUInt64(BSTR name, ULONGLONG value) noexcept override { return Member(&Emitter::Unsigned, name, value); }
+    HRESULT WriteUInt64(BSTR name, ULONGLONG value) noexcept override {
+        return Member(&Emitter::Unsigned, name, value);
+    }
     HRESULT WriteFloat(BSTR name, float value) noexcept override { return Member(&Emitter::Float, name, value); }
     HRESULT WriteDouble(BSTR name, double value) noexcept override { return Member(&Emitter::Double, name, value); }
-    HRESULT WriteDoubleWithPrecision(BSTR name, double value, LONG decimals) noexcept override { return Member(&Emitter::Rounded, name, value, decimals); }
-    HRESULT WriteDate(BSTR name, DATE value, VARIANT_BOOL asText) noexcept override { return Member(&Emitter::Date, name, value, asText != 0); }
-    HRESULT WriteByteArray(BSTR name, SAFEARRAY* bytes) noexcept override { return Member(&Emitter::Bytes, name, bytes); }
+    HRESULT WriteDoubleWithPrecision(BSTR name, double value, LONG decimals) noexcept override {
+        return Member(&Emitter::Rounded, name, value, decimals);
+    }
+    HRESULT WriteDate(BSTR name, DATE value, VARIANT_BOOL asText) noexcept override {
+        return Member(&Emitter::Date, name, value, asText != 0);
+    }
+    HRESULT WriteByteArray(BSTR name, SAFEARRAY* bytes) noexcept override {
+        return Member(&Emitter::Bytes, name, bytes);
+    }
     HRESULT WriteNull(BSTR name) noexcept override { return WriteVariant(name, VARIANT{}); }
-    HRESULT WriteRawValue(BSTR name, const char16_t* text) noexcept override { return Member(&Emitter::Raw, name, ViewToNul(text)); }
+    HRESULT WriteRawValue(BSTR name, const char16_t* text) noexcept override {
+        return Member(&Emitter::Raw, name, ViewToNul(text));
+    }
     HRESULT WriteRawBytes(BSTR name, const BYTE* bytes, ULONG size) noexcept override;
     HRESULT WriteStreamValue(BSTR name, IStream* stream) noexcept override;
 
@@ -62,8 +74,12 @@ public:
     HRESULT WriteUInt64Value(ULONGLONG value) noexcept override { return Element(&Emitter::Unsigned, value); }
     HRESULT WriteFloatValue(float value) noexcept override { return Element(&Emitter::Float, value); }
     HRESULT WriteDoubleValue(double value) noexcept override { return Element(&Emitter::Double, value); }
-    HRESULT WriteDoubleWithPrecisionValue(double value, LONG decimals) noexcept override { return Element(&Emitter::Rounded, value, decimals); }
-    HRESULT WriteDateValue(DATE value, VARIANT_BOOL asText) noexcept override { return Element(&Emitter::Date, value, asText != 0); }
+    HRESULT WriteDoubleWithPrecisionValue(double value, LONG decimals) noexcept override {
+        return Element(&Emitter::Rounded, value, decimals);
+    }
+    HRESULT WriteDateValue(DATE value, VARIANT_BOOL asText) noexcept override {
+        return Element(&Emitter::Date, value, asText != 0);
+    }
     HRESULT WriteByteArrayValue(SAFEARRAY* bytes) noexcept override { return Element(&Emitter::Bytes, bytes); }
     HRESULT WriteNullValue() noexcept override { return WriteVariantValue(VARIANT{}); }
     HRESULT WriteRawElement(const char16_t* text) noexcept override { return Element(&Emitter::Raw, ViewToNul(text)); }

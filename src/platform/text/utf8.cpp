@@ -12,7 +12,9 @@ namespace {
 // Most text is mostly ASCII, which is taken a block at a time.
 constexpr std::size_t kBlockSize = sizeof(__m128i);
 
-__m128i LoadBlock(const std::uint8_t* bytes) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+__m128i LoadBlock(const std::uint8_t* bytes) noexcept {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
 
 std::size_t LeadingAsciiCount(__m128i block) noexcept {
     const unsigned others = _mm_movemask_epi8(block);
