@@ -51,9 +51,10 @@ void Compare(std::string_view name, const Side& ours, std::string_view peerName,
         peerTimes.push_back(Nanoseconds(peer));
     }
     const double time = Median(ourTimes);
-    const auto [unit, scale] = time >= 1e6   ? std::pair("ms", 1e6)
-                               : time >= 1e4 ? std::pair("us", 1e3)
-                                             : std::pair("ns", 1.0);
+    const double longer = std::max(time, Median(peerTimes));
+    const auto [unit, scale] = time >= 1e6     ? std::pair("ms", 1e6)
+                               : longer >= 1e4 ? std::pair("us", 1e3)
+                                               : std::pair("ns", 1.0);
     Report(name, time / scale, peerName, Median(peerTimes) / scale, unit, goal);
 }
 

@@ -30,7 +30,15 @@
 #include "module/component_category_manager.h"
 #include "module/extended_error_info.h"
 #include "services/environment_manager.h"
+#include "services/extension_manager.h"
+#include "services/file_name.h"
+#include "services/file_names.h"
+#include "services/input_device_manager.h"
 #include "services/message_logger.h"
+#include "services/name_factory.h"
+#include "services/profiler.h"
+#include "services/script_engine.h"
+#include "services/system_helper.h"
 #include "streams/byte_swap_stream_io.h"
 #include "streams/combined_stream.h"
 #include "streams/file_stream.h"
@@ -54,6 +62,8 @@ constexpr ObjectMapEntry Row(const char16_t* name, const CATID* category = nullp
 constexpr ObjectMapEntry kObjectMap[] = {
     Row<ComponentCategoryManager>(u"ComponentCategoryManager"),
     Row<DateFormat>(u"DateFormat"),
+    Row<SystemHelper, SingletonClassFactory>(u"SystemHelper"),
+    Row<ShortcutName>(u"ShortcutName"),
     Row<Quantile>(u"Quantile", &ClassifyMethodCategory),
     Row<DefinedInterval>(u"DefinedInterval", &ClassifyMethodCategory),
     Row<StandardDeviation>(u"StandardDeviation", &ClassifyMethodCategory),
@@ -68,7 +78,12 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<FileStream>(u"FileStream"),
     Row<BufferedFileStream>(u"BufferedFileStream"),
     Row<UnbufferedFileStream>(u"UnbufferedFileStream"),
+    Row<NameFactory>(u"NameFactory"),
+    Row<FileName>(u"FileName"),
     Row<MemoryBlobStream>(u"MemoryBlobStream"),
+    Row<ExtensionManager, SingletonClassFactory>(u"ExtensionManager"),
+    Row<InputDeviceManager, SingletonClassFactory>(u"InputDeviceManager"),
+    Row<FileNamesCom>(u"FileNames"),
     Row<ByteSwapStreamIO>(u"ByteSwapStreamIO"),
     Row<VariantStreamIO>(u"VariantStreamIO"),
     Row<VEMOExtendedErrorInfo>(u"VEMOExtendedErrorInfo"),
@@ -84,7 +99,9 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<ObjectCopy>(u"ObjectCopy"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
+    Row<Profiler>(u"Profiler"),
     Row<JobMessages>(u"JobMessages"),
+    Row<VEMOScriptEngine>(u"VEMOScriptEngine"),
     Row<XssPrevention>(u"XssPrevention"),
     Row<LongToLongMap>(u"LongToLongMap"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/registry/reg_key.h"
+#include "platform/scripting/active_scripting.h"
 #include "platform/system/places.h"
 #include "vemo/platform/bstring.h"
 #include "vemo/platform/categories.h"
@@ -79,7 +80,10 @@ HRESULT CreateOutsideClass(REFCLSID clsid, IUnknown* outer, REFIID iid, void** o
     if (clsid == CLSID_StdComponentCategoriesMgr)
         return outer ? CLASS_E_NOAGGREGATION : CreateCategoryRegistrar(iid, out);
 
-    ComPtr<IClassFactory> factory = ClassObjectTable::Instance().Find(clsid);
+    ComPtr<IClassFactory> factory;
+    if (clsid == CLSID_VBScript) LoadClassObject(EnginePath("VBScript"), clsid, factory);
+    if (clsid == CLSID_JScript) LoadClassObject(EnginePath("JScript"), clsid, factory);
+    if (!factory) factory = ClassObjectTable::Instance().Find(clsid);
     if (!factory) {
         const auto server = RegKey::Open(HKEY_CLASSES_ROOT, ClassKeyPath(clsid) + u"\\InprocServer32").ReadString(u"");
         if (!server || server->empty()) return REGDB_E_CLASSNOTREG;

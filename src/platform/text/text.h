@@ -22,6 +22,12 @@ VEMO_PLATFORM_SERVICE bool IsValidUtf8(std::string_view text) noexcept;
 VEMO_PLATFORM_SERVICE char* EncodeUtf8(StringView text, char* out) noexcept;
 VEMO_PLATFORM_SERVICE char16_t* DecodeUtf8(std::string_view text, char16_t* out) noexcept;
 
+/// Appends a code point as one unit or as a surrogate pair. A lone surrogate is kept.
+inline void AppendCodePoint(String& text, char32_t c) {
+    if (c > 0xFFFF) text += static_cast<char16_t>(0xD7C0 + (c >> 10));
+    text += static_cast<char16_t>(c > 0xFFFF ? 0xDC00 | (c & 0x3FF) : c);
+}
+
 /// The registry form of an identifier.
 VEMO_PLATFORM_SERVICE String GuidText(REFGUID guid);
 

@@ -1,0 +1,83 @@
+#include <Python.h>
+#include <duktape.h>
+
+#include "harness/harness.h"
+#include "hubkit/format.h"
+#include "hubkit/safe_array.h"
+#include "vemo/scripting.h"
+#include "vemo/services.h"
+
+namespace vemo::bench {
+namespace {
+
+constexpr int kCalls = 100'000;
+constexpr const char* kJScript = "function f(a, b) { return a * 2 + b; }";
+constexpr const char* kPython = "def f(a, b): return a * 2 + b";
+
+Side Evaluating(BSTR language, const char* code) {
+    const auto engine = Create<IVEMOScriptEngine>(CLSID_VEMOScriptEngine);
+    Check(engine->put_Language(language));
+    Check(engine->put_Expression(BString(ToUtf16(code))));
+    const VARIANT values[] = {Variant(1000), Variant(2.5)};
+    const auto arguments = std::make_shared<Variant>();
+    Check(SafeArray::ToVariant(VT_VARIANT, values, 2, arguments.get()));
+    return Repeat(kCalls, [=] {
+        Variant result;
+        Check(engine->Evaluate(u"f"_bstr, arguments->parray, &result));
+    });
+}
+
+void Scripts() {
+    duk_context* context = duk_create_heap_default();
+    duk_eval_string_noresult(context, kJScript);
+    const Side duktape = Repeat(kCalls, [&] {
+        duk_get_global_string(context, "f");
+        duk_push_int(context, 1000);
+        duk_push_number(context, 2.5);
+        duk_pcall(context, 2);
+        DoNotOptimize(duk_get_number(context, -1));
+        duk_pop(context);
+    });
+    const Side jscript = Evaluating(u"JScript"_bstr, kJScript);
+    Compare("Evaluate, JScript", jscript, "Duktape", duktape, CostAtMost(3));
+    Compare("Evaluate, VBScript", Evaluating(u"VBScript"_bstr, "Function f(a, b): f = a * 2 + b: End Function"),
+            "JScript", jscript, CostAtMost(1));
+    duk_destroy_heap(context);
+
+    // Our engine has started Python. Like any host that shares it, the peer takes the interpreter lock for each call.
+    const Side python = Evaluating(u"Python"_bstr, kPython);
+    const PyGILState_STATE setUp = PyGILState_Ensure();
+    PyObject* globals = PyDict_New();
+    Py_XDECREF(PyRun_String(kPython, Py_file_input, globals, globals));
+    PyGILState_Release(setUp);
+    const Side cpython = Repeat(kCalls, [&] {
+        const PyGILState_STATE lock = PyGILState_Ensure();
+        PyObject* result = PyObject_CallFunction(PyDict_GetItemString(globals, "f"), "id", 1000, 2.5);
+        DoNotOptimize(PyFloat_AsDouble(result));
+        Py_DECREF(result);
+        PyGILState_Release(lock);
+    });
+    Compare("Evaluate, Python", python, "CPython", cpython, CostAtMost(5));
+}
+
+/// Finds 100,000 files in all, in a list of the given size.
+Side Finding(int files) {
+    const auto list = Create<IFileNames2>(CLSID_FileNames);
+    std::vector<BString> paths;
+    for (int i = 0; i < files; ++i) {
+        Check(Query<IFileNames>(list)->Add(paths.emplace_back(Format("/maps/sheet {}.{}", i, i % 3 ? "tif" : "shp"))));
+    }
+    return Repeat(100'000, [list, paths, next = std::size_t{0}]() mutable {
+        VARIANT_BOOL found = VARIANT_FALSE;
+        Check(list->FindFile(paths[next++ % paths.size()], &found) == S_OK ? S_OK : E_FAIL);
+    });
+}
+
+}  // namespace
+
+void RunBenchmarks() {
+    Scripts();
+    Compare("FindFile, per file of 100,000", Finding(100'000), "of 1,000", Finding(1'000), CostAtMost(3));
+}
+
+}  // namespace vemo::bench

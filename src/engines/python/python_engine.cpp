@@ -1,0 +1,191 @@
+// The Python engine module: CPython behind the entry points that the script host looks for.
+#include "engines/python/script_values.h"
+// Python's header goes before all others.
+#include <dlfcn.h>
+
+#include "hubkit/hash.h"
+
+namespace vemo::python {
+namespace {
+
+class InterpreterLock {
+public:
+    InterpreterLock() noexcept : m_state(PyGILState_Ensure()) {}
+    InterpreterLock(const InterpreterLock&) = delete;
+    ~InterpreterLock() { PyGILState_Release(m_state); }
+
+private:
+    PyGILState_STATE m_state;
+};
+
+/// Takes the pending exception as "Type: message".
+HRESULT TakeError(BSTR* error) {
+    PyObject* parts[3]{};
+    PyErr_Fetch(&parts[0], &parts[1], &parts[2]);
+    PyErr_NormalizeException(&parts[0], &parts[1], &parts[2]);
+    const Object type(parts[0]), value(parts[1]), traceback(parts[2]);
+    if (value && error) {
+        const String message = TextOf(value.get()).value_or(u"");
+        PyErr_Clear();
+        CopyOut(ToUtf16(Py_TYPE(value.get())->tp_name) + u": " + message, error);
+    }
+    return DISP_E_EXCEPTION;
+}
+
+/// One script host's globals.
+class Engine {
+public:
+    Engine() {
+        const Object name = ToPython(u"__main__");
+        if (m_globals && name && PyDict_SetItemString(m_globals.get(), "__name__", name.get()) == 0 &&
+            PyDict_SetItemString(m_globals.get(), "__builtins__", PyEval_GetBuiltins()) == 0) {
+            return;
+        }
+        PyErr_Clear();
+        throw std::bad_alloc();
+    }
+
+    // Functions refer to their globals, so without this the host's objects would wait for a garbage collection.
+    ~Engine() { PyDict_Clear(m_globals.get()); }
+
+    HRESULT Run(StringView code, BSTR* error) {
+        return Execute(Compile(code, Py_file_input).get()) ? S_OK : TakeError(error);
+    }
+
+    /// A host calls one function for row after row, so the last text stays compiled.
+    HRESULT Prepare(StringView expression, BSTR* error) {
+        if (m_expression && expression == m_expressionText) return S_OK;
+        m_expression.reset();
+        m_expressionText = expression;
+        m_expression = Compile(expression, Py_eval_input);
+        return m_expression ? S_OK : TakeError(error);
+    }
+
+    HRESULT Evaluate(StringView expression, VARIANT& result, BSTR* error) {
+        RETURN_IF_FAILED(Prepare(expression, error));
+        const Object answer = Execute(Object(Py_NewRef(m_expression.get())).get());
+        auto value = answer ? ValueOf(answer.get()) : std::nullopt;
+        if (!value) return TakeError(error);
+        result = value->detach();
+        return S_OK;
+    }
+
+    HRESULT SetVariable(StringView name, const VARIANT& value) {
+        PyObject* key = KeyOf(name);
+        const Object object = key ? ToPython(value) : nullptr;
+        if (object && PyDict_SetItem(m_globals.get(), key, object.get()) == 0) return S_OK;
+        PyErr_Clear();
+        return DISP_E_TYPEMISMATCH;
+    }
+
+private:
+    static Object Compile(StringView code, int kind) {
+        return Object(Py_CompileString(ToUtf8(code).c_str(), "<script>", kind));
+    }
+
+    Object Execute(PyObject* code) noexcept {
+        return Object(code ? PyEval_EvalCode(code, m_globals.get(), m_globals.get()) : nullptr);
+    }
+
+    PyObject* KeyOf(StringView name) {
+        if (const Object* known = m_keys.Lookup(name)) return known->get();
+        PyObject* key = ToPython(name).release();
+        if (!key) return nullptr;
+        PyUnicode_InternInPlace(&key);
+        Object owned(key);
+        m_keys.SetAt(String(name), std::move(owned));
+        return key;
+    }
+
+    Object m_globals{PyDict_New()};
+    Hash<String, Object> m_keys;
+    String m_expressionText;
+    Object m_expression;
+};
+
+template <class Work>
+HRESULT WithEngine(void* handle, Work work) noexcept try {
+    if (!handle || !Py_IsInitialized()) return E_FAIL;
+    const InterpreterLock lock;
+    return work(*static_cast<Engine*>(handle));
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+}  // namespace
+
+extern "C" {
+#pragma GCC visibility push(default)
+
+/// Python's own extension modules look for its functions in the global scope.
+void StartUp() noexcept {
+    Dl_info library{};
+    if (dladdr(reinterpret_cast<void*>(&Py_IsInitialized), &library))
+        dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+}
+
+/// Starts Python unless the host has. The host's signals, locale and standard streams are left alone.
+void Initialize() noexcept {
+    if (Py_IsInitialized()) return;
+    PyPreConfig early;
+    PyPreConfig_InitIsolatedConfig(&early);
+    early.utf8_mode = 1;
+    if (PyStatus_Exception(Py_PreInitialize(&early))) return;
+
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.isolated = 0;
+    config.use_environment = 1;
+    // Python finds its library from its program, and would otherwise take the first one on PATH for that.
+    const bool started =
+        !PyStatus_Exception(PyConfig_SetBytesString(&config, &config.executable, VEMO_PYTHON_PROGRAM)) &&
+        !PyStatus_Exception(Py_InitializeFromConfig(&config));
+    PyConfig_Clear(&config);
+    if (started) PyEval_SaveThread();
+}
+
+// Python is never finalised: many of its modules do not survive being started again.
+void ShutDown() noexcept {}
+void Finalize() noexcept {}
+
+// By being there, these tell a host that the module evaluates expressions and runs code.
+void EvaluateExpression() noexcept {}
+void RunCodeBlock() noexcept {}
+
+void* PyScriptEngine_Create() noexcept try {
+    if (!Py_IsInitialized()) return nullptr;
+    const InterpreterLock lock;
+    return new Engine;
+} catch (...) {
+    return nullptr;
+}
+
+void PyScriptEngine_Destroy(void* handle) noexcept {
+    WithEngine(handle, [](Engine& engine) {
+        delete &engine;
+        return S_OK;
+    });
+}
+
+/// This and the next answer 1 for success and 0 for failure.
+LONG PyScriptEngine_RunCodeBlock(void* handle, BSTR code, BSTR* error) noexcept {
+    return SUCCEEDED(WithEngine(handle, [&](Engine& engine) { return engine.Run(View(code), error); }));
+}
+
+LONG PyScriptEngine_SetExpression(void* handle, BSTR text, BSTR* error) noexcept {
+    return SUCCEEDED(WithEngine(handle, [&](Engine& engine) { return engine.Prepare(View(text), error); }));
+}
+
+HRESULT PyScriptEngine_EvaluateExpression(void* handle, BSTR text, VARIANT* result, BSTR* error) noexcept {
+    return WithEngine(handle,
+                      [&](Engine& engine) { return result ? engine.Evaluate(View(text), *result, error) : E_POINTER; });
+}
+
+HRESULT PyScriptEngine_SetVariableFromVariant(void* handle, BSTR name, const VARIANT* value) noexcept {
+    return WithEngine(handle,
+                      [&](Engine& engine) { return value ? engine.SetVariable(View(name), *value) : E_POINTER; });
+}
+
+#pragma GCC visibility pop
+}
+}  // namespace vemo::python

@@ -1,0 +1,26 @@
+// Values between the host and Python. The caller holds the interpreter lock; a failure leaves a Python exception set.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <memory>
+
+#include "engines/bridge/host_object.h"
+
+namespace vemo::python {
+
+struct Releaser {
+    void operator()(PyObject* object) const noexcept { Py_DECREF(object); }
+};
+/// Owns one reference; empty after a failure.
+using Object = std::unique_ptr<PyObject, Releaser>;
+
+/// Refuses a text that is not well-formed UTF-16.
+Object ToPython(StringView text) noexcept;
+Object ToPython(const VARIANT& value);
+
+std::optional<String> TextOf(PyObject* object);
+std::optional<Variant> ValueOf(PyObject* object);
+
+}  // namespace vemo::python

@@ -1,0 +1,136 @@
+#include "services/python_script_engine.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+#include "hubkit/format.h"
+#include "platform/system/places.h"
+#include "vemo/platform/com_ptr.h"
+#include "vemo/scripting.h"
+
+namespace vemo {
+namespace {
+
+/// Any of them may be absent.
+struct EntryPoints {
+    void (*startUp)();
+    void (*initialize)();
+    void* evaluateExpression;  ///< This and the next only say, by being there, what the module can do.
+    void* runCodeBlock;
+    void* (*create)();
+    void (*destroy)(void* handle);
+    LONG (*run)(void* handle, BSTR code, BSTR* error);
+    LONG (*setExpression)(void* handle, BSTR text, BSTR* error);
+    HRESULT (*evaluate)(void* handle, BSTR text, VARIANT* result, BSTR* error);
+    HRESULT (*setVariable)(void* handle, BSTR name, const VARIANT* value);
+};
+
+constinit std::mutex pythonLock;
+constinit bool pythonSetUpDone = false;
+constinit EntryPoints python{};
+
+void PrepareEnvironment(IPythonService& service) {
+    BString name;
+    BString folderText;
+    service.GetEnvironmentName(name.put());
+    service.GetEnvironmentFolder(folderText.put());
+    const std::string folder = ToUtf8(folderText.view());
+    if (folder.empty()) return;
+
+    const char* oldPath = std::getenv("PATH");
+    const std::string path = oldPath ? oldPath : "";
+    if ((':' + path + ':').find(':' + folder + ':') == std::string::npos) {
+        setenv("PATH", (path.empty() ? folder : folder + ':' + path).c_str(), true);
+    }
+    setenv("PYTHONHOME", folder.c_str(), true);
+    setenv("CONDA_ENV_PATH", folder.c_str(), true);
+    setenv("CONDA_DEFAULT_ENV", ToUtf8(name.view()).c_str(), true);
+}
+
+void SetUpPython() {
+    const auto service = CreateInstanceAs<IPythonService>(IPythonService::kIID);
+    if (service) PrepareEnvironment(*service);
+    void* module = service ? service->GetEngineModule() : dlopen(EnginePath("Python").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return;
+
+    const auto bind = [&]<class Entry>(Entry& entry, const char* name) {
+        entry = reinterpret_cast<Entry>(dlsym(module, name));
+    };
+    bind(python.startUp, "StartUp");
+    bind(python.initialize, "Initialize");
+    bind(python.evaluateExpression, "EvaluateExpression");
+    bind(python.runCodeBlock, "RunCodeBlock");
+    bind(python.create, "PyScriptEngine_Create");
+    bind(python.destroy, "PyScriptEngine_Destroy");
+    bind(python.run, "PyScriptEngine_RunCodeBlock");
+    bind(python.setExpression, "PyScriptEngine_SetExpression");
+    bind(python.evaluate, "PyScriptEngine_EvaluateExpression");
+    bind(python.setVariable, "PyScriptEngine_SetVariableFromVariant");
+}
+
+/// A Python literal that can only ever be that text.
+String Literal(StringView text) {
+    String literal = u"\"";
+    for (const char16_t unit : text) {
+        if (unit == u'\\' || unit == u'"') literal += u'\\';
+        const bool isPlain = unit >= u' ' && unit != 0x7F && (unit < 0xD800 || unit > 0xDFFF);
+        literal += isPlain ? String(1, unit) : Format("\\u{:04x}", unsigned{unit});
+    }
+    return literal + u'"';
+}
+
+}  // namespace
+
+PythonScriptEngine::PythonScriptEngine() {
+    const std::scoped_lock lock(pythonLock);
+    if (!pythonSetUpDone) SetUpPython();
+    pythonSetUpDone = true;
+    if (python.startUp) python.startUp();
+    if (python.initialize) python.initialize();
+    HasHandle();
+}
+
+PythonScriptEngine::~PythonScriptEngine() {
+    if (m_handle && python.destroy) python.destroy(m_handle);
+}
+
+bool PythonScriptEngine::HasHandle() noexcept {
+    if (!m_handle && python.create) m_handle = python.create();
+    return m_handle != nullptr;
+}
+
+HRESULT PythonScriptEngine::Run(BSTR code) noexcept {
+    const LONG status =
+        python.runCodeBlock && python.run && m_handle ? python.run(m_handle, code, m_errorText.put()) : 0;
+    return status == 1 || status == 2 ? S_OK : E_FAIL;
+}
+
+HRESULT PythonScriptEngine::SetVariable(BSTR name, const VARIANT& value) noexcept {
+    return HasHandle() && python.setVariable ? python.setVariable(m_handle, name, &value) : E_FAIL;
+}
+
+BSTR PythonScriptEngine::ArgumentName(std::size_t index) {
+    while (m_argumentNames.size() <= index)
+        m_argumentNames.emplace_back(Format("VEMOExpressionArg{}", m_argumentNames.size()));
+    return m_argumentNames[index];
+}
+
+HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> arguments, VARIANT& result) {
+    if (!HasHandle() || !python.evaluateExpression || !python.setExpression || !python.evaluate) return E_FAIL;
+
+    String text;
+    text.reserve(function.size() + 24 * arguments.size() + 2);
+    text.append(function).append(1, u'(');
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) text += u',';
+        const HRESULT taken = SetVariable(ArgumentName(i), arguments[i]);
+        if (FAILED(taken) && arguments[i].vt != VT_BSTR) return taken;
+        SUCCEEDED(taken) ? text.append(View(ArgumentName(i))) : text.append(Literal(View(arguments[i].bstrVal)));
+    }
+    const BString call(text += u')');
+    if (!python.setExpression(m_handle, call, m_errorText.put())) return E_FAIL;
+    return python.evaluate(m_handle, call, &result, m_errorText.put());
+}
+
+}  // namespace vemo

@@ -1,0 +1,205 @@
+#include <gmock/gmock.h>
+
+#include "hubkit/safe_array.h"
+#include "hubkit/uid_value.h"
+#include "node.h"
+#include "support/faults.h"
+#include "vemo/collections.h"
+
+namespace vemo::test {
+namespace {
+
+using ObjectStreams = NodeTest;
+using Cloning = NodeTest;
+
+const std::string kNodeClass = "ED 57 7E 0A 00 00 00 40 80 00 00 00 00 00 00 01 ";
+const std::string kMissing = Hex(std::string(16, '\0'));
+
+std::string Saved(IUnknown* object, vemoTalvikVersion version = vemoTalvikVersionCurrent) {
+    const auto memory = StreamOf();
+    Require(ObjectStreamOn(memory, version)->SaveObject(object));
+    return std::string(BytesOf(*memory));
+}
+
+HRESULT Load(std::string_view bytes, ComPtr<IUnknown>& object) {
+    return ObjectStreamOn(StreamOf(bytes))->LoadObject(IUnknown::kIID, nullptr, object.put());
+}
+
+ComPtr<Node> NodeIn(const VARIANT& value) { return ImplementationOf<Node>(ObjectOf(value)); }
+
+/// A node with texts, numbers in two dimensions and a shared object.
+ComPtr<Node> RichNode() {
+    const SAFEARRAYBOUND bounds[] = {{2, -1}, {3, 5}};
+    const Variant grid(VT_ARRAY | VT_I2, SafeArrayCreate(VT_I2, 2, bounds));
+    SafeArray(grid).Elements<SHORT>()[5] = 7;
+    const Variant text(u"größe");
+    const Variant shared(Make<Node>(Variant(1.5))->AsUnknown());
+    const VARIANT elements[] = {grid, text, shared, shared};
+    auto node = Make<Node>();
+    Require(SafeArray::ToVariant(VT_VARIANT, elements, std::size(elements), &node->value));
+    return node;
+}
+
+TEST_F(ObjectStreams, ACycleIsStoredOnceAndComesBack) {
+    const auto a = Make<Node>();
+    a->value = Variant(Make<Node>(Variant(a->AsUnknown()))->AsUnknown());
+    const std::string bytes = Saved(static_cast<IClone*>(a.get()));
+    a->value = {};
+    EXPECT_EQ(Hex(bytes),
+              kNodeClass + "00 00 00 00 0D 00 " + kNodeClass + "01 00 00 00 0D 00 " + kNodeClass + "00 00 00 00");
+    EXPECT_RESULT(a->IsDirty(), S_FALSE);
+
+    ComPtr<IUnknown> loaded;
+    ASSERT_OK(Load(bytes, loaded));
+    const auto first = ImplementationOf<Node>(loaded.get());
+    EXPECT_EQ(NodeIn(NodeIn(first->value)->value), first);
+    first->value = {};
+}
+
+TEST_F(ObjectStreams, WhatCannotBeStoredIsMissingOrReplaced) {
+    EXPECT_EQ(Hex(Saved(nullptr)), kMissing);
+    EXPECT_EQ(Hex(Saved(Create<IUnknown>(CLSID_CategoryFactory).get())), kMissing);
+    EXPECT_EQ(Hex(Saved(Make<Node>()->AsUnknown(), vemoTalvikVersion93)), kMissing);
+    const auto uid = Create<IUnknown>(CLSID_UID);
+    EXPECT_EQ(Saved(Make<Node>(Variant(uid.get()))->AsUnknown(), vemoTalvikVersion93), Saved(uid.get()));
+
+    ComPtr<IUnknown> loaded = uid;
+    EXPECT_RESULT(Load(FromHex(kMissing), loaded), S_FALSE);
+    EXPECT_FALSE(loaded);
+    EXPECT_RESULT(Create<IObjectStream>(CLSID_ObjectStream)->SaveObject(uid.get()), E_FAIL);
+}
+
+TEST_F(ObjectStreams, NumbersOutliveTheWrappedStream) {
+    const auto objects = As<IObjectStream2>(ObjectStreamOn(StreamOf()));
+    const auto node = Make<Node>();
+    ASSERT_OK(objects->SaveObject(node->AsUnknown()));
+    const auto second = StreamOf();
+    ASSERT_OK(objects->putref_Stream(second.get()));
+    ASSERT_OK(objects->SaveObject(Make<Node>()->AsUnknown()));
+    ASSERT_OK(objects->SaveObject(node->AsUnknown()));
+    EXPECT_EQ(Hex(BytesOf(*second)), kNodeClass + "01 00 00 00 00 00 " + kNodeClass + "00 00 00 00");
+
+    EXPECT_OK(objects->ResizeReferenceTable(VARIANT_FALSE, 1009));
+    EXPECT_EQ(Get(objects, &IObjectStream2::get_ReferenceTableCapacity, VARIANT_FALSE), 1000);
+    EXPECT_EQ(Get(objects, &IObjectStream2::get_ReferenceTableCapacity, VARIANT_TRUE), 170);
+    EXPECT_EQ(Get(objects, &IObjectStream2::get_ReferenceCount, VARIANT_FALSE), 2);
+}
+
+TEST_F(ObjectStreams, ARepeatedObjectMustHaveTheInterface) {
+    const auto objects = ObjectStreamOn(StreamOf(FromHex(kNodeClass + "00000000 0000" + kNodeClass + "00000000")));
+    ComPtr<IUnknown> object;
+    EXPECT_OK(objects->LoadObject(IClone::kIID, nullptr, object.put()));
+    EXPECT_RESULT(objects->LoadObject(IUID::kIID, nullptr, object.put()), E_NOINTERFACE);
+    EXPECT_FALSE(object);
+}
+
+TEST_F(ObjectStreams, LoadsIntoAnObjectOfTheSameClass) {
+    const auto objects = As<IObjectStream2>(ObjectStreamOn(StreamOf(Saved(Make<Node>(Variant(7))->AsUnknown()))));
+    EXPECT_RESULT(objects->LoadIntoObject(Create<IUnknown>(CLSID_UID).get()), S_FALSE);
+    ASSERT_OK(Rewind(*objects));
+    const auto node = Make<Node>();
+    EXPECT_OK(objects->LoadIntoObject(node->AsUnknown()));
+    EXPECT_EQ(node->value.lVal, 7);
+    EXPECT_EQ(Get(objects, &IObjectStream2::get_ReferenceCount, VARIANT_TRUE), 0);
+}
+
+TEST_F(ObjectStreams, ScriptObjectsPersistAsValues) {
+    struct Scripted final : Implements<IVariantStreamPersist> {
+        Variant value;
+        HRESULT get_ID(IUnknown** uid) noexcept override { return CreateUid(kIID, reinterpret_cast<IUID**>(uid)); }
+        HRESULT Load(IVariantStream* stream) noexcept override { return stream->Read(value.put()); }
+        HRESULT Save(IVariantStream* stream) noexcept override { return stream->Write(Variant(SHORT{42})); }
+    };
+    const auto loaded = Make<Scripted>();
+    const ScopedClass scripted(Scripted::kIID, [&] { return loaded; });
+    ComPtr<IUnknown> object;
+    EXPECT_OK(Load(Saved(Make<Scripted>().get()), object));
+    EXPECT_EQ(loaded->value.iVal, 42);
+}
+
+TEST_F(ObjectStreams, TracesAndRecords) {
+    const auto objects = ObjectStreamOn(StreamOf());
+    const auto uid = Create<IUIDAdmin>(CLSID_UID);
+    ComPtr<IArray> recorded;
+    EXPECT_RESULT(As<IObjectStreamRecorder>(objects)->get_RecordedObjects(recorded.put()), E_FAIL);
+    uid->SetGUID(&IUID::kIID, 0);
+    ASSERT_OK(As<IObjectStreamRecorder>(objects)->StartRecording(uid.get()));
+    ASSERT_OK(objects->SaveObject(Make<Node>()->AsUnknown()));
+
+    EXPECT_RESULT(As<IObjectStreamDebug>(objects)->OpenTraceFile(PathText(ScratchPath("no/trace"))), E_FAIL);
+    ASSERT_OK(As<IObjectStreamDebug>(objects)->OpenTraceFile(PathText(ScratchPath("trace"))));
+    for (IUnknown* object : std::initializer_list<IUnknown*>{uid.get(), uid.get(), nullptr})
+        ASSERT_OK(objects->SaveObject(object));
+    EXPECT_RESULT(objects->SaveObject(Make<Node>()->AsUnknown()), REGDB_E_CLASSNOTREG);
+
+    const std::string line =
+        "{78FF7FA1-FB2F-11D1-94A2-080009EEBECB} \t--  vemoSystem.UID.1" + std::string(44, ' ') + "  \t--  \n";
+    EXPECT_EQ(ReadFile(ScratchPath("trace")), line + line + "\tReference 1\nnullCLSID\n");
+    EXPECT_EQ(Get(Get(objects, &IObjectStreamRecorder::get_RecordedObjects), &IArray::get_Count), 2);
+}
+
+TEST_F(ObjectStreams, DamageGivesACodeAndNoLargeAllocation) {
+    const std::string whole = Saved(RichNode()->AsUnknown());
+    const std::size_t largest = LargestAllocation([&] {
+        ComPtr<IUnknown> object;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_TRUE(FAILED(Load(whole.substr(0, i), object))) << i;
+            Load(std::string(whole).replace(i, 1, "\x7E"), object);
+        }
+    });
+    EXPECT_LT(largest, 1u << 20);
+}
+
+TEST_F(ObjectStreams, EndlessNestingFails) {
+    std::string objects;
+    std::string arrays = FromHex(kNodeClass + "00000000");
+    for (LONG number = 0; number < 100'000; ++number) {
+        objects += FromHex(kNodeClass).append(reinterpret_cast<char*>(&number), sizeof number) + FromHex("0D00");
+        arrays += FromHex("0C20 0100 01000000 00000000");
+    }
+    ComPtr<IUnknown> object;
+    EXPECT_RESULT(Load(objects + FromHex(kMissing), object), E_FAIL);
+    EXPECT_RESULT(Load(arrays + FromHex("0000"), object), E_FAIL);
+
+    const auto cycle = Make<Node>();
+    cycle->value = Variant(cycle->AsUnknown());
+    EXPECT_RESULT(SaveObject(cycle->AsUnknown(), *StreamOf(), false), E_FAIL);
+    cycle->value = {};
+}
+
+TEST_F(Cloning, CopiesAndComparesTheWholeGraph) {
+    const auto node = RichNode();
+    const auto clone = ImplementationOf<Node>(Get(node, &IClone::Clone).get());
+    const auto elements = SafeArray(clone->value).Elements<VARIANT>();
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(SafeArray(elements[0]).Elements<SHORT>()[5], 7);
+    EXPECT_EQ(elements[0].parray->rgsabound[0].lLbound, 5);
+    EXPECT_EQ(View(elements[1].bstrVal), u"größe");
+    EXPECT_EQ(elements[2].punkVal, elements[3].punkVal);
+    EXPECT_TRUE(Get(node, &IClone::IsEqual, clone.get()));
+    EXPECT_OK(node->IsDirty());
+
+    VARIANT_BOOL same = VARIANT_TRUE;
+    EXPECT_RESULT(node->IsIdentical(clone.get(), &same), S_FALSE);
+    EXPECT_OK(node->IsIdentical(node.get(), &same));
+    EXPECT_RESULT(node->IsEqual(clone.get(), nullptr), E_POINTER);
+    EXPECT_RESULT(node->Clone(nullptr), E_INVALIDARG);
+
+    NodeIn(elements[2])->value.dblVal = 2;
+    EXPECT_FALSE(Get(node, &IClone::IsEqual, clone.get()));
+    EXPECT_OK(node->Assign(clone.get()));
+    EXPECT_TRUE(Get(node, &IClone::IsEqual, clone.get()));
+    EXPECT_RESULT(node->Assign(Create<IClone>(CLSID_PropertySet).get()), E_FAIL);
+}
+
+TEST_F(Cloning, ReportsFailedAllocations) {
+    const auto node = RichNode();
+    SweepAllocations([&] {
+        ComPtr<IClone> clone;
+        RETURN_IF_FAILED(node->Clone(clone.put()));
+        return SafeArray(ImplementationOf<Node>(clone.get())->value).Count() == 4 ? S_OK : kWrongResult;
+    });
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -1,0 +1,48 @@
+#include <barrier>
+#include <set>
+
+#include "hubkit/format.h"
+#include "platform/registry/reg_key.h"
+#include "support/testing.h"
+#include "vemo/server.h"
+#include "vemo/services.h"
+
+namespace vemo::test {
+namespace {
+
+constexpr int kThreads = 8;
+
+TEST(Singletons, EachThreadHasItsOwnUntilItIsIdleAndDropped) {
+    std::barrier allHold(kThreads);
+    std::vector<void*> instances(kThreads);
+    RunOnThreads(kThreads, [&](int index) {
+        const auto logger = [] { return Create<IMessageLogger>(CLSID_MessageLogger); };
+        auto held = logger();
+        held->put_MessageOption(VARIANT_TRUE);
+        instances[index] = held.get();
+        allHold.arrive_and_wait();
+
+        EXPECT_RESULT(DllCanUnloadNow(), S_FALSE);
+        held.reset();
+        EXPECT_EQ(Get(logger(), &IMessageLogger::get_MessageOption), VARIANT_TRUE);
+        DllCanUnloadNow();
+        EXPECT_EQ(Get(logger(), &IMessageLogger::get_MessageOption), VARIANT_FALSE);
+    });
+    EXPECT_EQ(std::set(instances.begin(), instances.end()).size(), std::size_t{kThreads});
+}
+
+TEST(Objects, AreCountedAndRegistryKeysWrittenFromManyThreads) {
+    const auto shared = Create<IUID>(CLSID_UID);
+    RunOnThreads(kThreads, [&](int index) {
+        for (int round = 0; round < 200; ++round) {
+            const auto objects = ObjectStreamOn(StreamOf());
+            ASSERT_OK(objects->SaveObject(Create<IUnknown>(CLSID_UID).get()));
+            ASSERT_EQ(Get(shared, &IClassID::get_CLSID), CLSID_UID);
+        }
+        EXPECT_TRUE(RegKey::Create(HKEY_CURRENT_USER, Format("Threads\\{}", index)).WriteDword(u"Index", index));
+    });
+    EXPECT_EQ(RegKey::Open(HKEY_CURRENT_USER, u"Threads").SubKeyNames().size(), std::size_t{kThreads});
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -1,0 +1,78 @@
+#include "support/testing.h"
+#include "vemo/server.h"
+
+namespace vemo::test {
+namespace {
+
+constexpr StringView kGuid = u"{78FF7FA1-FB2F-11D1-94A2-080009EEBECB}";
+
+String ValueOf(const ComPtr<IUID>& uid) {
+    const Variant value = Get(uid, &IUID::get_Value);
+    return value.vt == VT_BSTR ? String(View(value.bstrVal)) : u"unset";
+}
+
+TEST(Uid, TakesTexts) {
+    ASSERT_OK(vemoDllRegisterServer());
+    const struct {
+        StringView text;
+        StringView value;
+        LONG subType;
+    } steps[] = {
+        {u"{78ff7fa1-fb2f-11d1-94a2-080009eebecb}:3", kGuid, 3},
+        {u"vemoSystem.UID", kGuid, 3},
+        {u"retired.uid.1:-4", kGuid, -4},
+        {u"vemoSystem.Nothing:5", u"unset", 5},
+        {u"78FF7FA1-FB2F-11D1-94A2-080009EEBECB", u"unset", 5},
+        {u"", u"unset", 5},
+    };
+    const auto uid = Create<IUID>(CLSID_UID);
+    for (const auto& step : steps) {
+        EXPECT_RESULT(uid->put_Value(Variant(step.text)), step.value == kGuid ? S_OK : E_INVALIDARG);
+        EXPECT_EQ(ValueOf(uid), step.value);
+        EXPECT_EQ(Get(uid, &IUID::get_SubType), step.subType);
+    }
+}
+
+TEST(Uid, IsStoredIn23Bytes) {
+    const auto uid = Create<IUID>(CLSID_UID);
+    EXPECT_EQ(SavedBytes(uid.get()), '\1' + std::string(22, '\0'));
+    EXPECT_OK(LoadBytes(uid.get(), FromHex("0700 02 A17FFF78 2FFB D111 94A2080009EEBECB 09000000")));
+    EXPECT_EQ(ValueOf(uid), kGuid);
+    EXPECT_RESULT(LoadBytes(uid.get(), std::string(22, '\0')), E_FAIL);
+
+    const auto copy = Create<IUID>(CLSID_UID);
+    ASSERT_OK(copy->put_Value(Variant(uid.get())));
+    EXPECT_OK(As<IPersistStream>(copy)->IsDirty());
+    EXPECT_TRUE(Get(uid, &IUID::Compare, copy.get()));
+    ASSERT_OK(copy->Generate());
+    EXPECT_FALSE(Get(uid, &IUID::Compare, copy.get()));
+    EXPECT_EQ(ValueOf(copy)[15], u'4');
+}
+
+TEST(Uid, IsScriptable) {
+    const auto uid = Create<IDispatch>(CLSID_UID);
+    BSTR names[] = {u"sUbTyPe"_bstr, u"Other"_bstr, u"Compare"_bstr};
+    DISPID ids[3];
+    EXPECT_RESULT(uid->GetIDsOfNames(GUID_NULL, names, 3, 0, ids), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(std::vector(ids, ids + 3), (std::vector{2, -1, 3}));
+
+    Variant result;
+    UINT bad = 9;
+    const auto invoke = [&](DISPID id, WORD flags, Variant argument = {}) {
+        DISPPARAMS parameters{&argument, nullptr, argument.vt != VT_EMPTY, 0};
+        return uid->Invoke(id, GUID_NULL, 0, flags, &parameters, result.put(), nullptr, &bad);
+    };
+    EXPECT_OK(invoke(2, DISPATCH_PROPERTYPUT, Variant(u"12")));
+    EXPECT_OK(invoke(2, DISPATCH_PROPERTYGET));
+    EXPECT_EQ(result.lVal, 12);
+    EXPECT_OK(invoke(3, DISPATCH_METHOD, Variant(uid.get())));
+    EXPECT_EQ(result.boolVal, VARIANT_TRUE);
+    EXPECT_RESULT(invoke(2, DISPATCH_PROPERTYPUT, Variant(u"many")), E_INVALIDARG);
+    EXPECT_EQ(bad, 0u);
+    EXPECT_RESULT(invoke(1, DISPATCH_METHOD, Variant(1)), DISP_E_BADPARAMCOUNT);
+    EXPECT_RESULT(invoke(0, DISPATCH_METHOD), DISP_E_TYPEMISMATCH);
+    EXPECT_RESULT(invoke(4, DISPATCH_METHOD), DISP_E_MEMBERNOTFOUND);
+}
+
+}  // namespace
+}  // namespace vemo::test

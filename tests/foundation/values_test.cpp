@@ -1,0 +1,117 @@
+#include <cmath>
+
+#include "hubkit/base_array.h"
+#include "hubkit/document_versions.h"
+#include "hubkit/hash.h"
+#include "hubkit/safe_array.h"
+#include "support/testing.h"
+
+namespace vemo::test {
+namespace {
+
+TEST(Coercion, RoundsHalfToEvenAndRefusesWhatDoesNotFit) {
+    LONG referenced = 6;
+    const struct {
+        Variant value;
+        VARTYPE type;
+        HRESULT result;
+        StringView text;
+    } cases[] = {
+        {Variant(2.5), VT_I4, S_OK, u"2"},
+        {Variant(-3.5), VT_I2, S_OK, u"-4"},
+        {Variant(u" 1,234.5001 "), VT_I4, S_OK, u"1235"},
+        {Variant(u"12.5e-1"), VT_CY, S_OK, u"1.25"},
+        {Variant(u"9223372036854775807"), VT_I8, S_OK, u"9223372036854775807"},
+        {Variant(u"-79228162514264337593543950335"), VT_DECIMAL, S_OK, u"-79228162514264337593543950335"},
+        {Variant(0.1), VT_DECIMAL, S_OK, u"0.1"},
+        {Variant(1.0 / 3), VT_R8, S_OK, u"0.333333333333333"},
+        {Variant(1e20), VT_R4, S_OK, u"1E+20"},
+        {Variant(true), VT_R8, S_OK, u"-1"},
+        {Variant(true), VT_UI1, S_OK, u"255"},
+        {Variant(u"FALSE"), VT_BOOL, S_OK, u"0"},
+        {Variant(), VT_I4, S_OK, u"0"},
+        {Variant(VT_BYREF | VT_I4, &referenced), VT_R8, S_OK, u"6"},
+        {Variant(32767.5), VT_I2, DISP_E_OVERFLOW, {}},
+        {Variant(-1), VT_UI4, DISP_E_OVERFLOW, {}},
+        {Variant(NAN), VT_I8, DISP_E_OVERFLOW, {}},
+        {Variant(u"1e99999999999"), VT_R8, DISP_E_OVERFLOW, {}},
+        {Variant(3e6), VT_DATE, DISP_E_OVERFLOW, {}},
+        {Variant(u"inf"), VT_R8, DISP_E_TYPEMISMATCH, {}},
+        {Variant(u"1e"), VT_R8, DISP_E_TYPEMISMATCH, {}},
+        {Variant(VT_NULL, 0), VT_I4, DISP_E_TYPEMISMATCH, {}},
+    };
+    for (const auto& c : cases) {
+        Variant converted;
+        EXPECT_RESULT(converted.ConvertFrom(c.value, c.type), c.result) << "case " << &c - cases;
+        ASSERT_OK(converted.ConvertFrom(converted, VT_BSTR));
+        EXPECT_EQ(View(converted.bstrVal), c.text) << "case " << &c - cases;
+    }
+}
+
+TEST(Dates, TheFractionOfANegativeDateCountsForward) {
+    SYSTEMTIME time{};
+    ASSERT_TRUE(VariantTimeToSystemTime(-1.25, &time));
+    EXPECT_EQ(std::tuple(time.wYear, time.wMonth, time.wDay, time.wDayOfWeek, time.wHour),
+              std::tuple(1899, 12, 29, 5, 6));
+    DATE date = 0;
+    ASSERT_TRUE(SystemTimeToVariantTime(&time, &date));
+    EXPECT_EQ(date, -1.25);
+    time.wDay = 32;
+    EXPECT_FALSE(SystemTimeToVariantTime(&time, &date));
+    EXPECT_FALSE(VariantTimeToSystemTime(NAN, &time));
+}
+
+TEST(Text, BadUnicodeBecomesTheReplacementCharacter) {
+    EXPECT_EQ(ToUtf16("a\xF0\x9F\x98\x80\xC0\xE2\x82"), u"a\U0001F600\uFFFD\uFFFD");
+    EXPECT_EQ(ToUtf8(String{u'é', 0xD800, u'x'}), "é\uFFFDx");
+}
+
+TEST(SafeArrays, CannotBeDestroyedWhileRead) {
+    const VARIANT_BOOL flags[] = {VARIANT_TRUE, VARIANT_FALSE};
+    Variant value;
+    ASSERT_OK(SafeArray::ToVariant(VT_BOOL, flags, 2, &value));
+    const SafeArray array(value);
+    EXPECT_EQ(array.Elements<VARIANT_BOOL>()[0], VARIANT_TRUE);
+    EXPECT_TRUE(array.Elements<double>().empty());
+    EXPECT_RESULT(VariantClear(&value), DISP_E_ARRAYISLOCKED);
+}
+
+TEST(BaseArrays, GrowByHalfAndShrinkWhenWasteful) {
+    BaseArray<double> array;
+    std::vector<LONG> capacities{array.Capacity()};
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(array.InsertAt(i, 0));
+        if (array.Capacity() != capacities.back()) capacities.push_back(array.Capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector{8, 13, 21, 33, 51, 78, 118, 178, 268}));
+    while (array.Capacity() == 268) array.RemoveAt(0);
+    EXPECT_EQ(std::tuple(array.Count(), array.Capacity(), array[0]), std::tuple(139, 256, 138));
+    EXPECT_THROW(array.SetAt(-1, 0), std::out_of_range);
+    EXPECT_THROW(array.RemoveAt(139), std::out_of_range);
+}
+
+TEST(Hashes, ListTextsByBucket) {
+    Hash<String, int> table;
+    for (const char16_t* key : {u"s", u"ab", u"b", u"B"}) EXPECT_FALSE(table.SetAt(key, 0));
+    EXPECT_TRUE(table.SetAt(u"b", 1));
+    String order;
+    for (const auto* entry : table.InChainOrder()) order += entry->first + u' ';
+    EXPECT_EQ(order, u"ab b s B ");
+}
+
+TEST(DocumentVersions, MapToNamespacesAndStreamVersions) {
+    using namespace XmlNamespaceUtil;
+    EXPECT_EQ(MapVersionToNamespace(vemoTalvikVersionCurrent), c_xml_ns_vemo);
+    EXPECT_EQ(MapNamespaceToVersion(c_xml_ns_vemo_93), 3);
+    EXPECT_LT(GetNamespaceIndex(c_xml_ns_vemo_10), GetNamespaceIndex(u"URN:vemo:schemas:101"));
+    EXPECT_EQ(GetNamespaceIndex(u"urn:vemo:schemas:37"), -1);
+    const auto versionAt = [](LONG document) {
+        return HkStreamGetProSaveVersion(vemoTalvikVersion{document},
+                                         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, {7, 8});
+    };
+    EXPECT_EQ((std::vector<int>{versionAt(-1), versionAt(99), versionAt(329), versionAt(330), versionAt(999)}),
+              (std::vector{7, 8, 1, 2, 2}));
+}
+
+}  // namespace
+}  // namespace vemo::test
