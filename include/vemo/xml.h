@@ -36,9 +36,10 @@ struct IXMLNamespaces : Extends<IUnknown, "{032B72DC-E0FB-4BB1-8626-1797E25A72A0
     virtual HRESULT get_NamespaceURI(LONG index, BSTR* namespaceURI) noexcept = 0;
 };
 
-/// Answered by both lists, for callers that hold an element of the platform's XML tree.
+/// Answered by both lists.
 struct IXMLInitImpl : Extends<IUnknown, "{28F27A79-6E69-4A85-9AD0-BCFD2DFDA633}"_guid> {
-    /// Replaces the list by what the element has; null empties it. E_INVALIDARG for any other object.
+    /// Replaces the list by what the current element of an `XMLReader` has. Null empties it; any other object answers
+    /// E_INVALIDARG.
     virtual HRESULT InitFromNode(IUnknown* element) noexcept = 0;
 };
 
@@ -148,7 +149,7 @@ struct IXMLReader3 : Extends<IXMLReader2, "{1B8A0010-70D1-4461-8F53-230FE5DC42ED
 };
 
 struct IXMLReaderImpl : Extends<IUnknown, "{0F3B5551-DED9-4663-AC86-325B34CA8C28}"_guid> {
-    /// Shares a document of the platform's XML tree. E_INVALIDARG for null and for any other object.
+    /// Shares the document of another `XMLReader`. E_INVALIDARG for null and for any other object.
     virtual HRESULT InitFromDocument(IUnknown* document) noexcept = 0;
     /// As `ReadFrom`. The encoding that the text declares does not count.
     virtual HRESULT LoadXML(BSTR xml) noexcept = 0;

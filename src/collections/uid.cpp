@@ -1,6 +1,7 @@
 #include "collections/uid.h"
 
 #include "hubkit/stream_io.h"
+#include "hubkit/xml_members.h"
 #include "platform/registry/reg_key.h"
 
 namespace vemo {
@@ -183,6 +184,22 @@ HRESULT UID::Save(IStream* stream, BOOL clearDirty) noexcept {
     if (FAILED(WriteFields(*stream, kStreamVersion, BYTE{m_isSet}, m_guid, m_subType))) return E_FAIL;
     if (clearDirty) m_dirty = false;
     return S_OK;
+}
+
+HRESULT UID::Serialize(IXMLSerializeData* data) noexcept {
+    RETURN_IF_NULL(data);
+    RETURN_IF_FAILED(SetXmlType(*data, u"UID"_bstr));
+    Variant value;
+    RETURN_IF_FAILED(get_Value(&value));
+    return data->AddVariant(u"UID"_bstr, &value);
+}
+
+HRESULT UID::Deserialize(IXMLSerializeData* data) noexcept {
+    RETURN_IF_NULL(data);
+    Variant value;
+    RETURN_IF_FAILED(ReadMember(*data, u"UID"_bstr, value));
+    // A text that names no class leaves the value as it was: the document may come from another installation.
+    return value.vt != VT_EMPTY && put_Value(value) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
 }
 
 }  // namespace vemo

@@ -2,11 +2,12 @@
 
 #include "module/component.h"
 #include "vemo/platform/stream.h"
+#include "vemo/xml.h"
 
 namespace vemo {
 
 /// A GUID with a subtype: how interfaces name a class or a category.
-class UID final : public Component<UID, IUID, IUIDAdmin, IPersistStream> {
+class UID final : public Component<UID, IUID, IUIDAdmin, IPersistStream, IXMLSerialize> {
 public:
     static constexpr ClassInfo kClass{CLSID_UID, u"UID"};
 
@@ -32,6 +33,10 @@ public:
     HRESULT Load(IStream* stream) noexcept override;
     HRESULT Save(IStream* stream, BOOL clearDirty) noexcept override;
     HRESULT GetSizeMax(ULARGE_INTEGER* size) noexcept override { return CopyOut(kStoredSize, size); }
+
+    /// The XML form has no subtype.
+    HRESULT Serialize(IXMLSerializeData* data) noexcept override;
+    HRESULT Deserialize(IXMLSerializeData* data) noexcept override;
 
 private:
     static constexpr USHORT kStreamVersion = 1;

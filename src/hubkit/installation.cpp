@@ -1,10 +1,13 @@
 #include "hubkit/installation.h"
 
+#include <cstdlib>
+
 #include "platform/system/places.h"
 
 namespace vemo {
 
 String VEMOSxS::GetCurrentInstallDir() {
+    if (const char* chosen = std::getenv("VEMO_INSTALL_DIR"); chosen && *chosen) return ToUtf16(chosen);
     const std::string libraries = LibraryFolder();
     return ToUtf16(libraries.substr(0, libraries.rfind('/')));
 }

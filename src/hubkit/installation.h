@@ -8,6 +8,7 @@ namespace vemo {
 namespace VEMOSxS {
 
 /// The folder above the libraries, without a final separator. It follows the installation when that is moved.
+/// `$VEMO_INSTALL_DIR` names another.
 String GetCurrentInstallDir();
 
 }  // namespace VEMOSxS

@@ -46,6 +46,16 @@
 #include "streams/object_copy.h"
 #include "streams/object_stream.h"
 #include "streams/variant_stream_io.h"
+#include "xml/attributes.h"
+#include "xml/flags.h"
+#include "xml/namespace_utils.h"
+#include "xml/namespaces.h"
+#include "xml/persisted_object.h"
+#include "xml/reader.h"
+#include "xml/serializer.h"
+#include "xml/stream.h"
+#include "xml/type_mapper.h"
+#include "xml/writer.h"
 
 namespace vemo {
 namespace {
@@ -97,7 +107,9 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<PropertySetPropertyArray>(u"PropertySetPropertyArray"),
     Row<PropertySetArray>(u"PropertySetArray"),
     Row<ObjectCopy>(u"ObjectCopy"),
+    Row<XMLPersistedObject>(u"XMLPersistedObject"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
+    Row<XmlNamespaceUtils>(u"XmlNamespaceUtils"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
     Row<Profiler>(u"Profiler"),
     Row<JobMessages>(u"JobMessages"),
@@ -111,6 +123,14 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<RESTRequest>(u"RESTRequest"),
     Row<HttpHeaders>(u"HttpHeaders"),
     Row<RESTParameters>(u"RESTParameters"),
+    Row<XMLStream>(u"XMLStream"),
+    Row<XMLReader>(u"XMLReader"),
+    Row<XMLAttributes>(u"XMLAttributes"),
+    Row<XMLNamespaces>(u"XMLNamespaces"),
+    Row<XMLTypeMapper, SingletonClassFactory>(u"XMLTypeMapper"),
+    Row<XMLSerializer>(u"XMLSerializer"),
+    Row<XMLWriter>(u"XMLWriter"),
+    Row<XMLFlags>(u"XMLFlags"),
     Row<JSONWriter>(u"JSONWriter"),
     Row<JSONReader>(u"JSONReader"),
     Row<JSONArray>(u"JSONArray"),

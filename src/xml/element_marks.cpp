@@ -1,0 +1,59 @@
+#include "xml/element_marks.h"
+
+#include "xml/attributes.h"
+#include "xml/reader.h"
+
+namespace vemo {
+namespace {
+
+LONG IdNumber(StringView value) noexcept { return value.starts_with(u"ID") ? AsLong(value.substr(2)) : 0; }
+
+HRESULT ReadThroughInterface(IXMLReader& reader, ElementMarks& marks) {
+    ComPtr<IXMLAttributes> given;
+    ComPtr<XMLAttributes> attributes;
+    RETURN_IF_FAILED(reader.get_Attributes(given.put()));
+    RETURN_IF_FAILED(XMLAttributes::From(given.get(), attributes));
+    if (!attributes) return S_OK;
+    for (const auto& item : attributes->Items())
+        marks.Note(item.namespaceURI.view(), item.localName.view(), item.value.view());
+
+    BString uri;
+    if (marks.typePrefix && reader.LookupNamespaceURI(BString(*marks.typePrefix), uri.put()) == S_OK)
+        marks.typeNamespace = uri.view();
+    return S_OK;
+}
+
+}  // namespace
+
+void ElementMarks::Note(StringView namespaceURI, StringView localName, StringView value) {
+    if (namespaceURI.empty()) {
+        if (localName == View(c_bstr_xml_attr_id)) id = IdNumber(value);
+        if (localName == View(c_bstr_xml_attr_href)) href = IdNumber(value);
+    } else if (namespaceURI == View(c_bstr_xml_ns_xsi)) {
+        if (localName == View(c_bstr_xml_attr_nil)) isNil = value == u"true" || value == u"1";
+        if (localName == View(c_bstr_xml_attr_type)) {
+            const XmlName type{value, {}};
+            typePrefix = type.Prefix();
+            typeName = type.LocalName();
+        }
+    }
+}
+
+std::optional<VARTYPE> ElementMarks::ValueType() const noexcept {
+    if (isNil && !HasType()) return VT_NULL;
+    if (typeName.empty()) return VT_BSTR;
+    const VARTYPE type = typeNamespace == View(c_bstr_xml_ns_xsd) ? VariantTypeOfXmlType(typeName) : VT_EMPTY;
+    return type == VT_EMPTY ? std::nullopt : std::optional(type);
+}
+
+HRESULT ReadElementMarks(IXMLReader& reader, ElementMarks& marks) noexcept try {
+    marks = {};
+    const auto ours = ImplementationOf<XMLReader>(&reader);
+    if (!ours || !ours->HasElement()) return ReadThroughInterface(reader, marks);
+    marks = ours->Marks();
+    return S_OK;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+}  // namespace vemo

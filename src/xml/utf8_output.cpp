@@ -1,0 +1,93 @@
+#include "xml/utf8_output.h"
+
+#include "hubkit/base64.h"
+#include "hubkit/stream_io.h"
+#include "xml/markup.h"
+
+namespace vemo {
+namespace {
+
+constexpr std::size_t kUnitsPerPiece = 1024;
+constexpr std::size_t kMostBytesPerUnit = 3;
+
+constexpr auto kIsPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0; c < plain.size(); ++c)
+        plain[c] = (c >= u' ' || c == u'\t' || c == u'\n') && EntityFor(c).empty();
+    return plain;
+}();
+
+constexpr bool IsPlainBeyondAscii(char16_t c) noexcept { return c >= 0x80 && c < 0xFFFE; }
+constexpr bool IsHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c < 0xDC00; }
+
+}  // namespace
+
+Utf8Output& Utf8Output::Raw(StringView text) noexcept {
+    while (!text.empty()) {
+        StringView piece = text.substr(0, kUnitsPerPiece);
+        if (piece.size() < text.size() && IsHighSurrogate(piece.back())) piece.remove_suffix(1);
+        MakeRoom(piece.size() * kMostBytesPerUnit);
+        m_next = EncodeUtf8(piece, m_next);
+        text.remove_prefix(piece.size());
+    }
+    return *this;
+}
+
+void Utf8Output::TakePlainAscii(StringView& text) noexcept {
+    MakeRoom(1);
+    const std::size_t most = std::min(text.size(), Room());
+    const char16_t* const in = text.data();
+    char* const out = m_next;
+    std::size_t count = 0;
+    for (; count < most && in[count] < kIsPlainAscii.size() && kIsPlainAscii[in[count]]; ++count)
+        out[count] = static_cast<char>(in[count]);
+    m_next += count;
+    text.remove_prefix(count);
+}
+
+void Utf8Output::TakeSpecial(StringView& text) noexcept {
+    const char16_t c = text.front();
+    std::size_t taken = 1;
+    if (c == 0) {
+        taken = text.size();
+    } else if (IsPlainBeyondAscii(c)) {
+        taken = std::ranges::find_if_not(text, IsPlainBeyondAscii) - text.begin();
+        Raw(text.substr(0, taken));
+    } else if (c == u'\r') {
+        Markup(m_normalizeLineBreaks ? "\n" : "\r");
+        if (m_normalizeLineBreaks && text.starts_with(u"\r\n")) taken = 2;
+    } else {
+        Markup(EntityFor(c));
+    }
+    text.remove_prefix(taken);
+}
+
+Utf8Output& Utf8Output::Escaped(StringView text) noexcept {
+    while (!text.empty()) {
+        if (text.front() < kIsPlainAscii.size() && kIsPlainAscii[text.front()]) {
+            TakePlainAscii(text);
+        } else {
+            TakeSpecial(text);
+        }
+    }
+    return *this;
+}
+
+Utf8Output& Utf8Output::Base64(std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const auto line = bytes.substr(0, kBase64LineBytes);
+        bytes.remove_prefix(line.size());
+        MakeRoom(Base64Length(line.size(), false));
+        m_next = Base64Encode(line, false, m_next);
+        if (!bytes.empty()) Markup("\r\n");
+    }
+    return *this;
+}
+
+HRESULT Utf8Output::Flush() noexcept {
+    const auto size = static_cast<ULONG>(std::exchange(m_next, m_buffer.data()) - m_buffer.data());
+    if (size > 0 && SUCCEEDED(m_result)) m_result = HkStreamWrite(m_stream, m_buffer.data(), size);
+    return FAILED(m_result) ? m_result : S_OK;
+}
+
+}  // namespace vemo

@@ -1,0 +1,51 @@
+// Making and reading documents in the tests of XML.
+#pragma once
+
+#include "hubkit/xml_values.h"
+#include "support/faults.h"
+#include "support/testing.h"
+#include "vemo/collections.h"
+#include "vemo/xml.h"
+
+namespace vemo::test {
+
+inline const std::string kSchemaDeclarations =
+    " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xsd='http://www.w3.org/2001/XMLSchema'";
+
+inline BString Text(std::string_view utf8) { return BString(ToUtf16(utf8)); }
+
+/// A writer and the memory that it writes to.
+struct Output {
+    Output() { Require(writer->WriteTo(memory.get())); }
+    IXMLWriter3* operator->() const { return writer.get(); }
+    std::string Bytes() const { return std::string(BytesOf(*memory)); }
+
+    ComPtr<IMemoryBlobStream> memory = StreamOf();
+    ComPtr<IXMLWriter3> writer = Create<IXMLWriter3>(CLSID_XMLWriter);
+};
+
+inline ComPtr<IXMLReader3> ReaderOn(std::string_view xml) {
+    auto reader = Create<IXMLReader3>(CLSID_XMLReader);
+    Require(reader->ReadFrom(StreamOf(xml).get()));
+    return reader;
+}
+
+inline ComPtr<IXMLNamespaces> Declaring(std::initializer_list<std::pair<const char*, const char*>> declarations) {
+    auto list = Create<IXMLNamespaces>(CLSID_XMLNamespaces);
+    for (const auto& [prefix, uri] : declarations) Require(list->AddNamespace(Text(prefix), Text(uri)));
+    return list;
+}
+
+inline Variant ByteArray(std::string_view bytes) {
+    Variant array(kByteArrayType, SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size())));
+    Require(array.parray ? S_OK : E_OUTOFMEMORY);
+    std::ranges::copy(bytes, static_cast<char*>(array.parray->pvData));
+    return array;
+}
+
+/// Takes the array over.
+inline std::string TakeBytes(SAFEARRAY* array) {
+    return std::string(XmlBytesOf(Variant(kByteArrayType, array).parray));
+}
+
+}  // namespace vemo::test

@@ -1,0 +1,147 @@
+#include "documents.h"
+
+namespace vemo::test {
+namespace {
+
+String NameOf(const ComPtr<IXMLReader3>& reader) { return Get(reader, &IXMLReader::get_LocalName); }
+
+std::string Nested(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml = "<a>" + xml + "</a>";
+    return xml;
+}
+
+TEST(XMLReader, MovesBetweenElementsAndSkipsAllElse) {
+    const auto reader = ReaderOn("<?p?><r>1<!--c--><a>2<b/><![CDATA[<3>]]></a> <?p d?><c>&amp;</c>4</r><!--end-->");
+    EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"12<3> &4");
+    EXPECT_RESULT(reader->NextElement(), E_UNEXPECTED);
+    ASSERT_OK(reader->OpenElement());
+    EXPECT_EQ(NameOf(reader), u"a");
+    EXPECT_RESULT(reader->IsLastChild(nullptr), S_FALSE);
+    ASSERT_OK(reader->NextElement());
+    EXPECT_EQ(NameOf(reader), u"c");
+    EXPECT_OK(reader->IsLastChild(nullptr));
+    EXPECT_RESULT(reader->HasElementChildren(nullptr), S_FALSE);
+    EXPECT_RESULT(reader->OpenElement(), E_UNEXPECTED);
+    ASSERT_OK(reader->CloseElement());
+    EXPECT_EQ(NameOf(reader), u"r");
+
+    ASSERT_OK(reader->CloseElement());
+    VARIANT_BOOL flag;
+    EXPECT_RESULT(reader->get_LocalName(BString().put()), E_UNEXPECTED);
+    EXPECT_RESULT(reader->ReadBoolean(&flag), E_UNEXPECTED);
+    EXPECT_RESULT(reader->CloseElement(), E_UNEXPECTED);
+}
+
+TEST(XMLReader, TellsNamespacesAndAttributesInDocumentOrder) {
+    const auto reader = ReaderOn("<r xmlns='urn:d'><p:c z='1' xmlns:p='urn:p' p:a='2'/><c/></r>");
+    ASSERT_OK(reader->OpenElement());
+    EXPECT_EQ(Get(reader, &IXMLReader::get_Prefix), u"p");
+    EXPECT_EQ(Get(reader, &IXMLReader::get_NamespaceURI), u"urn:p");
+    EXPECT_EQ(Get(reader, &IXMLReader::LookupNamespaceURI, u""_bstr), u"urn:d");
+    EXPECT_EQ(Get(reader, &IXMLReader::LookupNamespaceURI, u"p"_bstr), u"urn:p");
+
+    const auto declarations = Get(reader, &IXMLReader::get_Namespaces);
+    EXPECT_EQ(Get(declarations, &IXMLNamespaces::get_NamespaceCount), 1);
+    EXPECT_EQ(Get(declarations, &IXMLNamespaces::get_Prefix, 0), u"p");
+    const auto attributes = Get(reader, &IXMLReader::get_Attributes);
+    const auto find = [&](BSTR name, BSTR uri) { return Get(attributes, &IXMLAttributes::FindAttribute, name, uri); };
+    EXPECT_EQ(find(u"z"_bstr, nullptr), 0);
+    EXPECT_EQ(find(u"z"_bstr, u""_bstr), -1);
+    EXPECT_EQ(find(u"p"_bstr, u"http://www.w3.org/2000/xmlns/"_bstr), 1);
+    EXPECT_EQ(find(u"a"_bstr, u"urn:p"_bstr), 2);
+    EXPECT_OK(attributes->DeleteAttribute(u"z"_bstr, nullptr));
+    EXPECT_RESULT(attributes->DeleteAttribute(u"z"_bstr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(Get(attributes, &IXMLAttributes::get_Value, 1), u"2");
+    EXPECT_RESULT(attributes->get_Value(2, BString().put()), E_INVALIDARG);
+
+    ASSERT_OK(reader->NextElement());
+    EXPECT_EQ(Get(reader, &IXMLReader::get_NamespaceURI), u"urn:d");
+    EXPECT_RESULT(reader->LookupNamespaceURI(u"p"_bstr, BString().put()), E_INVALIDARG);
+
+    const auto second = Create<IXMLReader3>(CLSID_XMLReader);
+    ASSERT_OK(As<IXMLReaderImpl>(second)->InitFromDocument(reader.get()));
+    EXPECT_EQ(NameOf(second), u"r");
+    EXPECT_RESULT(As<IXMLReaderImpl>(second)->InitFromDocument(attributes.get()), E_INVALIDARG);
+}
+
+TEST(XMLReader, TypesAValueByItsMarks) {
+    const struct {
+        const char* marks;
+        const char* text;
+        HRESULT result;
+        VARTYPE type;
+    } kCases[] = {
+        {"", "12", S_OK, VT_BSTR},
+        {"", "", S_OK, VT_EMPTY},
+        {"xsi:nil='1'", "", S_OK, VT_NULL},
+        {"xsi:nil='true' xsi:type='xsd:int'", "7", S_OK, VT_I4},
+        {"xsi:type='xsd:string'", "", S_OK, VT_BSTR},
+        {"xsi:type='xsd:byte'", "-7", S_OK, VT_I2},
+        {"xsi:type='xsd:long'", "5000000000", S_OK, VT_I8},
+        {"xsi:type='xsd:token'", "t", S_OK, VT_BSTR},
+        {"xsi:type='xsd:base64Binary'", "QQ==", S_OK, kByteArrayType},
+        {"xsi:type='double' xmlns='http://www.w3.org/2001/XMLSchema'", "INF", S_OK, VT_R8},
+        {"xsi:type='xsd:date'", "2020-01-02", E_INVALIDARG, VT_EMPTY},
+        {"xsi:type='xsd:short'", "40000", DISP_E_OVERFLOW, VT_EMPTY},
+        {"xsi:type='xsd:decimal'", "1", E_FAIL, VT_EMPTY},
+        {"xsi:type='xsi:int'", "1", E_FAIL, VT_EMPTY},
+        {"xsi:type='unbound:int'", "1", E_FAIL, VT_EMPTY},
+    };
+    for (const auto& [marks, text, result, type] : kCases) {
+        Variant value;
+        const auto reader = ReaderOn("<v" + kSchemaDeclarations + " " + marks + ">" + text + "</v>");
+        EXPECT_RESULT(reader->ReadVariant(&value), result) << marks;
+        EXPECT_EQ(value.vt, type) << marks;
+    }
+}
+
+TEST(XMLReader, MarkupStandsOnItsOwn) {
+    const auto reader = ReaderOn("<r xmlns='urn:d' xmlns:p='urn:p' xmlns:unused='urn:u'" + kSchemaDeclarations +
+                                 "><a p:k='\"&#10;'>x&lt;&#13;<!--c--><b xsi:type='xsd:int'/><![CDATA[&]]>y<?pi d?>"
+                                 "<unused:c xmlns:unused='urn:v'/></a></r>");
+    ASSERT_OK(reader->OpenElement());
+    EXPECT_EQ(Get(reader, &IXMLReader::ReadXML),
+              u"<a xmlns=\"urn:d\" xmlns:p=\"urn:p\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+              u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" p:k=\"&quot;&#10;\">x&lt;&#13;<!--c-->"
+              u"<b xsi:type=\"xsd:int\"/><![CDATA[&]]>y<?pi d?><unused:c xmlns:unused=\"urn:v\"/></a>");
+}
+
+TEST(XMLReader, ReadsEachEncodingFromTheStreamsPosition) {
+    for (const std::string& xml : {
+             std::string("<a>\xC3\xA9</a>"),
+             std::string("<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>"),
+             std::string("<?xml version='1.0' encoding='UTF-16'?><a>\xC3\xA9</a>"),
+             std::string("\xEF\xBB\xBF<?xml version='1.0' encoding='utf-16'?><a>\xC3\xA9</a>"),
+             FromHex("FF FE 3C 00 61 00 3E 00 E9 00 3C 00 2F 00 61 00 3E 00"),
+         }) {
+        const auto stream = StreamOf("junk" + xml);
+        const auto reader = Create<IXMLReader3>(CLSID_XMLReader);
+        ASSERT_OK(stream->Seek(4, STREAM_SEEK_SET, nullptr));
+        ASSERT_OK(reader->ReadFrom(stream.get())) << xml;
+        EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"é");
+    }
+    const auto reader = Create<IXMLReaderImpl>(CLSID_XMLReader);
+    ASSERT_OK(reader->LoadXML(u"<?xml version='1.0' encoding='ISO-8859-1'?><a>é\xD800</a>"_bstr));
+    EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"é\uFFFD");
+}
+
+TEST(XMLReader, RefusesIllFormedAndHostileDocuments) {
+    WriteFile(ScratchPath("secret"), "secret");
+    const auto reader = ReaderOn(Nested(256));
+    for (const std::string& xml : std::vector<std::string>{
+             "", "text", "<a>", "<a></b>", "<a/><b/>", "<p:a/>", "<a p:b=''/>", "<a b='1' b='2'/>", "<a>&e;</a>",
+             "<a xmlns:p='u' xmlns:q='u' p:b='' q:b=''/>", "<a xmlns:p=''/>", "<a>]]></a>", "<a>&#1;</a>",
+             "<a>\xFF</a>", "<?xml version='1.x'?><a/>", "<?xml version='1.'?><a/>", "<!DOCTYPE a><a/>", Nested(257),
+             "<!DOCTYPE a [<!ENTITY e SYSTEM '" + ScratchPath("secret") + "'>]><a>&e;</a>"}) {
+        EXPECT_RESULT(reader->ReadFrom(StreamOf(xml).get()), E_FAIL) << xml;
+        EXPECT_TRUE(TakeErrorDescription().starts_with(u"Xml Parsing failed.\nReason:")) << xml;
+        EXPECT_RESULT(reader->get_LocalName(BString().put()), E_UNEXPECTED);
+    }
+    EXPECT_RESULT(reader->ReadFrom(StreamOf("<a>\n<b>&#1;</b>\n</a>").get()), E_FAIL);
+    const String description = TakeErrorDescription();
+    EXPECT_TRUE(description.ends_with(u"\nLinepos:8\nSource:<b>&#1;</b>.")) << ToUtf8(description);
+}
+
+}  // namespace
+}  // namespace vemo::test
