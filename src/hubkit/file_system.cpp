@@ -131,7 +131,9 @@ bool CreateDirectoryTree(StringView path) {
 bool DeleteFile(StringView path) {
     const std::string native = NativePath(path);
     struct stat status {};
-    return ::lstat(native.c_str(), &status) == 0 && (status.st_mode & 0222) != 0 && ::unlink(native.c_str()) == 0;
+    if (::lstat(native.c_str(), &status) != 0) return false;
+    const bool isWritableFile = S_ISREG(status.st_mode) && (status.st_mode & 0222) != 0;
+    return (isWritableFile || S_ISLNK(status.st_mode)) && ::unlink(native.c_str()) == 0;
 }
 
 bool CopyFile(StringView source, StringView target) {

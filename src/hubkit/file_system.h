@@ -54,7 +54,7 @@ std::optional<std::vector<FolderItem>> ListFolder(StringView folder, StringView 
 /// Makes a folder and those above it. True when it is there afterwards; the empty path is the current folder.
 bool CreateDirectoryTree(StringView path);
 
-/// Deletes a file or a link, but not a read-only file.
+/// Deletes a file or a link, but not a read-only file, a pipe or a device.
 bool DeleteFile(StringView path);
 
 /// Replaces the target's content by the source's. False when they are one file.

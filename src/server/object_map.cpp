@@ -39,8 +39,12 @@
 #include "services/profiler.h"
 #include "services/script_engine.h"
 #include "services/system_helper.h"
+#include "streams/archives/seven_zip/seven_zip_archive_wrapper.h"
+#include "streams/archives/zip/zip_archive.h"
 #include "streams/byte_swap_stream_io.h"
 #include "streams/combined_stream.h"
+#include "streams/compression/compressed_file_stream.h"
+#include "streams/compression/compression.h"
 #include "streams/file_stream.h"
 #include "streams/memory_blob_stream.h"
 #include "streams/object_copy.h"
@@ -71,6 +75,7 @@ constexpr ObjectMapEntry Row(const char16_t* name, const CATID* category = nullp
 // clang-format off
 constexpr ObjectMapEntry kObjectMap[] = {
     Row<ComponentCategoryManager>(u"ComponentCategoryManager"),
+    Row<CompressedFileStream>(u"CompressedFileStream"),
     Row<DateFormat>(u"DateFormat"),
     Row<SystemHelper, SingletonClassFactory>(u"SystemHelper"),
     Row<ShortcutName>(u"ShortcutName"),
@@ -78,6 +83,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<DefinedInterval>(u"DefinedInterval", &ClassifyMethodCategory),
     Row<StandardDeviation>(u"StandardDeviation", &ClassifyMethodCategory),
     Row<GeometricalInterval>(u"GeometricalInterval", &ClassifyMethodCategory),
+    Row<Compression>(u"Compression"),
     Row<Array>(u"Array"),
     Row<PropertySet>(u"PropertySet"),
     Row<Set>(u"Set"),
@@ -111,9 +117,12 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
     Row<XmlNamespaceUtils>(u"XmlNamespaceUtils"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
+    Row<ZipArchive>(u"ZipArchive"),
+    Row<ZipArchiveExtended>(u"ZipArchiveExtended"),
     Row<Profiler>(u"Profiler"),
     Row<JobMessages>(u"JobMessages"),
     Row<VEMOScriptEngine>(u"VEMOScriptEngine"),
+    Row<SevenZipArchiveWrapper>(u"SevenZipArchiveWrapper"),
     Row<XssPrevention>(u"XssPrevention"),
     Row<LongToLongMap>(u"LongToLongMap"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
