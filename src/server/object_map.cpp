@@ -60,6 +60,7 @@
 #include "xml/stream.h"
 #include "xml/type_mapper.h"
 #include "xml/writer.h"
+#include "time/timestamp_offset.h"
 
 namespace vemo {
 namespace {
@@ -125,6 +126,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<SevenZipArchiveWrapper>(u"SevenZipArchiveWrapper"),
     Row<XssPrevention>(u"XssPrevention"),
     Row<LongToLongMap>(u"LongToLongMap"),
+    Row<TimestampOffset>(u"TimestampOffset"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
     Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
     Row<BinaryMessage>(u"BinaryMessage"),

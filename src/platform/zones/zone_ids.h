@@ -1,0 +1,44 @@
+// What ICU knows of zones: their ids, how those map to Windows ids, and their names. An unknown id gives an empty text.
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "platform/text/text.h"
+
+namespace vemo {
+
+/// Canonical ids keep their oldest spelling, such as "Asia/Calcutta".
+String CanonicalZoneId(StringView id);
+VEMO_PLATFORM_SERVICE String WindowsIdOfZone(StringView ianaId);
+
+/// Each Windows id with its main IANA zone.
+VEMO_PLATFORM_SERVICE const std::map<String, String, std::less<>>& MainZonesOfWindowsIds();
+
+/// In milliseconds, east of Greenwich positive.
+struct ZoneOffsets {
+    LONG raw = 0;
+    LONG daylightSaving = 0;
+};
+
+/// By the rule that a zone follows from now on.
+VEMO_PLATFORM_SERVICE std::optional<ZoneOffsets> StandingOffsets(StringView ianaId);
+
+/// The canonical zones.
+VEMO_PLATFORM_SERVICE const std::map<String, ZoneOffsets, std::less<>>& IanaZones();
+
+/// In English.
+String CityOfZone(StringView ianaId);
+
+struct ZoneNames {
+    String standardOffset;  ///< "GMT+01:00"
+    String daylightOffset;  ///< "GMT+02:00"
+    String location;        ///< "Germany Time"
+    String generic;         ///< "Central European Time"
+    String standard;        ///< "Central European Standard Time"
+};
+
+/// In a language, or in English when that is unknown. Null for an unknown zone. They live as long as the process.
+VEMO_PLATFORM_SERVICE const ZoneNames* NamesOfZone(StringView ianaId, WORD language);
+
+}  // namespace vemo
