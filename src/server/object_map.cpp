@@ -50,6 +50,7 @@
 #include "streams/object_copy.h"
 #include "streams/object_stream.h"
 #include "streams/variant_stream_io.h"
+#include "time/timestamp_offset.h"
 #include "xml/attributes.h"
 #include "xml/flags.h"
 #include "xml/namespace_utils.h"
@@ -60,7 +61,6 @@
 #include "xml/stream.h"
 #include "xml/type_mapper.h"
 #include "xml/writer.h"
-#include "time/timestamp_offset.h"
 
 namespace vemo {
 namespace {

@@ -53,7 +53,9 @@ class TimeObject
 public:
     static constexpr ClassInfo kClass{GUID_NULL, u"TimeObject"};
 
-    HRESULT get_MinNamespaceSupported(BSTR* namespaceURI) noexcept final { return CopyOut(c_xml_ns_vemo_10, namespaceURI); }
+    HRESULT get_MinNamespaceSupported(BSTR* namespaceURI) noexcept final {
+        return CopyOut(c_xml_ns_vemo_10, namespaceURI);
+    }
     HRESULT IsSupportedAtVersion(vemoTalvikVersion version, VARIANT_BOOL* supported) noexcept final {
         return CopyOut(version >= vemoTalvikVersion10, supported);
     }

@@ -97,7 +97,8 @@ HRESULT TimestampOffset::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     RETURN_IF_NULL(equal);
     Value value;
     RETURN_IF_FAILED(ReadValue(other, value));
-    return CopyOut(value.hours == m_hours && value.minutes == m_minutes && AreClose(value.timestamp, m_timestamp), equal);
+    return CopyOut(value.hours == m_hours && value.minutes == m_minutes && AreClose(value.timestamp, m_timestamp),
+                   equal);
 }
 
 HRESULT TimestampOffset::IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept {
@@ -122,7 +123,8 @@ HRESULT TimestampOffset::WriteTo(IStream& stream, BOOL) {
 HRESULT TimestampOffset::Serialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
     return MembersAdded({SetXmlType(*data, u"TimestampOffset"_bstr), data->AddDate(u"Timestamp"_bstr, m_timestamp),
-                         data->AddShort(u"HoursOffset"_bstr, m_hours), data->AddShort(u"MinutesOffset"_bstr, m_minutes)});
+                         data->AddShort(u"HoursOffset"_bstr, m_hours),
+                         data->AddShort(u"MinutesOffset"_bstr, m_minutes)});
 }
 
 HRESULT TimestampOffset::Deserialize(IXMLSerializeData* data) noexcept {
@@ -137,8 +139,9 @@ HRESULT TimestampOffset::Deserialize(IXMLSerializeData* data) noexcept {
 
 HRESULT TimestampOffset::ToJSON(IPropertySet*, IJSONObject* target) noexcept {
     RETURN_IF_NULL(target);
-    return MembersAdded({target->AddString(u"type"_bstr, u"TimestampOffset"_bstr), target->AddDate(u"timestamp"_bstr, m_timestamp),
-                         target->AddLong(u"hoursOffset"_bstr, m_hours), target->AddLong(u"minutesOffset"_bstr, m_minutes)});
+    return MembersAdded({target->AddString(u"type"_bstr, u"TimestampOffset"_bstr),
+                         target->AddDate(u"timestamp"_bstr, m_timestamp), target->AddLong(u"hoursOffset"_bstr, m_hours),
+                         target->AddLong(u"minutesOffset"_bstr, m_minutes)});
 }
 
 HRESULT TimestampOffset::FromJSON(IPropertySet*, IJSONObject* source) noexcept {

@@ -5,8 +5,9 @@
 namespace vemo {
 
 /// A local OLE date with its offset from UTC.
-class TimestampOffset final : public Component<TimestampOffset, ITimestampOffset, IClone, IXMLSerialize,
-                                               IDocumentVersionSupport, IJSONObjectSerialize, StreamForm, JsonStreamForm> {
+class TimestampOffset final
+    : public Component<TimestampOffset, ITimestampOffset, IClone, IXMLSerialize, IDocumentVersionSupport,
+                       IJSONObjectSerialize, StreamForm, JsonStreamForm> {
 public:
     static constexpr ClassInfo kClass{CLSID_TimestampOffset, u"TimestampOffset"};
 
@@ -27,7 +28,9 @@ public:
     HRESULT ChangeOffsetInMinutes(SHORT minutes) noexcept override;
     HRESULT ChangeOffset(SHORT hours, SHORT minutes) noexcept override;
 
-    HRESULT Clone(IClone** clone) noexcept override { return MakeOut<TimestampOffset>(clone, m_timestamp, m_hours, m_minutes); }
+    HRESULT Clone(IClone** clone) noexcept override {
+        return MakeOut<TimestampOffset>(clone, m_timestamp, m_hours, m_minutes);
+    }
     HRESULT Assign(IClone* source) noexcept override;
     HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept override;
     HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept override;

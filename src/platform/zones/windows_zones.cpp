@@ -95,7 +95,8 @@ void AddDynamicRules(ZoneRecord& record, StringView ianaId) {
 /// "(UTC+01:00) Berlin"
 String DisplayNameOf(StringView windowsId, StringView ianaId, LONG bias) {
     char offset[32];
-    std::snprintf(offset, sizeof offset, "(UTC%c%02d:%02d) ", bias > 0 ? '-' : '+', std::abs(bias) / 60, std::abs(bias) % 60);
+    std::snprintf(offset, sizeof offset, "(UTC%c%02d:%02d) ", bias > 0 ? '-' : '+', std::abs(bias) / 60,
+                  std::abs(bias) % 60);
     const String city = CityOfZone(ianaId);
     return ToUtf16(offset).append(city.empty() ? windowsId : city);
 }

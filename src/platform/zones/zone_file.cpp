@@ -17,9 +17,11 @@ constexpr long kLongestTzString = 128;
 
 /// The capital keeps out the folder's other files and its "right" tree, which counts leap seconds.
 bool IsWellFormedId(StringView id) noexcept {
-    const auto isAllowed = [](char16_t c) { return IsAsciiLetter(c) || IsDigit(c) || StringView(u"/_+-").find(c) != StringView::npos; };
-    return !id.empty() && id.size() <= kLongestId && id[0] >= u'A' && id[0] <= u'Z' && id.find(u"//") == StringView::npos &&
-           std::ranges::all_of(id, isAllowed);
+    const auto isAllowed = [](char16_t c) {
+        return IsAsciiLetter(c) || IsDigit(c) || StringView(u"/_+-").find(c) != StringView::npos;
+    };
+    return !id.empty() && id.size() <= kLongestId && id[0] >= u'A' && id[0] <= u'Z' &&
+           id.find(u"//") == StringView::npos && std::ranges::all_of(id, isAllowed);
 }
 
 class TzScanner {
@@ -55,8 +57,8 @@ public:
 
     bool TakeChange(SYSTEMTIME& date) noexcept {
         int seconds = 2 * kSecondsPerHour;
-        if (!Take(',') || !Take('M') || !TakeNumber(date.wMonth) || !Take('.') || !TakeNumber(date.wDay) || !Take('.') ||
-            !TakeNumber(date.wDayOfWeek) || (Take('/') && !TakeSeconds(seconds)))
+        if (!Take(',') || !Take('M') || !TakeNumber(date.wMonth) || !Take('.') || !TakeNumber(date.wDay) ||
+            !Take('.') || !TakeNumber(date.wDayOfWeek) || (Take('/') && !TakeSeconds(seconds)))
             return false;
         seconds = std::clamp(seconds, 0, kSecondsPerDay - 1);
         date.wHour = static_cast<WORD>(seconds / kSecondsPerHour);

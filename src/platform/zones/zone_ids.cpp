@@ -1,7 +1,7 @@
 #include "platform/zones/zone_ids.h"
 
-#include <unicode/ucal.h>
 #include <unicode/tzfmt.h>
+#include <unicode/ucal.h>
 #include <unicode/ures.h>
 
 #include <memory>
@@ -76,10 +76,11 @@ private:
         const ZoneOffsets offsets = StandingOffsets(id).value_or(ZoneOffsets{});
         const UDate now = ucal_getNow();
         icu::UnicodeString text;
-        ZoneNames names{OffsetText(offsets.raw), OffsetText(offsets.raw + offsets.daylightSaving),
-                        TextOf(m_format->format(UTZFMT_STYLE_GENERIC_LOCATION, *zone, now, text)),
-                        TextOf(m_format->format(UTZFMT_STYLE_GENERIC_LONG, *zone, now, text)),
-                        TextOf(m_format->getTimeZoneNames()->getDisplayName(id.c_str(), UTZNM_LONG_STANDARD, now, text))};
+        ZoneNames names{
+            OffsetText(offsets.raw), OffsetText(offsets.raw + offsets.daylightSaving),
+            TextOf(m_format->format(UTZFMT_STYLE_GENERIC_LOCATION, *zone, now, text)),
+            TextOf(m_format->format(UTZFMT_STYLE_GENERIC_LONG, *zone, now, text)),
+            TextOf(m_format->getTimeZoneNames()->getDisplayName(id.c_str(), UTZNM_LONG_STANDARD, now, text))};
         if (names.standard.empty()) names.standard = names.standardOffset;
         return names;
     }

@@ -24,7 +24,8 @@ struct RuleInYear {
 };
 
 std::optional<RuleInYear> Resolve(const TIME_ZONE_INFORMATION& rule, int year) noexcept {
-    RuleInYear resolved{minutes(rule.Bias) + minutes(rule.StandardBias), minutes(rule.Bias) + minutes(rule.DaylightBias)};
+    RuleInYear resolved{minutes(rule.Bias) + minutes(rule.StandardBias),
+                        minutes(rule.Bias) + minutes(rule.DaylightBias)};
     if (rule.DaylightDate.wMonth == 0) return resolved;
     const auto start = RuleDateInYear(rule.DaylightDate, year);
     const auto end = RuleDateInYear(rule.StandardDate, year);
@@ -57,7 +58,8 @@ std::optional<MillisecondTime> RuleDateInYear(const SYSTEMTIME& date, int inYear
 
     const year_month inMonth = year(inYear) / month(date.wMonth);
     const weekday wanted(date.wDayOfWeek);
-    const sys_days found = date.wDay == kLastWeek ? sys_days(inMonth / wanted[last]) : sys_days(inMonth / wanted[date.wDay]);
+    const sys_days found =
+        date.wDay == kLastWeek ? sys_days(inMonth / wanted[last]) : sys_days(inMonth / wanted[date.wDay]);
     return *first + (found - sys_days(inMonth / 1));
 }
 
