@@ -213,7 +213,7 @@ struct IVariantVector : Extends<IUnknown, "{03130222-5E58-4155-A618-C40B62A7B195
     virtual HRESULT RemoveAt(ULONGLONG index) noexcept = 0;
     virtual HRESULT RemoveRange(ULONGLONG index, ULONGLONG count) noexcept = 0;
     virtual HRESULT RemoveAll() noexcept = 0;
-    /// By kind, then by value; NaNs last within their kind. More than 4000 elements are sorted on several threads.
+    /// By kind, then by value; NaNs last within their kind. A long vector is sorted on several threads.
     virtual HRESULT Sort() noexcept = 0;
     virtual HRESULT SortUnique() noexcept = 0;
     /// A GUID is VT_BSTR with `isGuid` true.

@@ -14,6 +14,7 @@
 #include "collections/properties/property_set_property.h"
 #include "collections/set.h"
 #include "collections/uid.h"
+#include "collections/vector/variant_vector.h"
 #include "json/json_converter.h"
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
@@ -110,6 +111,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<StrArray>(u"StrArray"),
     Row<VarStrArray>(u"VarStrArray"),
     Row<VarArray>(u"VarArray"),
+    Row<VariantVector>(u"VariantVector"),
     Row<PropertySetProperty>(u"PropertySetProperty"),
     Row<PropertySetPropertyArray>(u"PropertySetPropertyArray"),
     Row<PropertySetArray>(u"PropertySetArray"),

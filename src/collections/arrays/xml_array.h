@@ -75,8 +75,7 @@ public:
 
     HRESULT Serialize(IXMLSerializeData* data) noexcept override {
         RETURN_IF_NULL(data);
-        RETURN_IF_FAILED(data->put_TypeName(Self::kForm.typeName));
-        RETURN_IF_FAILED(data->put_TypeNamespaceURI(c_bstr_xml_ns_vemo));
+        RETURN_IF_FAILED(SetXmlType(*data, Self::kForm.typeName));
         return ForEach(
             [&](const Stored& element) { return Element::WriteXML(*data, Self::kForm.elementName, element); });
     }

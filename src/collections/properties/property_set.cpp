@@ -129,8 +129,7 @@ HRESULT PropertySet::GetSizeMax(ULARGE_INTEGER* size) noexcept { return MeasureS
 
 HRESULT PropertySet::Serialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_NULL(data);
-    RETURN_IF_FAILED(data->put_TypeName(u"PropertySet"_bstr));
-    RETURN_IF_FAILED(data->put_TypeNamespaceURI(c_bstr_xml_ns_vemo));
+    RETURN_IF_FAILED(SetXmlType(*data, u"PropertySet"_bstr));
     const auto pairs = Make<PropertySetPropertyArray>();
     for (std::size_t i = 0; i < m_list.Count(); ++i) {
         const auto& [name, value] = m_list[i];

@@ -70,8 +70,7 @@ HRESULT PropertySetProperty::put_Key(BSTR key) noexcept try {
 
 HRESULT PropertySetProperty::Serialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_NULL(data);
-    RETURN_IF_FAILED(data->put_TypeName(u"PropertySetProperty"_bstr));
-    RETURN_IF_FAILED(data->put_TypeNamespaceURI(c_bstr_xml_ns_vemo));
+    RETURN_IF_FAILED(SetXmlType(*data, u"PropertySetProperty"_bstr));
     // The list refuses a key that was never set, and the pair goes without one.
     if (data->AddString(kKeyMember, m_key) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
     switch (m_value.vt) {
@@ -100,8 +99,8 @@ HRESULT PropertySetProperty::AddStrings(IXMLSerializeData& data) const {
 
 HRESULT PropertySetProperty::Deserialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
+    RETURN_IF_FAILED(ReadMember(*data, kKeyMember, m_key));
     LONG index = 0;
-    if (data->Find(kKeyMember, &index) == S_OK) RETURN_IF_FAILED(data->GetString(index, m_key.put()));
     const HRESULT found = data->Find(kValueMember, &index);
     RETURN_IF_FAILED(found);
     Variant value(VT_UNKNOWN, nullptr);  // A null object is written as no member.

@@ -1,0 +1,183 @@
+// The XML and JSON forms, through the real serializer and document model.
+#include "collections.h"
+#include "vemo/json.h"
+#include "vemo/messages.h"
+#include "vemo/services.h"
+#include "vemo/xml.h"
+
+namespace vemo::test {
+namespace {
+
+std::string XmlOf(const ComPtr<IUnknown>& object) {
+    const auto serializer = Create<IXMLSerializer>(CLSID_XMLSerializer);
+    return ToUtf8(Get(serializer, &IXMLSerializer::SaveToString, object.get(), nullptr, nullptr));
+}
+
+ComPtr<IUnknown> ThroughXml(const ComPtr<IUnknown>& object) {
+    const BString xml(ToUtf16(XmlOf(object)));
+    return Get(Create<IXMLSerializer>(CLSID_XMLSerializer), &IXMLSerializer::LoadFromString, xml.get(), nullptr,
+               nullptr);
+}
+
+/// What another parser finds in the object's XML.
+std::string XPath(const ComPtr<IUnknown>& object, const std::string& expression) {
+    WriteFile(ScratchPath("object.xml"), XmlOf(object));
+    const std::string found = RunCommand("xmllint --xpath '" + expression + "' object.xml");
+    return found.substr(0, found.find('\n'));
+}
+
+template <class I>
+ComPtr<I> Parsed(REFCLSID clsid, StringView text) {
+    auto json = Create<I>(clsid);
+    Require(json->ParseString(BString(text)));
+    return json;
+}
+
+std::string JsonOf(const ComPtr<IPropertySet>& set) {
+    const auto json = Create<IJSONObject>(CLSID_JSONObject);
+    Require(As<IJSONObjectSerialize>(set)->ToJSON(nullptr, json.get()));
+    return ToUtf8(Get(json, &IJSONObject::ToJSONString, nullptr));
+}
+
+HRESULT ReadJson(const ComPtr<IPropertySet>& set, StringView text, IPropertySet* options = nullptr) {
+    return As<IJSONObjectSerialize>(set)->FromJSON(options, Parsed<IJSONObject>(CLSID_JSONObject, text).get());
+}
+
+TEST(TypedArrays, GoThroughXmlAndJson) {
+    const auto set = SetOf({{u"a", Variant(1)}});
+    const struct {
+        ComPtr<IUnknown> array;
+        const char* xml;
+        const char* json;
+    } cases[] = {
+        {Filled<IDoubleArray>(CLSID_DoubleArray, 1.5, -2.25), "ArrayOfDouble Double 1.5", "[1.5,-2.25]"},
+        {Filled<ILongArray>(CLSID_LongArray, 1, -2), "ArrayOfInt Int 1", "[1,-2]"},
+        {Filled<ILongLongArray>(CLSID_LongLongArray, (1LL << 53) + 1), "ArrayOfLong Long 9007199254740993",
+         "[9007199254740993]"},
+        {Filled<IStringArray>(CLSID_StrArray, u"a<"_bstr, u""_bstr), "ArrayOfString String a<", R"(["a<",""])"},
+        {Filled<IVarStringArray>(CLSID_VarStrArray, u"é"_bstr), "ArrayOfVarString VarString é", R"(["é"])"},
+        {Filled<IVariantArray>(CLSID_VarArray, Variant(true), Variant(u"a"), Variant(3)), "ArrayOfAnyType AnyType true",
+         R"([true,"a",3])"},
+        {Filled<IPropertySetArray>(CLSID_PropertySetArray, set.get()), "ArrayOfPropertySet PropertySet a1",
+         R"([{"type":"PropertySet","propertySetItems":["a",1]}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(XPath(c.array, R"(concat(local-name(/*), " ", name(/*/*), " ", /*/*))"), c.xml);
+        const auto copy = ThroughXml(c.array);
+        EXPECT_TRUE(AreEqual(c.array, copy));
+
+        const auto json = Create<IJSONArray>(CLSID_JSONArray);
+        ASSERT_OK(As<IJSONArraySerialize>(c.array)->ToJSON(nullptr, json.get()));
+        EXPECT_EQ(ToUtf8(Get(json, &IJSONArray::ToJSONString, nullptr)), c.json);
+        ASSERT_OK(As<IJSONArraySerialize>(copy)->FromJSON(nullptr, json.get()));
+        EXPECT_TRUE(AreEqual(c.array, copy));
+    }
+}
+
+TEST(TypedArrays, MeetJsonElementsOfAnotherType) {
+    const auto json = Parsed<IJSONArray>(CLSID_JSONArray, uR"([7, "x", {"type":"PropertySet","propertySetItems":[]}])");
+    const auto numbers = Create<IJSONArraySerialize>(CLSID_LongArray);
+    ASSERT_OK(numbers->FromJSON(nullptr, json.get()));
+    EXPECT_TRUE(AreEqual(numbers, Filled<ILongArray>(CLSID_LongArray, 7, 0, 0)));
+
+    const auto sets = Create<IJSONArraySerialize>(CLSID_PropertySetArray);
+    EXPECT_RESULT(sets->FromJSON(SetOf({{u"IgnoreMissingArrayElements", Variant(u"true")}}).get(), json.get()), E_FAIL);
+    EXPECT_OK(sets->FromJSON(SetOf({{u"IgnoreMissingArrayElements", Variant(true)}}).get(), json.get()));
+    EXPECT_EQ(Get(sets, &IPropertySetArray::get_Count), 1);
+}
+
+TEST(Array, TakesItsXmlTypeFromItsElementType) {
+    const auto array = Filled<IArray>(CLSID_Array, SetOf({{u"a", Variant(1)}}).get());
+    ASSERT_OK(As<IXMLArray>(array)->put_ElementTypeName(u"PropertySet"_bstr));
+    ASSERT_OK(As<IXMLArray>(array)->put_TypeNamespaceURI(u"urn:vemo:schemas:370"_bstr));
+    EXPECT_EQ(Get(ThroughXml(array), &IPropertySetArray::get_Count), 1);
+
+    // No XML type names `Array`, so it is handed a member list directly.
+    struct Relay : Implements<IXMLSerialize> {
+        HRESULT Serialize(IXMLSerializeData* data) noexcept override {
+            RETURN_IF_FAILED(from->Serialize(data));
+            return Deserialize(data);
+        }
+        HRESULT Deserialize(IXMLSerializeData* data) noexcept override { return to->Deserialize(data); }
+        ComPtr<IXMLSerialize> from, to;
+    };
+    const auto copy = Create<IXMLSerialize>(CLSID_Array);
+    const auto relay = Make<Relay>();
+    relay->from = As<IXMLSerialize>(array);
+    relay->to = copy;
+    XmlOf(relay);
+    EXPECT_EQ(Get(copy, &IXMLArray::get_ElementTypeName), u"PropertySet");
+    EXPECT_EQ(XmlOf(copy), XmlOf(array));
+}
+
+TEST(PropertySet, GoesThroughXml) {
+    const struct {
+        Variant value;
+        std::optional<Variant> changed = {};
+    } cases[] = {
+        {Variant(u"text")},
+        {Variant(LONGLONG{1} << 40)},
+        {Variant(VT_DATE, 45000.5)},
+        {Variant(), Variant(VT_NULL, 0)},
+        {Variant(VT_UNKNOWN, nullptr)},
+        {Strings({u"a", u"b"})},
+        {Strings({})},
+        {Variant(SetOf({{u"inner", Variant(2.5)}}).get())},
+        {Variant(Filled<IVariantVector>(CLSID_VariantVector, Variant(7)).get())},
+        {ArrayOf<BYTE>(VT_UI1, {'a', 'b'}), Variant(StreamOf("ab").get())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const auto copy = ThroughXml(SetOf({{u"", c.value}}));
+        EXPECT_EQ(Stored(Property(copy, u"")), Stored(c.changed ? *c.changed : c.value));
+    }
+    const std::string pair = "/*/PropertyArray/PropertySetProperty";
+    EXPECT_EQ(XPath(SetOf({{u"Port", Variant(80)}}), "concat(" + pair + "/Key, " + pair + "/Value)"), "Port80");
+    EXPECT_THROW(XmlOf(SetOf({{u"a", Variant(Create<IUnknown>(CLSID_Set).get())}})), std::exception);
+}
+
+TEST(PropertySet, WritesWhatJsonCanHold) {
+    const auto set = SetOf({{u"Name", Variant(u"abc")},
+                            {u"Money", Variant(VT_CY, LONGLONG{1})},
+                            {u"Ids", ArrayOf(VT_I4, {1, 2})},
+                            {u"Reals", ArrayOf(VT_R8, {1.5})},
+                            {u"None", Strings({})},
+                            {u"Opaque", Variant(Create<IUnknown>(CLSID_Set).get())},
+                            {u"Inner", Variant(SetOf({}).get())}});
+    EXPECT_EQ(JsonOf(set), R"({"type":"PropertySet","propertySetItems":["Name","abc",)"
+                           R"("Ids",{"type":"array","valueType":"number","values":[1,2]},)"
+                           R"("None",{"type":"array","valueType":"string","values":[]},)"
+                           R"("Inner",{"type":"PropertySet","propertySetItems":[]}]})");
+
+    ASSERT_OK(set->SetProperty(u"Inner"_bstr, Variant(set.get())));
+    EXPECT_RESULT(As<IJSONObjectSerialize>(set)->ToJSON(nullptr, Create<IJSONObject>(CLSID_JSONObject).get()), E_FAIL);
+    ASSERT_OK(set->RemoveProperty(u"Inner"_bstr));
+}
+
+TEST(PropertySet, ReadsTheUsablePairsOfJson) {
+    constexpr auto kText =
+        uR"({"type":"PROPERTYSET","propertySetItems":[5,"unnamed", "n",1, "list",[1],
+        "ids",{"type":"Array","valueType":"number","values":[1,"x",2]},
+        "texts",{"type":"array","valueType":"string","values":["a"]},
+        "none",{"type":"array","valueType":"number","values":[]},
+        "dates",{"type":"array","valueType":"date","values":[1]},
+        "inner",{"type":"PropertySet","propertySetItems":[]}, "unknown",{"x":1}]})";
+    const auto set = SetOf({{u"old", Variant(1)}});
+    ASSERT_OK(ReadJson(set, kText));
+    for (const char16_t* refused : {uR"({"type":"Other","propertySetItems":[]})", uR"({"type":"PropertySet"})",
+                                    uR"({"type":"PropertySet","propertySetItems":["a",1,"b"]})"}) {
+        EXPECT_RESULT(ReadJson(set, refused), E_FAIL);
+    }
+    EXPECT_TRUE(AreEqual(set, SetOf({{u"n", Variant(1)},
+                                     {u"ids", ArrayOf(VT_I4, {1, 2})},
+                                     {u"texts", Strings({u"a"})},
+                                     {u"none", Variant()},
+                                     {u"inner", Variant(SetOf({}).get())}})));
+
+    ASSERT_OK(ReadJson(set, kText, SetOf({{u"UnknownAsJSONObject", Variant(true)}}).get()));
+    EXPECT_TRUE(Query<IJSONObject>(Property(set, u"unknown").punkVal));
+}
+
+}  // namespace
+}  // namespace vemo::test

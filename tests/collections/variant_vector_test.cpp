@@ -1,0 +1,215 @@
+#include <cmath>
+#include <random>
+
+#include "collections.h"
+#include "vemo/compact_value.h"
+#include "vemo/time.h"
+
+namespace vemo::test {
+namespace {
+
+using namespace ZELB;
+using namespace std::literals;
+
+constexpr auto kGuidText = u"{0F016152-CF38-41A1-80AD-FD2F07547E9A}";
+
+ComPtr<IVariantVector> VectorOf(const auto&... elements) {
+    return Filled<IVariantVector>(CLSID_VariantVector, Variant(elements)...);
+}
+
+std::vector<Value>& ValuesOf(const auto& vector) { return *As<ICPPVariantVector>(vector)->GetVector(); }
+
+Variant ElementOf(const auto& vector, ULONGLONG index) { return Get(vector, &IVariantVector::get_Element, index); }
+
+TEST(VariantVector, KeepsEachTypeAsItsKind) {
+    const struct {
+        Variant in;
+        ValueKind kind;
+        std::optional<Variant> changed = {};
+    } cases[] = {
+        {Variant(), KindEmpty},
+        {Variant(VT_NULL, 0), KindNull},
+        {Variant(true), KindInt16, Variant(SHORT{-1})},
+        {Variant(VT_I1, std::int8_t{-3}), KindInt16, Variant(SHORT{-3})},
+        {Variant(VT_INT, -4), KindInt32, Variant(-4)},
+        {Variant(LONGLONG{1} << 40), KindInt64},
+        {Variant(1.5f), KindFloat},
+        {Variant(2.5), KindDouble},
+        {Variant(VT_DATE, -1.25), KindDate},
+        {Variant(VT_UI4, 7), KindError, Variant(VT_ERROR, 0)},
+        {Variant(VT_UNKNOWN, nullptr), KindError, Variant(VT_ERROR, 0)},
+        {Variant(u""), KindShortText},
+        {Variant(u"12345é"), KindShortText},
+        {Variant(u"123456é"), KindText},
+        {Variant(u"a\0b"sv), KindShortText, Variant(u"a")},
+        {Variant(kGuidText), KindGuid},
+        {Variant(MakeLower(kGuidText)), KindText},
+        {Variant(GuidText(GUID_NULL)), KindText},
+        {Variant(StreamOf("1234567").get()), KindShortBytes},
+        {Variant(StreamOf("12345678").get()), KindBytes},
+    };
+    const auto vector = VectorOf();
+    for (const auto& c : cases) {
+        const ULONGLONG index = &c - cases;
+        SCOPED_TRACE(index);
+        ASSERT_OK(vector->Add(c.in));
+        EXPECT_EQ(ValuesOf(vector)[index].Kind(), c.kind);
+        const Variant& expected = c.changed ? *c.changed : c.in;
+        EXPECT_EQ(Stored(ElementOf(vector, index)), Stored(expected));
+        VARTYPE type = VT_EMPTY;
+        EXPECT_EQ(Get(vector, &IVariantVector::get_ElementType, index, &type), ToVariantBool(c.kind == KindGuid));
+        EXPECT_EQ(type, expected.vt);
+    }
+    const auto loaded = VectorOf(1);
+    ASSERT_OK(LoadBytes(loaded.get(), SavedBytes(vector.get())));
+    EXPECT_TRUE(AreEqual(vector, loaded));
+    EXPECT_TRUE(AreEqual(vector, Get(vector, &IClone::Clone)));
+}
+
+TEST(VariantVector, KeepsDatesToTheMillisecond) {
+    const std::pair<DATE, LONGLONG> cases[] = {
+        {0.5, 43'200'000},  {-0.25, 21'600'000}, {-1.25, -64'800'000}, {1.9999999999, 172'800'000},
+        {-1.9999999999, 0}, {INFINITY, kNoDate}, {NAN, kNoDate},       {1e12, kNoDate},
+    };
+    for (const auto& [date, milliseconds] : cases) {
+        const auto vector = Filled<IVariantVector>(CLSID_VariantVector, Variant(VT_DATE, date));
+        EXPECT_EQ(ValuesOf(vector)[0].As<LONGLONG>(), milliseconds) << date;
+        EXPECT_EQ(ElementOf(vector, 0).vt, milliseconds == kNoDate ? VT_NULL : VT_DATE);
+    }
+}
+
+TEST(VariantVector, KeepsATimestampAsItsTimeAndOffset) {
+    const auto timestamp = Create<ITimestampOffset>(CLSID_TimestampOffset);
+    ASSERT_OK(timestamp->put_Timestamp(45000.5));
+    ASSERT_OK(timestamp->put_OffsetInMinutes(-210));
+    const auto vector = VectorOf(timestamp.get());
+    ASSERT_OK(timestamp->put_Timestamp(1));
+    ValuesOf(vector).emplace_back(DateOffset{kNoDate, 0});
+
+    const auto loaded = VectorOf();
+    ASSERT_OK(LoadBytes(loaded.get(), SavedBytes(vector.get())));
+    EXPECT_TRUE(AreEqual(vector, loaded));
+    EXPECT_EQ(Get(ElementOf(loaded, 0).punkVal, &ITimestampOffset::get_Timestamp), 45000.5);
+    EXPECT_EQ(Get(ElementOf(loaded, 0).punkVal, &ITimestampOffset::get_OffsetInMinutes), -210);
+    EXPECT_TRUE(std::isnan(Get(ElementOf(loaded, 1).punkVal, &ITimestampOffset::get_Timestamp)));
+}
+
+TEST(VariantVector, ChecksIndexesAndKinds) {
+    const auto vector = VectorOf(kGuidText, u"a long first text", u"a long second text", u"a long third text");
+    const auto native = As<ICPPVariantVector>(vector);
+    GUID guid{};
+    Utf8View text{"x", 1};
+    EXPECT_EQ(Get(vector, &IVariantVector::get_ElementGUID, 0), CLSID_VariantVector);
+    EXPECT_RESULT(vector->get_ElementGUID(1, &guid), E_ILLEGAL_METHOD_CALL);
+    EXPECT_RESULT(native->GetStringElement(0, &text), E_ILLEGAL_METHOD_CALL);
+    EXPECT_EQ(text.data, nullptr);
+    EXPECT_RESULT(vector->get_Element(4, nullptr), E_INVALIDARG);
+    EXPECT_RESULT(vector->RemoveRange(4, 0), E_INVALIDARG);
+    EXPECT_RESULT(vector->RemoveRange(1, UINT64_MAX), E_INVALIDARG);
+    EXPECT_RESULT(vector->Resize(UINT64_MAX), E_OUTOFMEMORY);
+    EXPECT_FALSE(Query<IPersist>(vector));
+
+    EXPECT_OK(vector->RemoveRange(0, 2));
+    EXPECT_OK(native->GetStringElement(1, &text));
+    EXPECT_OK(native->PutStringElement(1, {text.data + 7, 5}));
+    EXPECT_OK(native->AddString({}));
+    EXPECT_OK(vector->put_ElementGUID(0, CLSID_VariantVector));
+    EXPECT_TRUE(AreEqual(vector, VectorOf(kGuidText, u"third", u"")));
+}
+
+TEST(VariantVector, SortsByKindThenValue) {
+    EXPECT_EQ(HashBytes("abcdefgh"), 0xE7609362F29DBB0F);
+    EXPECT_EQ(HashBytes("abcdefghi"), 0x6736A66143725AE8u);
+    constexpr LONGLONG kHour = 3'600'000;
+    const std::vector<Value> ascending = {Value(),
+                                          Value(KindNull),
+                                          Value(KindError),
+                                          Value(KindInt16, SHORT{-1}),
+                                          Value(KindInt16, SHORT{100}),
+                                          Value(KindInt32, 5),
+                                          Value(KindInt64, LONGLONG{-9}),
+                                          Value(KindFloat, 1.0f),
+                                          Value(KindDouble, -1.0),
+                                          Value(KindDate, kNoDate),
+                                          Value(KindDate, kHour),
+                                          Value::OfText("aaaaaaaa"),
+                                          Value::OfText("abc\0aaaaa"sv),
+                                          Value::OfText("abc\0bbbbb"sv),
+                                          Value::OfText("z"),
+                                          Value::OfText("é"),
+                                          Value::OfBytes("za"),
+                                          Value::OfBytes("az"),
+                                          Value::OfBytes("aaa"),
+                                          Value::OfBytes("abcdefghi"),
+                                          Value::OfBytes("abcdefgh"),
+                                          Value(nullptr),
+                                          Value(GuidBytes{1, 2}),
+                                          Value(GuidBytes{2, 1}),
+                                          Value(DateOffset{kNoDate, 60}),
+                                          Value(DateOffset{11 * kHour, 0}),
+                                          Value(DateOffset{12 * kHour, 60}),
+                                          Value(DateOffset{10 * kHour, -120})};
+    for (const int copies : {1, 3000}) {
+        const auto vector = VectorOf();
+        auto& values = ValuesOf(vector);
+        for (int i = 0; i < copies; ++i) values.insert(values.end(), ascending.begin(), ascending.end());
+        std::ranges::shuffle(values, std::mt19937());
+        ASSERT_OK(vector->SortUnique());
+        EXPECT_TRUE(values == ascending);
+    }
+}
+
+TEST(VariantVector, SortsNaNsLastAndKeepsThemAll) {
+    const auto vector = VectorOf(double{NAN}, 2.0, 0.0, double{NAN}, -0.0, u"text", 2.0);
+    ASSERT_OK(vector->SortUnique());
+    const auto& values = ValuesOf(vector);
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[1].As<double>(), 2.0);
+    EXPECT_TRUE(std::isnan(values[2].As<double>()) && std::isnan(values[3].As<double>()));
+}
+
+TEST(VariantVector, ClonesObjectsOrIsLeftEmpty) {
+    const auto set = SetOf({{u"a", Variant(1)}});
+    const auto source = VectorOf(set.get());
+    const auto target = VectorOf(1, 2);
+    ASSERT_OK(As<IClone>(target)->Assign(As<IClone>(source).get()));
+    EXPECT_FALSE(IsSameObject(ElementOf(target, 0).punkVal, set.get()));
+    EXPECT_TRUE(AreEqual(ElementOf(target, 0).punkVal, set));
+    EXPECT_RESULT(As<IClone>(target)->Assign(As<IClone>(set).get()), E_NOTIMPL);
+
+    ASSERT_OK(source->Add(Variant(Create<IUnknown>(CLSID_Set).get())));
+    EXPECT_RESULT(As<IClone>(target)->Assign(As<IClone>(source).get()), E_NOINTERFACE);
+    EXPECT_TRUE(ValuesOf(target).empty());
+    ASSERT_OK(source->put_Element(0, Variant(source.get())));
+    EXPECT_RESULT(As<IClone>(target)->Assign(As<IClone>(source).get()), E_FAIL);
+    ASSERT_OK(source->RemoveAll());
+}
+
+TEST(VariantVector, StoresACountThatItDoesNotTrust) {
+    const auto vector = VectorOf(7);
+    EXPECT_EQ(SavedBytes(vector.get()), FromHex("0100 0100000000000000 0300 07000000"));
+    EXPECT_EQ(Get(vector, &IPersistStream::GetSizeMax), 16u);
+    EXPECT_RESULT(LoadBytes(vector.get(), FromHex("0200 0000000000000000")), E_FAIL);
+    EXPECT_TRUE(AreEqual(vector, VectorOf(7)));
+    EXPECT_RESULT(LoadBytes(vector.get(), FromHex("0100 FFFFFFFFFFFFFF0F 0300 08000000")), E_FAIL);
+    EXPECT_TRUE(AreEqual(vector, VectorOf(8)));
+}
+
+TEST(VariantVector, SurvivesEveryRefusedAllocation) {
+    SweepAllocations([] {
+        ComPtr<IVariantVector> vector;
+        RETURN_IF_FAILED(CreateInstanceAs(vector, CLSID_VariantVector));
+        for (const char16_t* text : {kGuidText, u"a rather long text", kGuidText}) {
+            RETURN_IF_FAILED(vector->Add(Variant(text)));
+        }
+        RETURN_IF_FAILED(vector->SortUnique());
+        ComPtr<IClone> clone;
+        Variant last;
+        RETURN_IF_FAILED(Query<IClone>(vector)->Clone(clone.put()));
+        RETURN_IF_FAILED(Query<IVariantVector>(clone)->get_Element(1, &last));
+        return View(last.bstrVal) == kGuidText ? S_OK : kWrongResult;
+    });
+}
+
+}  // namespace
+}  // namespace vemo::test
