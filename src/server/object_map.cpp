@@ -21,11 +21,16 @@
 #include "json/reader/json_reader.h"
 #include "json/writer/json_writer.h"
 #include "messages/calls/binary_message.h"
+#include "messages/dispatch/co_rest_dispatcher.h"
+#include "messages/dispatch/co_rest_operation.h"
+#include "messages/dispatch/co_rest_resource.h"
 #include "messages/html/xss_prevention.h"
 #include "messages/http/http_headers.h"
 #include "messages/http/http_request.h"
 #include "messages/rest/rest_parameters.h"
 #include "messages/rest/rest_request.h"
+#include "messages/soap/message.h"
+#include "messages/soap/xml_serializer_alt.h"
 #include "module/category_factory.h"
 #include "module/class_factory.h"
 #include "module/component_category_manager.h"
@@ -131,6 +136,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<TimestampOffset>(u"TimestampOffset"),
     Row<NaturalBreaks>(u"NaturalBreaks", &ClassifyMethodCategory),
     Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
+    Row<Message>(u"Message"),
     Row<BinaryMessage>(u"BinaryMessage"),
     Row<HttpRequest>(u"HttpRequest"),
     Row<RESTRequest>(u"RESTRequest"),
@@ -142,6 +148,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<XMLNamespaces>(u"XMLNamespaces"),
     Row<XMLTypeMapper, SingletonClassFactory>(u"XMLTypeMapper"),
     Row<XMLSerializer>(u"XMLSerializer"),
+    Row<XMLSerializerAlt>(u"XMLSerializerAlt"),
     Row<XMLWriter>(u"XMLWriter"),
     Row<XMLFlags>(u"XMLFlags"),
     Row<JSONWriter>(u"JSONWriter"),
@@ -149,6 +156,9 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<JSONArray>(u"JSONArray"),
     Row<JSONObject>(u"JSONObject"),
     Row<CombinedStream>(u"CombinedStream"),
+    Row<CoRESTResource>(u"CoRESTResource"),
+    Row<CoRESTOperation>(u"CoRESTOperation"),
+    Row<CoRESTDispatcher>(u"CoRESTDispatcher"),
     Row<JSONConverter>(u"JSONConverter"),
 };
 // clang-format on

@@ -1,0 +1,55 @@
+// The body of a SOAP message as a tree.
+#pragma once
+
+#include <boost/unordered/unordered_flat_set.hpp>
+#include <memory_resource>
+#include <vector>
+
+#include "platform/text/text.h"
+#include "vemo/collections.h"
+#include "vemo/platform/com_ptr.h"
+
+namespace vemo {
+
+/// Each text is null when absent. It is a constant or belongs to the factory, and serves as an in-argument.
+struct ElementNode {
+    explicit ElementNode(std::pmr::memory_resource* memory) noexcept : children(memory) {}
+
+    BSTR localName = nullptr;
+    BSTR namespaceUri = nullptr;
+    BSTR typeName = nullptr;
+    BSTR typeNamespace = nullptr;
+    BSTR text = nullptr;  ///< The character data after the last child.
+    std::pmr::vector<ElementNode*> children;
+    bool isNil = false;
+};
+
+/// Owns one tree. Elements and texts lie in an arena that is freed as a whole, so depth costs no recursion.
+class ElementFactory {
+public:
+    explicit ElementFactory(ComPtr<IPropertySet> properties = nullptr) : m_properties(std::move(properties)) {}
+
+    /// The factory's copy of a text. Short ones, which names and most values are, are stored once.
+    BSTR Intern(StringView text);
+
+    /// An element that is nobody's child yet.
+    ElementNode& CreateElement(StringView localName);
+
+    /// The parent of the parameters. Its name is the message's business.
+    ElementNode& CallElement() noexcept { return m_call; }
+
+    /// The properties of the document, which all member lists of the tree share.
+    ComPtr<IPropertySet>& Properties() noexcept { return m_properties; }
+
+private:
+    static constexpr std::size_t kLongestSharedText = 32;
+
+    BSTR Copy(StringView text);
+
+    std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
+    boost::unordered_flat_set<StringView, std::hash<StringView>> m_sharedTexts;
+    ElementNode m_call{&m_arena};
+    ComPtr<IPropertySet> m_properties;
+};
+
+}  // namespace vemo

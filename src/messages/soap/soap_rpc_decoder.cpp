@@ -1,0 +1,161 @@
+#include "messages/soap/soap_rpc_decoder.h"
+
+#include "hubkit/xml_vocabulary.h"
+#include "module/report_error.h"
+#include "vemo/messages.h"
+
+namespace vemo {
+namespace {
+
+constexpr StringView kSchemaInstance1999 = u"http://www.w3.org/1999/XMLSchema-instance";
+
+/// The interface that the decoder's error information names: that of a SAX content handler.
+constexpr IID kContentHandlerIID = "{1545CDFA-9E4E-4497-A8A4-2BF7D0112C44}"_guid;
+
+bool IsSoap(const XmlName& name, StringView localName) noexcept {
+    return name.LocalName() == localName && name.uri == View(c_bstr_xml_ns_soap);
+}
+
+const XmlAttribute* FindAttribute(std::span<const XmlAttribute> attributes, StringView uri, StringView name) noexcept {
+    for (const XmlAttribute& attribute : attributes) {
+        if (attribute.name.LocalName() == name && attribute.name.uri == uri) return &attribute;
+    }
+    return nullptr;
+}
+
+bool IsNil(std::span<const XmlAttribute> attributes) noexcept {
+    const XmlAttribute* marker = FindAttribute(attributes, View(c_bstr_xml_ns_xsi), u"nil");
+    if (!marker) marker = FindAttribute(attributes, View(c_bstr_xml_ns_xsi), u"null");
+    if (!marker) marker = FindAttribute(attributes, kSchemaInstance1999, u"null");
+    return marker && (marker->value == u"true" || marker->value == u"1");
+}
+
+}  // namespace
+
+HRESULT SoapRpcDecoder::StartPrefixMapping(StringView prefix, StringView uri) {
+    m_bindings[String(prefix)].push_back(m_factory.Intern(uri));
+    return S_OK;
+}
+
+HRESULT SoapRpcDecoder::EndPrefixMapping(StringView prefix) {
+    if (const auto found = m_bindings.find(prefix); found != m_bindings.end()) {
+        found->second.pop_back();
+        if (found->second.empty()) m_bindings.erase(found);
+    }
+    return S_OK;
+}
+
+SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) const {
+    const std::size_t colon = text.find(u':');
+    const auto binding = m_bindings.find(colon == StringView::npos ? StringView() : text.substr(0, colon));
+    return {binding == m_bindings.end() ? nullptr : binding->second.back(), text.substr(colon + 1)};
+}
+
+BSTR SoapRpcDecoder::UriOf(const XmlName& name) {
+    if (name.uri.empty()) return nullptr;
+    if (name.uriId >= m_uris.size()) m_uris.resize(name.uriId + 1);
+    BSTR& uri = m_uris[name.uriId];
+    if (!uri) uri = m_factory.Intern(name.uri);
+    return uri;
+}
+
+HRESULT SoapRpcDecoder::StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) {
+    if (m_skippedDepth > 0) {
+        ++m_skippedDepth;
+        return S_OK;
+    }
+    switch (m_state) {
+        case State::BeforeEnvelope:
+            if (name.uri != View(c_bstr_xml_ns_soap))
+                return ReportError(*this, E_NOT_A_SOAP_RESPONSE, StringId::NotASoapResponse, kContentHandlerIID);
+            m_state = State::InEnvelope;
+            return IsSoap(name, u"Envelope") ? S_OK : E_FAIL;
+        case State::InEnvelope:
+        case State::AfterHeader: return StartEnvelopeChild(name);
+        case State::InBody: StartBodyChild(name); break;
+        case State::InCall: StartMember(name, attributes); break;
+        case State::InFault: StartFaultChild(name); break;
+        case State::Done: break;
+    }
+    return S_OK;
+}
+
+HRESULT SoapRpcDecoder::StartEnvelopeChild(const XmlName& name) {
+    if (m_state == State::InEnvelope && IsSoap(name, u"Header")) {
+        m_state = State::AfterHeader;
+        m_skippedDepth = 1;
+        return S_OK;
+    }
+    m_state = State::InBody;
+    return IsSoap(name, u"Body") ? S_OK : E_FAIL;
+}
+
+void SoapRpcDecoder::StartBodyChild(const XmlName& name) {
+    if (IsSoap(name, u"Fault")) {
+        m_fault.emplace();
+        m_state = State::InFault;
+        return;
+    }
+    ElementNode& call = m_factory.CallElement();
+    call.localName = m_factory.Intern(name.LocalName());
+    call.namespaceUri = UriOf(name);
+    m_open.push_back(&call);
+    m_state = State::InCall;
+}
+
+void SoapRpcDecoder::StartFaultChild(const XmlName& name) {
+    m_skippedDepth = 1;
+    if (name.LocalName() == u"faultcode") m_faultField = &m_fault->code;
+    if (name.LocalName() == u"faultstring") m_faultField = &m_fault->text;
+}
+
+void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribute> attributes) {
+    m_text.clear();
+    const XmlAttribute* typeAttribute = FindAttribute(attributes, View(c_bstr_xml_ns_xsi), u"type");
+    const QualifiedName type = typeAttribute ? ResolveQName(typeAttribute->value) : QualifiedName{};
+    const bool nil = IsNil(attributes);
+
+    // Readers of simple values know no nil: to them the member is absent.
+    if (nil && View(type.namespaceUri) == View(c_bstr_xml_ns_xsd)) {
+        m_skippedDepth = 1;
+        return;
+    }
+
+    ElementNode& member = m_factory.CreateElement(name.LocalName());
+    member.namespaceUri = UriOf(name);
+    member.isNil = nil;
+    if (typeAttribute && !nil) {
+        member.typeName = m_factory.Intern(type.localName);
+        member.typeNamespace = type.namespaceUri;
+    }
+    m_open.back()->children.push_back(&member);
+    m_open.push_back(&member);
+}
+
+HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
+    if (m_skippedDepth > 0) {
+        if (--m_skippedDepth == 0) m_faultField = nullptr;
+    } else if (m_open.size() > 1) {
+        EndMember();
+    } else {
+        if (m_state == State::InFault) EndFault();
+        m_state = State::Done;
+    }
+    return S_OK;
+}
+
+void SoapRpcDecoder::EndMember() {
+    if (!m_text.empty()) m_open.back()->text = m_factory.Intern(m_text);
+    m_text.clear();
+    m_open.pop_back();
+}
+
+void SoapRpcDecoder::EndFault() { m_fault->code = String(ResolveQName(Trim(m_fault->code)).localName); }
+
+HRESULT SoapRpcDecoder::Characters(StringView text) {
+    if (m_faultField) *m_faultField += text;
+    if (m_state == State::InCall && m_skippedDepth == 0) m_text += text;
+    return S_OK;
+}
+
+}  // namespace vemo

@@ -1,0 +1,250 @@
+#include "calls.h"
+#include "hubkit/safe_array.h"
+#include "support/faults.h"
+
+namespace vemo::test {
+namespace {
+
+const std::string kStart = R"(<?xml version="1.0" encoding="utf-8" ?>)"
+                           R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/")"
+                           R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")"
+                           R"( xmlns:xsd="http://www.w3.org/2001/XMLSchema")";
+
+std::string Envelope(const std::string& body) { return kStart + "><soap:Body>" + body + "</soap:Body></soap:Envelope>"; }
+
+std::string BodyOf(const ComPtr<ISystemMessage>& message) {
+    const std::string xml = XmlOf(message);
+    const std::size_t start = xml.find("<soap:Body>") + std::strlen("<soap:Body>");
+    return xml.substr(start, xml.rfind("</soap:Body>") - start);
+}
+
+std::string StoredBytesOf(const VARIANT& value) {
+    const auto stream = StreamOf();
+    Require(WriteVariant(*stream, value));
+    return Hex(BytesOf(*stream));
+}
+
+TEST(Soap, WritesAnEnvelopeThatAnotherParserReads) {
+    const auto call = NewCall(CLSID_Message);
+    const Variant number(7);
+    ASSERT_OK(ParametersOf(call)->AddString(u"s"_bstr, u"<\"'&>\u00E9\0lost"_bstr));
+    ASSERT_OK(As<IXMLSerializeData2>(ParametersOf(call))->AddInt64(u"n"_bstr, 1));
+    ASSERT_OK(ParametersOf(call)->AddVariant(u"v"_bstr, &number));
+    ASSERT_OK(ParametersOf(call)->AddObject(u"o"_bstr, nullptr));
+    EXPECT_EQ(XmlOf(call), kStart + R"( xmlns:tns="urn:t" xmlns:vemo="urn:vemo:schemas:370"><soap:Body><tns:Go>)"
+                                    "<s>&lt;&quot;&apos;&amp;&gt;\u00E9</s><n>1</n>"
+                                    R"(<v xsi:type="xsd:int">7</v><o xsi:nil="true" />)"
+                                    "</tns:Go></soap:Body></soap:Envelope>");
+
+    ASSERT_OK(call->put_NamespaceURI(nullptr));
+    WriteFile(ScratchPath("call.xml"), XmlOf(call));
+    EXPECT_EQ(RunCommand("xmllint --xpath 'string(//Go/s)' call.xml 2>&1"), "<\"'&>\u00E9\n");
+
+    const auto stream = StreamOf();
+    ASSERT_OK(call->put_Name(nullptr));
+    EXPECT_RESULT(call->WriteXML(stream.get()), E_INVALIDARG);
+    EXPECT_EQ(BytesOf(*stream), "");
+    EXPECT_RESULT(NewCall(CLSID_Message)->WriteXML(Create<IStream>(CLSID_ObjectStream).get()), E_FAIL);
+}
+
+TEST(Soap, VariantsKeepTheirTypes) {
+    Variant bytes;
+    ASSERT_OK(SafeArray::ToVariant(VT_UI1, std::string(100, '\xF0').data(), 100, &bytes));
+    const Variant values[] = {Variant(VT_NULL, 0), Variant(SHORT{-2}),   Variant(-3),         Variant(0.1f),
+                              Variant(0.1),        Variant(VT_DATE, 1.5), Variant(u"text"),    Variant(true),
+                              Variant(VT_UI1, 200), Variant(VT_UI2, 60000), Variant(VT_UI4, ~0u), std::move(bytes)};
+    const auto call = NewCall(CLSID_Message);
+    const auto parameters = ParametersOf(call);
+    for (const Variant& value : values) ASSERT_OK(parameters->AddVariant(u"v"_bstr, &value));
+    for (const Variant& value : {Variant(), Variant(LONGLONG{1}), Variant(VT_DATE, 1e300)})
+        EXPECT_RESULT(parameters->AddVariant(u"v"_bstr, &value), E_INVALIDARG);
+
+    const auto read = ParametersOf(MessageOf(XmlOf(call)));
+    ASSERT_EQ(Get(read, &Members::get_Count), std::ssize(values));
+    for (LONG i = 0; i < std::ssize(values); ++i)
+        EXPECT_EQ(StoredBytesOf(Get(read, &Members::GetVariant, i)), StoredBytesOf(values[i]));
+}
+
+TEST(Soap, AValueThatCannotBeReadLeavesTheVariantEmpty) {
+    const auto read = ParametersOf(MessageOf(Envelope(
+        R"(<a><v xsi:type="xsd:int">x</v><v xsi:type="xsd:long">1</v><v xsi:type="soap:Nothing"/></a>)")));
+    LONG index = 0;
+    for (const HRESULT expected : {DISP_E_TYPEMISMATCH, E_FAIL, E_XML_UNKNOWN_TYPE, E_INVALIDARG}) {
+        VARIANT value = Variant(1).detach();
+        EXPECT_RESULT(read->GetVariant(index++, &value), expected);
+        EXPECT_EQ(value.vt, VT_EMPTY);
+    }
+    EXPECT_EQ(Get(read, &IXMLSerializeData2::GetInt64, 1), 1);
+}
+
+TEST(Soap, NestedObjectsRoundTripInTheDocumentsVersion) {
+    const auto inner = SetOf(u"depth"_bstr, Variant(2));
+    const auto outer = SetOf(u"inner"_bstr, Variant(inner.get()));
+    for (const BSTR uri : {u"urn:t"_bstr, u"urn:vemo:schemas:4"_bstr}) {
+        const auto call = NewCall(CLSID_Message, uri);
+        ASSERT_OK(ParametersOf(call)->AddObject(u"set"_bstr, outer.get()));
+        EXPECT_EQ(XmlOf(call).find("schemas:370") != std::string::npos, View(uri) == u"urn:t");
+        const auto answer = MessageOf(XmlOf(call));
+        EXPECT_EQ(Get(answer, &ISystemMessage::get_NamespaceURI), View(uri));
+        const auto set = Get(ParametersOf(answer), &Members::GetObject, 0, nullptr, nullptr);
+        EXPECT_EQ(SavedBytes(set.get()), SavedBytes(outer.get()));
+    }
+
+    const auto parameters = ParametersOf(NewCall(CLSID_Message));
+    ASSERT_OK(inner->SetProperty(u"loop"_bstr, Variant(outer.get())));
+    EXPECT_RESULT(parameters->AddObject(u"set"_bstr, outer.get()), E_FAIL);
+    ASSERT_OK(inner->RemoveProperty(u"loop"_bstr));
+    EXPECT_RESULT(parameters->AddObject(u"set"_bstr, parameters.get()), E_INVALIDARG);
+    EXPECT_EQ(Get(parameters, &Members::get_Count), 0);
+}
+
+/// Only the current version can hold it. It writes the flag that it was handed.
+struct Novelty final : Implements<IXMLSerialize, IXMLVersionSupport> {
+    HRESULT Serialize(Members* data) noexcept override {
+        return data->AddBoolean(u"flag"_bstr, Get(data, &Members::GetFlag, u"f"_bstr));
+    }
+    HRESULT Deserialize(Members*) noexcept override { return E_FAIL; }
+    HRESULT get_MinNamespaceSupported(BSTR* uri) noexcept override { return CopyOut(u"urn:vemo:schemas:370", uri); }
+};
+
+TEST(Soap, AnObjectGetsTheFlagsAndIsLeftOutOfAnOlderDocument) {
+    for (const auto& [uri, body] : {std::pair{u"urn:vemo:schemas:370", "<tns:Go><o><flag>true</flag></o></tns:Go>"},
+                                    {u"urn:vemo:schemas:3", "<tns:Go></tns:Go>"}}) {
+        const auto call = NewCall(CLSID_Message, BString(uri));
+        const auto parameters = ParametersOf(call);
+        ASSERT_OK(parameters->SetFlag(u"f"_bstr, VARIANT_TRUE));
+        EXPECT_OK(parameters->AddObject(u"o"_bstr, Make<Novelty>()->AsUnknown()));
+        EXPECT_EQ(BodyOf(call), body);
+    }
+}
+
+TEST(Soap, DecodesAnotherWritersStyle) {
+    const auto answer = MessageOf(R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"
+        xmlns:i="http://www.w3.org/2001/XMLSchema-instance" xmlns:old="http://www.w3.org/1999/XMLSchema-instance"
+        xmlns:s="http://www.w3.org/2001/XMLSchema">
+      <Header><Header/><Body>decoy</Body></Header>
+      <Body>
+        <m:Price xmlns:m="urn:m" xmlns="">
+          <absent i:nil="true" i:type="s:int"><x>1</x></absent>
+          <m:Price i:nil="false" i:type="s:token">a<![CDATA[<]]><!-- c -->&#98;</m:Price>
+          <p:nil xmlns:p="urn:p" old:null="1"/>
+          <p:outer xmlns:p="urn:p" xmlns:s="urn:s" i:type="s:T"> <p:inner i:type="unbound:U"/> </p:outer>
+          <last i:type="s:byte">-1</last>
+        </m:Price>
+        <multiRef id="1"/>
+      </Body>
+    </Envelope>)");
+    EXPECT_EQ(BodyOf(answer), R"(<tns:Price><tns:Price xsi:type="xsd:token">a&lt;b</tns:Price>)"
+                              R"(<ns1:nil xmlns:ns1="urn:p" xsi:nil="true" />)"
+                              R"(<ns2:outer xmlns:ns2="urn:p" xmlns:ns3="urn:s" xsi:type="ns3:T">)"
+                              R"(<ns2:inner xsi:type="U"></ns2:inner></ns2:outer>)"
+                              R"(<last xsi:type="xsd:byte">-1</last></tns:Price>)");
+    EXPECT_EQ(Get(ParametersOf(answer), &Members::GetVariant, 3).vt, VT_I2);
+
+    ASSERT_OK(answer->put_NamespaceURI(u"urn:new"_bstr));
+    EXPECT_TRUE(BodyOf(answer).starts_with(R"(<tns:Price><ns4:Price xmlns:ns4="urn:m")"));
+}
+
+TEST(Soap, ReadsFaults) {
+    const struct {
+        const char* content;
+        HRESULT code;
+        const char16_t* text;
+    } cases[] = {
+        {"\n <faultcode> soap:cli&#101;nt </faultcode>\n <faultstring>FILE NOT FOUND</faultstring>\n"
+         " <detail>more<faultstring>nested</faultstring></detail>",
+         E_HTTP_NOT_FOUND, u"FILE NOT FOUND"},
+        {"<faultcode>soap:Client</faultcode><faultstring>file not found</faultstring>", E_FAIL, u"file not found"},
+        {"<faultcode>client</faultcode>", E_FAIL, u""},
+    };
+    for (const auto& [content, code, text] : cases) {
+        const auto fault = MessageOf(Envelope(std::string("<soap:Fault>") + content + "</soap:Fault>"));
+        EXPECT_RESULT(Get(fault, &ISystemMessage::get_FaultCode), code);
+        EXPECT_EQ(FaultTextOf(fault), text);
+        ASSERT_OK(fault->ReadXML(StreamOf(Envelope("<Fine/>")).get()));
+        EXPECT_OK(Get(fault, &ISystemMessage::get_FaultCode));
+    }
+}
+
+TEST(Soap, TheFormFollowsTheFaultCode) {
+    const auto message = NewCall(CLSID_Message);
+    EXPECT_RESULT(message->SetFault(E_FAIL, nullptr), E_POINTER);
+    ASSERT_OK(message->SetFault(E_ABORT, ErrorOf(u"a < b").get()));
+    EXPECT_EQ(XmlOf(message), Envelope("<soap:Fault><faultcode>soap:client</faultcode><faultstring>a &lt; b"
+                                       "</faultstring><detail></detail></soap:Fault>"));
+    ASSERT_OK(message->SetFault(S_OK, ErrorOf(u"").get()));
+    EXPECT_EQ(BodyOf(message), "<tns:Go></tns:Go>");
+}
+
+TEST(Soap, RefusesWhatIsNoEnvelope) {
+    const auto message = Create<ISystemMessage>(CLSID_Message);
+    EXPECT_RESULT(message->ReadXML(StreamOf("<html/>").get()), E_NOT_A_SOAP_RESPONSE);
+    EXPECT_EQ(TakeErrorDescription(), u"The returned message is not a SOAP response.");
+    for (const std::string& xml :
+         {std::string(), std::string("<Body xmlns='http://schemas.xmlsoap.org/soap/envelope/'/>"),
+          kStart + "><other/></soap:Envelope>", kStart + "><soap:Header/><soap:Header/></soap:Envelope>",
+          Envelope("<a><b></a>"), "<!DOCTYPE a [<!ENTITY e 'x'>]>" + Envelope("<a/>").substr(39)}) {
+        EXPECT_RESULT(message->ReadXML(StreamOf(xml).get()), E_FAIL) << xml;
+    }
+}
+
+TEST(Soap, AListOutlivesItsMessageAndTheNextParse) {
+    auto message = NewCall(CLSID_Message, u"urn:vemo:schemas:4"_bstr);
+    const auto list = ParametersOf(message);
+    ASSERT_OK(list->AddInteger(u"n"_bstr, 5));
+    ASSERT_OK(message->ReadXML(StreamOf(Envelope("<a/>")).get()));
+    EXPECT_EQ(Get(ParametersOf(message), &Members::get_Count), 0);
+    EXPECT_NE(Get(ParametersOf(message), &Members::get_Properties), nullptr);
+    message.reset();
+    EXPECT_EQ(Get(list, &Members::GetInteger, 0), 5);
+}
+
+TEST(Soap, DepthCostsNoStack) {
+    std::string nest;
+    for (const char* tag : {"<a>", "</a>"}) {
+        for (int i = 0; i < 200'000; ++i) nest += tag;
+    }
+    EXPECT_TRUE(BodyOf(MessageOf(Envelope(nest))) == nest);
+}
+
+TEST(Soap, TheAlternativeSerializerReadsOneObject) {
+    const auto serializer = Create<IXMLSerializerAlt>(CLSID_XMLSerializerAlt);
+    const BSTR ours = u"urn:vemo:schemas:370"_bstr;
+    const BSTR untyped = u"<a><Int>4</Int><Int>5</Int></a>"_bstr;
+    const BSTR typed = u"<a xmlns:i='http://www.w3.org/2001/XMLSchema-instance' xmlns:v='urn:vemo:schemas:370'"
+                       u" i:type='v:ArrayOfString'><String>x</String></a>"_bstr;
+    const auto load = [&](BSTR xml) { return Get(serializer, &IXMLSerializerAlt::LoadFromString, xml, u"ArrayOfInt"_bstr, ours); };
+    EXPECT_EQ(Get(load(untyped), &ILongArray::get_Element, 1), 5);
+    EXPECT_EQ(Get(load(typed), &IStringArray::get_Element, 0), u"x");
+
+    ComPtr<IUnknown> object;
+    EXPECT_RESULT(serializer->LoadFromString(untyped, nullptr, ours, object.put()), E_INVALIDARG);
+    EXPECT_RESULT(serializer->LoadFromString(nullptr, u"T"_bstr, ours, object.put()), E_INVALIDARG);
+    EXPECT_RESULT(serializer->LoadFromString(u"<a>"_bstr, u"T"_bstr, ours, object.put()), E_FAIL);
+}
+
+TEST(Soap, SurvivesFailedAllocations) {
+    const auto set = SetOf(u"n"_bstr, Variant(2));
+    const auto roundTrip = [&] {
+        ComPtr<ISystemMessage> message;
+        ComPtr<Members> parameters;
+        ComPtr<IStream> stream;
+        RETURN_IF_FAILED(CreateInstanceAs(message, CLSID_Message));
+        RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
+        RETURN_IF_FAILED(message->put_Name(u"Go"_bstr));
+        RETURN_IF_FAILED(message->get_Parameters(parameters.put()));
+        RETURN_IF_FAILED(parameters->AddObject(u"set"_bstr, set.get()));
+        RETURN_IF_FAILED(message->WriteXML(stream.get()));
+        RETURN_IF_FAILED(Rewind(*stream));
+        RETURN_IF_FAILED(message->ReadXML(stream.get()));
+        RETURN_IF_FAILED(message->get_Parameters(parameters.put()));
+        Variant value;
+        RETURN_IF_FAILED(parameters->GetVariant(0, &value));
+        return Query<IPropertySet>(ObjectOf(value)) ? S_OK : kWrongResult;
+    };
+    ASSERT_OK(roundTrip());
+    SweepAllocations(roundTrip);
+}
+
+}  // namespace
+}  // namespace vemo::test
