@@ -55,8 +55,10 @@ void Sanitize(BSTR text, VARIANT_BOOL repair) {
 /// Texts that make a backtracking or rescanning reader quadratic, through every mode.
 Side Hostile(std::size_t size) {
     std::vector<BString> texts;
-    for (const char* piece : {"<", ">x", "<!--", "&", "<b>", "<i></i>"}) texts.emplace_back(ToUtf16(Repeated(piece, size)));
-    for (const char* piece : {"a", "a=", "alt='", " href=&#1"}) texts.emplace_back(ToUtf16("<a " + Repeated(piece, size) + ">"));
+    for (const char* piece : {"<", ">x", "<!--", "&", "<b>", "<i></i>"})
+        texts.emplace_back(ToUtf16(Repeated(piece, size)));
+    for (const char* piece : {"a", "a=", "alt='", " href=&#1"})
+        texts.emplace_back(ToUtf16("<a " + Repeated(piece, size) + ">"));
     return {[texts] {
         for (const BString& text : texts) {
             Sanitize(text, VARIANT_FALSE);
@@ -70,14 +72,17 @@ Side Hostile(std::size_t size) {
 void Sanitising() {
     const std::string page = Repeated(
         "<div align=center onclick='go()'><p style=\"margin:0\">The <b>north</b> parcel &amp; its garden were sold in "
-        "May: see <a href=\"https://maps.example/p?id=7&v=2\" target=_blank>the map</a>.</p><img src='a.png' alt=\"plan\">"
+        "May: see <a href=\"https://maps.example/p?id=7&v=2\" target=_blank>the map</a>.</p><img src='a.png' "
+        "alt=\"plan\">"
         "<!-- note --><script>track()</script><ul><li>one</li><li>two</li></ul></div>\n",
         1'000'000);
     const BString text(ToUtf16(page));
     const auto parse = [&] {
-        gumbo_destroy_output(&kGumboDefaultOptions, gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size()));
+        gumbo_destroy_output(&kGumboDefaultOptions,
+                             gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size()));
     };
-    Compare("sanitise and repair 1 MB", {[&] { Sanitize(text, VARIANT_TRUE); }}, "Gumbo parse", {parse}, SpeedAtLeast(1));
+    Compare("sanitise and repair 1 MB", {[&] { Sanitize(text, VARIANT_TRUE); }}, "Gumbo parse", {parse},
+            SpeedAtLeast(1));
     Compare("hostile HTML of 500,000 characters", Hostile(500'000), "of 50,000", Hostile(50'000), CostAtMost(15));
 }
 

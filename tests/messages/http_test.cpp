@@ -24,7 +24,8 @@ ComPtr<IHttpHeaders> HeadersOf(BSTR block) {
 }
 
 TEST(HttpHeaders, KeepsDuplicatesButOneContentType) {
-    const auto headers = HeadersOf(u"HTTP/1.1 200 OK\r\nSet-Cookie: a\r\nContent-Type: x\r\nset-cookie : b\r\n\r\n"_bstr);
+    const auto headers =
+        HeadersOf(u"HTTP/1.1 200 OK\r\nSet-Cookie: a\r\nContent-Type: x\r\nset-cookie : b\r\n\r\n"_bstr);
     EXPECT_OK(headers->AddHeader(u"content-type: y"_bstr));
     EXPECT_EQ(LinesOf(headers), (Lines{u"Set-Cookie: a", u"content-type: y", u"set-cookie : b"}));
     EXPECT_EQ(Get(headers, &IHttpHeaders::get_ContentType), u"content-type: y");

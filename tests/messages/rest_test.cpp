@@ -78,8 +78,9 @@ TEST_F(Rest, PythonReadsAFormBodyBack) {
     EXPECT_EQ(Get(Get(request, &IHttpRequest::get_Headers), &IHttpHeaders::get_ContentType),
               u"Content-Type: application/x-www-form-urlencoded");
     WriteFile(ScratchPath("form"), BytesOf(*Get(request, &IHttpRequest::get_Body)));
-    EXPECT_EQ(RunCommand(R"py(python3 -c "import urllib.parse as p; print(ascii(p.parse_qsl(open('form').read())))")py"),
-              "[('a&b', 'x y+z=%41\\u20ac\\U0001f30d'), ('n', '1e+20')]\n");
+    EXPECT_EQ(
+        RunCommand(R"py(python3 -c "import urllib.parse as p; print(ascii(p.parse_qsl(open('form').read())))")py"),
+        "[('a&b', 'x y+z=%41\\u20ac\\U0001f30d'), ('n', '1e+20')]\n");
 }
 
 TEST_F(Rest, MultipartValuesAreNotEncoded) {
@@ -142,7 +143,8 @@ TEST(RestResponse, OtherBodiesAreNoErrorsAndNoObjects) {
         EXPECT_EQ(object, nullptr);
     }
     const auto array = ResponseOf("[1,2]");
-    for (int time = 0; time < 2; ++time) EXPECT_EQ(Get(Get(array, &IRESTResponse::GetJSONArray), &IJSONArray::get_Count), 2);
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(Get(Get(array, &IRESTResponse::GetJSONArray), &IJSONArray::get_Count), 2);
 
     ComPtr<IErrorInfo> info;
     EXPECT_RESULT(array->GetErrorInfo(info.put(), nullptr), E_POINTER);

@@ -12,7 +12,9 @@ struct Sanitiser : testing::Test {
     std::string Sanitize(std::string_view text, VARIANT_BOOL repair = VARIANT_FALSE) const {
         return ToUtf8(Get(sanitiser, &IXssPrevention::Sanitize, BString(ToUtf16(text)), repair));
     }
-    bool IsClean(std::string_view text) const { return Get(sanitiser, &IXssPrevention::IsClean, BString(ToUtf16(text))); }
+    bool IsClean(std::string_view text) const {
+        return Get(sanitiser, &IXssPrevention::IsClean, BString(ToUtf16(text)));
+    }
 
     ComPtr<IXssPrevention> sanitiser = Create<IXssPrevention>(CLSID_XssPrevention);
 };
@@ -45,17 +47,14 @@ TEST_F(Sanitiser, RepairCompletesBracketsRemovesEmptyElementsAndEscapes) {
     constexpr Rewrite kCases[] = {
         {"x < y", "x "},
         {"x <b", "x "},
-        {"<b/><i><a href=x></a></i><a><b></b></a>", "<a></a>"},
+        {"<b/></b><i><a href=x></a></i><a><b></b></a>", "<a></a>"},
         {">a\n>b", "a\nb"},
         {"<b<i\nx", "<b><i>\nx</i></b>"},
         {"<u>b>x", "<u><b>x</b></u>"},
         {R"(Tom & "Jerry" &amp; &nbsp;<p style="a&b">"&LT;)",
          R"(Tom &amp; &quot;Jerry&quot; &amp; &amp;nbsp;<p style="a&amp;b">&quot;&LT;</p>)"},
     };
-    for (auto [text, expected] : kCases) {
-        const std::string result = Sanitize(text, VARIANT_TRUE);
-        EXPECT_EQ(result, expected) << text;
-    }
+    for (const auto& [text, expected] : kCases) EXPECT_EQ(Sanitize(text, VARIANT_TRUE), expected) << text;
 }
 
 TEST_F(Sanitiser, IsCleanReadsTagsAsABrowserDoes) {
@@ -112,7 +111,8 @@ TEST_F(Sanitiser, AnHtml5ParserFindsNothingForbiddenInWhatPasses) {
 TEST_F(Sanitiser, SurvivesFailedAllocations) {
     SweepAllocations([&] {
         BString result;
-        RETURN_IF_FAILED(sanitiser->Sanitize(u"<a href='javascript:go()'><i></i>x & y"_bstr, VARIANT_TRUE, result.put()));
+        RETURN_IF_FAILED(
+            sanitiser->Sanitize(u"<a href='javascript:go()'><i></i>x & y"_bstr, VARIANT_TRUE, result.put()));
         return result.view() == u"<a href=\"#:go()\">x &amp; y</a>" ? S_OK : kWrongResult;
     });
 }

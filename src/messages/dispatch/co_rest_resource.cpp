@@ -61,7 +61,9 @@ HRESULT CoRESTResource::FindOperation(BSTR name, IRESTOperation** operation) noe
     return FindByName(m_operations, name, operation);
 }
 
-HRESULT CoRESTResource::get_Resources(IEnumRESTResource** children) noexcept { return Enumerate(m_resources, children); }
+HRESULT CoRESTResource::get_Resources(IEnumRESTResource** children) noexcept {
+    return Enumerate(m_resources, children);
+}
 
 HRESULT CoRESTResource::get_Operations(IEnumRESTOperation** operations) noexcept {
     return Enumerate(m_operations, operations);
