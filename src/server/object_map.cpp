@@ -15,6 +15,7 @@
 #include "collections/set.h"
 #include "collections/uid.h"
 #include "collections/vector/variant_vector.h"
+#include "json/amf/amf_writer.h"
 #include "json/json_converter.h"
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
@@ -152,6 +153,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<XMLWriter>(u"XMLWriter"),
     Row<XMLFlags>(u"XMLFlags"),
     Row<JSONWriter>(u"JSONWriter"),
+    Row<AMFWriter>(u"AMFWriter"),
     Row<JSONReader>(u"JSONReader"),
     Row<JSONArray>(u"JSONArray"),
     Row<JSONObject>(u"JSONObject"),

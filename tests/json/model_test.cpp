@@ -1,0 +1,241 @@
+#include <cmath>
+#include <optional>
+
+#include "documents.h"
+#include "support/faults.h"
+
+namespace vemo::test {
+namespace {
+
+const BSTR a = u"a"_bstr;
+const BSTR b = u"b"_bstr;
+
+/// What a typed getter finds in the member "a", starting from 7.
+template <class I, class T>
+std::optional<T> Found(const ComPtr<IJSONObject3>& object, HRESULT (I::*getter)(BSTR, T*, VARIANT_BOOL*) noexcept, BSTR name = a) {
+    T value = 7;
+    VARIANT_BOOL found = 1;
+    Require((object.get()->*getter)(name, &value, &found));
+    return found ? std::optional(value) : std::nullopt;
+}
+
+ComPtr<IJSONObject3> Holding(const VARIANT& value) {
+    auto object = ObjectFrom();
+    Require(object->AddVariant(a, value));
+    return object;
+}
+
+String TextOf(const VARIANT& value) {
+    BString text;
+    Require(Holding(value)->GetValueAsString(a, text.put(), nullptr));
+    return String(text.view());
+}
+
+TEST(Model, PythonReadsBackWhatItWrote) {
+    WriteFile(ScratchPath("documents.py"), R"(
+import json, random, struct, sys
+random.seed(1)
+bits = [struct.unpack('d', random.randbytes(8))[0] for _ in range(5000)]
+document = {'any': [x for x in bits if x - x == 0] + [5e-324, 1.7976931348623157e308],
+            'degrees': [random.uniform(-180, 180) / 10 ** (i % 6) for i in range(30000)],
+            'short': [round(random.uniform(-1e6, 1e6), i % 12) for i in range(5000)],
+            'whole': [s * (2 ** n + d) for n in range(63) for d in (-1, 0) for s in (1, -1)] + [2 ** 64 - 1],
+            'units': ''.join(map(chr, range(0xDC00))), 'é\n😀': [None, True, False, '', {}, [[]]]}
+if sys.argv[1:]: print(json.load(open(sys.argv[1])) == document, end='')
+else: print(json.dumps(document, indent=1))
+)");
+    const auto object = ObjectFrom(RunCommand("python3 documents.py"));
+    const auto stream = StreamOf();
+    const auto writer = Create<IJSONWriter>(CLSID_JSONWriter);
+    ASSERT_OK(writer->putref_OutputStream(stream.get()));
+    ASSERT_OK(object->ToJSON(nullptr, writer.get()));
+    WriteFile(ScratchPath("written.json"), BytesOf(*stream));
+    EXPECT_EQ(RunCommand("python3 documents.py written.json"), "True");
+}
+
+TEST(Model, NoCutDocumentParses) {
+    const std::string text = R"([[],{"a":{},"b":[1.5,"x",[true]]} ,null])";
+    for (std::size_t size = 1; size < text.size(); ++size)
+        EXPECT_RESULT(ArrayFrom()->ParseString(Text(text.substr(0, size))), E_UNEXPECTED) << size;
+}
+
+TEST(Model, AFailedParseKeepsWhatWasRead) {
+    const std::tuple<const char*, HRESULT, const char*> cases[] = {
+        {"", S_OK, R"({"old":0})"},  {" ", S_FALSE, R"({"old":0})"},          {"[1]", E_UNEXPECTED, "{}"},
+        {"{'':1}", E_UNEXPECTED, "{}"}, {"{'a':1,'a':2}", E_FAIL, R"({"a":1})"}, {"{'a':1,'b':[2,}", E_UNEXPECTED, R"({"a":1})"}};
+    for (const auto& [text, result, kept] : cases) {
+        const auto object = ObjectFrom("{'old':0}");
+        EXPECT_RESULT(object->ParseJSON(nullptr), E_POINTER);
+        EXPECT_RESULT(object->ParseString(Text(text)), result) << text;
+        EXPECT_EQ(JsonOf(object), kept);
+    }
+}
+
+TEST(Model, NestsFiveHundredLevels) {
+    const auto nested = [](int levels) { return "{\"a\":" + std::string(levels, '[') + std::string(levels, ']') + '}'; };
+    EXPECT_EQ(JsonOf(ObjectFrom(nested(500))), nested(500));
+    EXPECT_RESULT(ObjectFrom()->ParseString(Text(nested(501))), E_FAIL);
+    EXPECT_RESULT(As<IJSONObjectEx>(ObjectFrom())->ReadFromReader(ReaderOf(nested(100'000)).get(), INT32_MIN), E_FAIL);
+}
+
+TEST(Model, ReplacingNeedsTheFlagAndTheType) {
+    const auto object = As<IJSONObjectEx>(ObjectFrom());
+    ASSERT_OK(object->AddDoubleWithPrecision(a, 1, 2));
+    ASSERT_OK(object->AddNull(b));
+    ASSERT_OK(object->put_AllowReplace(1));
+    EXPECT_RESULT(object->AddDouble(a, 2), E_FAIL);
+    ASSERT_OK(object->put_AllowReplace(VARIANT_TRUE));
+    EXPECT_RESULT(object->AddLong(a, 2), E_FAIL);
+    EXPECT_RESULT(object->AddLong(nullptr, 2), E_FAIL);
+    EXPECT_RESULT(object->AddDoubleWithPrecision(a, 2, 128), E_INVALIDARG);
+    EXPECT_RESULT(object->AddDate(u"c"_bstr, 3e6), DISP_E_OVERFLOW);
+    EXPECT_OK(object->AddDouble(a, 3.14159));
+    EXPECT_EQ(JsonOf(object), R"({"a":3.14,"b":null})");
+    EXPECT_OK(object->ClearMemberValue(a));
+    EXPECT_OK(object->DeleteMember(b));
+    EXPECT_RESULT(object->DeleteMember(b), E_INVALIDARG);
+    EXPECT_EQ(JsonOf(object), R"({"a":null})");
+}
+
+TEST(Model, FindsMembersAtAnySize) {
+    for (const LONG size : {3, 2000}) {
+        const auto object = ObjectFrom();
+        for (LONG i = 0; i < size; ++i) ASSERT_OK(object->AddLong(Text("key" + std::to_string(i)), i));
+        EXPECT_EQ(Found(object, &IJSONObject::GetValueAsLong, u"Key2"_bstr), std::nullopt);
+        ASSERT_OK(object->put_CaseSensitive(1));  // Only VARIANT_TRUE is true.
+        EXPECT_OK(object->AddLong(u"KEY2"_bstr, -2));
+        EXPECT_RESULT(object->AddLong(u"key1"_bstr, 0), E_FAIL);
+        EXPECT_EQ(Found(object, &IJSONObject::GetValueAsLong, u"KEY2"_bstr), 2);
+        EXPECT_OK(object->DeleteMember(u"Key2"_bstr));
+        EXPECT_EQ(Found(object, &IJSONObject::GetValueAsLong, u"key2"_bstr), -2);
+        BString name;
+        EXPECT_OK(object->GetMemberAt(size - 1, name.put(), Variant().put()));
+        EXPECT_EQ(name.view(), u"KEY2");
+        EXPECT_RESULT(object->GetMemberAt(size, nullptr, nullptr), E_INVALIDARG);
+    }
+}
+
+TEST(Model, FlagsTravelToNestedValues) {
+    const auto object = ObjectFrom("{'a':[{'b':1}]}");
+    ASSERT_OK(object->put_CaseSensitive(VARIANT_FALSE));
+    ASSERT_OK(As<IJSONObjectEx>(object)->put_AllowReplace(VARIANT_TRUE));
+    ComPtr<IJSONArray> array;
+    ComPtr<IJSONObject> inner;
+    ASSERT_OK(object->GetValueAsArray(a, array.put(), nullptr));
+    ASSERT_OK(array->GetValueAsObject(0, inner.put(), nullptr));
+    EXPECT_EQ(Get(inner, &IJSONObject::MemberExists, u"B"_bstr), VARIANT_TRUE);
+    EXPECT_OK(inner->AddLong(b, 2));
+    EXPECT_EQ(JsonOf(object), R"({"a":[{"b":2}]})");
+}
+
+TEST(Model, TypedGettersConvertOrFindNothing) {
+    const auto null = Holding(Variant());
+    EXPECT_EQ(Found(null, &IJSONObject::GetValueAsBoolean), VARIANT_FALSE);
+    EXPECT_EQ(Found(null, &IJSONObject::GetValueAsDouble), 7);
+    EXPECT_EQ(Found(null, &IJSONObject::GetValueAsLong), std::nullopt);
+    EXPECT_EQ(Found(null, &IJSONObject::GetValueAsDate), std::nullopt);
+    EXPECT_EQ(Found(Holding(Variant(2.5)), &IJSONObject::GetValueAsLong), 2);
+    EXPECT_EQ(Found(Holding(Variant(-1)), &IJSONObject2::GetValueAsUInt64), std::nullopt);
+    EXPECT_EQ(Found(Holding(Variant(double{NAN})), &IJSONObject::GetValueAsBoolean), std::nullopt);
+    EXPECT_TRUE(std::isnan(*Found(Holding(Variant(u"nan")), &IJSONObject3::GetValueAsFloat)));
+    EXPECT_EQ(Found(ObjectFrom("{'a':{}}"), &IJSONObject::GetValueAsDouble), std::nullopt);
+    EXPECT_EQ(Found(ObjectFrom("{'a':1709208000000}"), &IJSONObject::GetValueAsDate), 45351.5);
+    EXPECT_EQ(Found(Holding(Variant(VT_DATE, 45351.5)), &IJSONObject::GetValueAsDate), 45351.5);
+
+    EXPECT_EQ(TextOf(Variant(true)), u"true");
+    EXPECT_EQ(TextOf(Variant(VT_NULL, 0)), u"null");
+    EXPECT_EQ(TextOf(Variant(VT_DATE, 45351.0)), u"2/29/2024");
+    EXPECT_EQ(TextOf(Variant(VT_DATE, 0.5)), u"12/30/1899 12:00:00 PM");
+    EXPECT_EQ(TextOf(Variant(VT_DATE, 2958466.0)), u"<?>");
+}
+
+TEST(Model, ReadsIsoDates) {
+    const auto array = ArrayFrom("['2024-02-29', '2024-02-29T06:00:00.000+01:00', '2023-02-29', '2024-02-29T', null]");
+    const std::pair<VARTYPE, DATE> expected[] = {{VT_DATE, 45351}, {VT_DATE, 45351.25}, {}, {}, {VT_NULL, 0}, {}};
+    for (LONG i = 0; const auto& [type, date] : expected) {
+        Variant value;
+        VARIANT_BOOL found;
+        EXPECT_OK(array->GetValueAsDateEx(i++, VT_DATE, &value, &found));
+        EXPECT_EQ(std::tuple(found != 0, value.vt, value.date), std::tuple(type != VT_EMPTY, type, date)) << i;
+    }
+}
+
+TEST(Model, ElementsMoveWithTheirHints) {
+    const auto array = As<IJSONArrayEx>(ArrayFrom("[1, 2.0, 0.1" + std::string(254, '0') + "]"));
+    EXPECT_OK(array->SetValueAt(0, Variant(u"first")));
+    EXPECT_OK(array->SetValueAt(4, Variant(2.0)));
+    EXPECT_RESULT(array->SetValueAt(6, Variant()), E_INVALIDARG);
+    EXPECT_OK(array->DeleteAt(1));
+    EXPECT_RESULT(array->DeleteAt(-1), E_INVALIDARG);
+    EXPECT_RESULT(array->GetValue(4, Variant().put()), E_INVALIDARG);
+    EXPECT_EQ(JsonOf(array), R"(["first",2.0,0.1,2])");
+}
+
+TEST(Model, WidensNumbersAndLeavesOutStrangers) {
+    Variant decimal;
+    ASSERT_OK(decimal.ConvertFrom(Variant(u"-1.25"), VT_DECIMAL));
+    const auto array = ArrayFrom();
+    array->AddVariant(decimal);
+    array->AddVariant(Variant(VT_UI4, UINT32_MAX));
+    array->AddVariant(Variant(StreamOf("{}").get()));
+    array->AddVariant(Variant(Create<IUnknown>(CLSID_UID).get()));
+    array->AddUInt64(UINT64_MAX);
+    EXPECT_EQ(JsonOf(array), "[-1.25,4294967295,18446744073709551615]");
+}
+
+TEST(Model, RawTextBecomesAnObjectOnlyWhenItIsOne) {
+    const auto object = As<IJSONObjectEx>(ObjectFrom());
+    object->AddUnknown(a, StreamOf("{ 'x' : 1 }").get());
+    object->AddUnknown(u"empty"_bstr, StreamOf().get());
+    object->AddUnknown(b, StreamOf("[ 1 ]").get());
+    EXPECT_EQ(JsonOf(object), R"({"a":{ 'x' : 1 },"b":[ 1 ]})");
+    Variant value;
+    VARIANT_BOOL found;
+    for (const BSTR name : {a, b}) EXPECT_OK(object->GetValue(name, &value, &found));
+    EXPECT_TRUE(Query<IStream>(ObjectOf(value)));
+    EXPECT_EQ(JsonOf(object), R"({"a":{"x":1},"b":[ 1 ]})");
+}
+
+TEST(Model, OptionsShapeTheText) {
+    const auto options = Create<IPropertySet>(CLSID_PropertySet);
+    options->SetProperty(u"WriteFormatted"_bstr, Variant(u"true"));
+    options->SetProperty(u"IndentLevel"_bstr, Variant(-1));
+    options->SetProperty(u"MaxDecimals"_bstr, Variant(SHORT{1}));
+    EXPECT_EQ(JsonOf(ObjectFrom("{'a':1.26}"), options.get()), "{\n  \"a\" : 1.3\n}");
+    options->SetProperty(u"IndentLevel"_bstr, Variant(0));
+    EXPECT_EQ(JsonOf(ArrayFrom("[126e-2]"), options.get()), "[\n1.26\n]");
+}
+
+TEST(Model, TraversalIsASnapshotAndSurvivesACycle) {
+    const auto top = ObjectFrom("{'a':{'b':{}},'n':1,'c':[{'d':1},[{'e':2}]]}");
+    ASSERT_OK(top->AddJSONObject(u"self"_bstr, top.get()));
+    EXPECT_RESULT(top->ToJSONString(nullptr, BString().put()), E_FAIL);
+    const auto objects = Get(top, &IJSONTraversal::GetObjectEnumerator);
+    ASSERT_OK(top->DeleteAll());
+    std::string texts;
+    for (ComPtr<IJSONObject> object; objects->Next(object.put()) == S_OK;) texts += JsonOf(object);
+    EXPECT_EQ(texts, R"({}{"b":{}}{}{"d":1}{"e":2})");
+}
+
+TEST(Model, SurvivesEveryFailedAllocation) {
+    std::string text = R"({"raw":[1,2,3,"four\n",{"x":[]}])";
+    for (int i = 0; i < 30; ++i) text += ",\"m" + std::to_string(i) + "\":1.5";
+    text += '}';
+    const auto stream = StreamOf(text);
+    const String expected = ToUtf16(text);
+    SweepAllocations([&] {
+        ComPtr<IJSONReader> reader;
+        ComPtr<IJSONObject> object;
+        BString written;
+        RETURN_IF_FAILED(CreateInstanceAs(reader, CLSID_JSONReader));
+        RETURN_IF_FAILED(CreateInstanceAs(object, CLSID_JSONObject));
+        RETURN_IF_FAILED(Rewind(*stream));
+        RETURN_IF_FAILED(reader->ReadFromStream(stream.get()));
+        RETURN_IF_FAILED(object->ParseJSON(reader.get()));
+        RETURN_IF_FAILED(object->ToJSONString(nullptr, written.put()));
+        return written.view() == expected ? S_OK : kWrongResult;
+    });
+}
+
+}  // namespace
+}  // namespace vemo::test
