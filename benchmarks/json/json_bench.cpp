@@ -34,8 +34,9 @@ std::string FeatureCollection() {
 
 /// Records of prose, with some escapes and some letters beyond ASCII.
 std::string Articles() {
-    constexpr std::string_view kWords[] = {"the", "river", "crosses", "northern", "boundary", "of", "survey", "district",
-                                           "and", "follows", "road", "towards", "old", "harbour", "in", "valley"};
+    constexpr std::string_view kWords[] = {"the",    "river",    "crosses", "northern", "boundary", "of",
+                                           "survey", "district", "and",     "follows",  "road",     "towards",
+                                           "old",    "harbour",  "in",      "valley"};
     constexpr std::string_view kRareWords[] = {"Zürich", R"(\"bench mark\")", R"(end.\n)", "東京"};
     std::mt19937 random(2);
     const auto prose = [&](int words) {
@@ -92,8 +93,8 @@ struct Document {
 };
 
 void MeasureMemory(const Document& document) {
-    Report(document.name + ": memory of the model", PeakMemory([&] { DoNotOptimize(Parse(*document.stream)); }), "nlohmann",
-           PeakMemory([&] { DoNotOptimize(nlohmann::json::parse(document.text)); }), "MiB", CostAtMost(2));
+    Report(document.name + ": memory of the model", PeakMemory([&] { DoNotOptimize(Parse(*document.stream)); }),
+           "nlohmann", PeakMemory([&] { DoNotOptimize(nlohmann::json::parse(document.text)); }), "MiB", CostAtMost(2));
 }
 
 void MeasureReading(const Document& document) {
@@ -103,8 +104,10 @@ void MeasureReading(const Document& document) {
         PeerParse(document.text, tree);
     }};
     Compare(document.name + ": parse", parse, "RapidJSON", peerParse, SpeedAtLeast(0.5));
-    Compare(document.name + ": parse", parse, "nlohmann", {[&] { DoNotOptimize(nlohmann::json::parse(document.text)); }}, SpeedAtLeast(3));
-    Compare(document.name + ": token walk", {[&] { Walk(*document.stream); }}, "RapidJSON SAX", {[&] { PeerWalk(document.text); }}, SpeedAtLeast(0.6));
+    Compare(document.name + ": parse", parse, "nlohmann",
+            {[&] { DoNotOptimize(nlohmann::json::parse(document.text)); }}, SpeedAtLeast(3));
+    Compare(document.name + ": token walk", {[&] { Walk(*document.stream); }}, "RapidJSON SAX",
+            {[&] { PeerWalk(document.text); }}, SpeedAtLeast(0.6));
 }
 
 void MeasureWriting(const Document& document) {

@@ -4,7 +4,9 @@ namespace vemo::test {
 namespace {
 
 struct FlagsConverter : Implements<IJSONConverter> {
-    HRESULT ToJSONObject(IUnknown*, LONG flags, IJSONObject* target) noexcept override { return target->AddLong(u"flags"_bstr, flags); }
+    HRESULT ToJSONObject(IUnknown*, LONG flags, IJSONObject* target) noexcept override {
+        return target->AddLong(u"flags"_bstr, flags);
+    }
     HRESULT FromJSONObject(IJSONObject*, LONG, IUnknown**) noexcept override { return S_FALSE; }
 };
 

@@ -12,7 +12,8 @@ const BSTR b = u"b"_bstr;
 
 /// What a typed getter finds in the member "a", starting from 7.
 template <class I, class T>
-std::optional<T> Found(const ComPtr<IJSONObject3>& object, HRESULT (I::*getter)(BSTR, T*, VARIANT_BOOL*) noexcept, BSTR name = a) {
+std::optional<T> Found(const ComPtr<IJSONObject3>& object, HRESULT (I::*getter)(BSTR, T*, VARIANT_BOOL*) noexcept,
+                       BSTR name = a) {
     T value = 7;
     VARIANT_BOOL found = 1;
     Require((object.get()->*getter)(name, &value, &found));
@@ -60,9 +61,12 @@ TEST(Model, NoCutDocumentParses) {
 }
 
 TEST(Model, AFailedParseKeepsWhatWasRead) {
-    const std::tuple<const char*, HRESULT, const char*> cases[] = {
-        {"", S_OK, R"({"old":0})"},  {" ", S_FALSE, R"({"old":0})"},          {"[1]", E_UNEXPECTED, "{}"},
-        {"{'':1}", E_UNEXPECTED, "{}"}, {"{'a':1,'a':2}", E_FAIL, R"({"a":1})"}, {"{'a':1,'b':[2,}", E_UNEXPECTED, R"({"a":1})"}};
+    const std::tuple<const char*, HRESULT, const char*> cases[] = {{"", S_OK, R"({"old":0})"},
+                                                                   {" ", S_FALSE, R"({"old":0})"},
+                                                                   {"[1]", E_UNEXPECTED, "{}"},
+                                                                   {"{'':1}", E_UNEXPECTED, "{}"},
+                                                                   {"{'a':1,'a':2}", E_FAIL, R"({"a":1})"},
+                                                                   {"{'a':1,'b':[2,}", E_UNEXPECTED, R"({"a":1})"}};
     for (const auto& [text, result, kept] : cases) {
         const auto object = ObjectFrom("{'old':0}");
         EXPECT_RESULT(object->ParseJSON(nullptr), E_POINTER);
@@ -72,7 +76,9 @@ TEST(Model, AFailedParseKeepsWhatWasRead) {
 }
 
 TEST(Model, NestsFiveHundredLevels) {
-    const auto nested = [](int levels) { return "{\"a\":" + std::string(levels, '[') + std::string(levels, ']') + '}'; };
+    const auto nested = [](int levels) {
+        return "{\"a\":" + std::string(levels, '[') + std::string(levels, ']') + '}';
+    };
     EXPECT_EQ(JsonOf(ObjectFrom(nested(500))), nested(500));
     EXPECT_RESULT(ObjectFrom()->ParseString(Text(nested(501))), E_FAIL);
     EXPECT_RESULT(As<IJSONObjectEx>(ObjectFrom())->ReadFromReader(ReaderOf(nested(100'000)).get(), INT32_MIN), E_FAIL);

@@ -40,7 +40,8 @@ TEST(Reader, WalksTheTokensAndEndsOnce) {
     EXPECT_EQ(types, (std::vector{5, 1, 7, 3, 4, 2, 1, 8, 6}));
     EXPECT_EQ(TypeOf(reader), vemoJSONNoToken);
     EXPECT_RESULT(reader->Read(), E_UNEXPECTED);
-    EXPECT_TRUE(TakeErrorDescription().starts_with(u"Attempted to read past the end of input data; state : endOfObject"));
+    EXPECT_TRUE(
+        TakeErrorDescription().starts_with(u"Attempted to read past the end of input data; state : endOfObject"));
 }
 
 TEST(Reader, ReportsMalformedText) {
@@ -81,14 +82,16 @@ TEST(Reader, ReportsMalformedText) {
 }
 
 TEST(Reader, DetectsTheEncoding) {
-    for (const std::string& bytes : {"[\"é\"]"s, "\xEF\xBB\xBF[\"é\"]"s, "\n [\"é\"]"s, "\t [\"é\"]"s, " [\"é\"]"s,
-                                     Utf16Bytes(u"[\"é\"]"), Utf16Bytes(u"\uFEFF[\"é\"]"), Utf16Bytes(u"\u3000[\"é\"]")}) {
+    for (const std::string& bytes :
+         {"[\"é\"]"s, "\xEF\xBB\xBF[\"é\"]"s, "\n [\"é\"]"s, "\t [\"é\"]"s, " [\"é\"]"s, Utf16Bytes(u"[\"é\"]"),
+          Utf16Bytes(u"\uFEFF[\"é\"]"), Utf16Bytes(u"\u3000[\"é\"]")}) {
         EXPECT_EQ(Reparsed(bytes), "[\"é\"]") << Hex(bytes);
     }
     const auto reader = Create<IJSONReader>(CLSID_JSONReader);
     EXPECT_RESULT(reader->ReadFromStream(StreamOf("abc").get()), E_INVALIDARG);
     EXPECT_EQ(TakeErrorDescription(), u"Could not determine encoding");
-    EXPECT_RESULT(reader->ReadFromStream(StreamOf("[\"a text of some length \xC3 and more of it\"]").get()), E_INVALIDARG);
+    EXPECT_RESULT(reader->ReadFromStream(StreamOf("[\"a text of some length \xC3 and more of it\"]").get()),
+                  E_INVALIDARG);
     EXPECT_TRUE(TakeErrorDescription().starts_with(u"Input buffer is empty or contains invalid UTF8"));
     EXPECT_OK(reader->ReadFromStream(StreamOf().get()));
     EXPECT_RESULT(ObjectFrom()->ParseJSON(reader.get()), E_UNEXPECTED);
@@ -168,7 +171,7 @@ TEST(Reader, RefusedReadsStayOnTheToken) {
 }
 
 TEST(Reader, FindsPropertiesPastNestedValues) {
-    const auto reader = ReaderOf(R"({"x":{"b":0},"y":[[{"b":0}],junk],"b":1,"c":2,"d":3})");
+    const auto reader = ReaderOf(R"({"x":{"b":0},"y":[0,junk,[{"b":0}]],"b":1,"c":2,"d":3})");
     EXPECT_EQ(Get(reader, &IJSONReader::MoveToProperty, u"B"_bstr), VARIANT_TRUE);
     EXPECT_EQ(Get(reader, &IJSONReader3::ReadInt64), 1);
 }

@@ -5,10 +5,13 @@ namespace {
 
 const BSTR a = u"a"_bstr;
 const BSTR kIntegers = u"ArrayOfInt"_bstr;
+const BSTR kSets = u"ArrayOfPropertySet"_bstr;
 
 struct TypeSupplier : Implements<IJSONTranslator> {
     HRESULT Reserved() noexcept override { return E_NOTIMPL; }
-    HRESULT Translate(IJSONObject* json, IPropertySet*) noexcept override { return json->AddString(u"type"_bstr, u"PropertySet"_bstr); }
+    HRESULT Translate(IJSONObject* json, IPropertySet*) noexcept override {
+        return json->AddString(u"type"_bstr, u"PropertySet"_bstr);
+    }
 };
 
 ComPtr<IJSONObjectSerialize> SampleSet() {
@@ -50,7 +53,8 @@ TEST(SerializedValues, AMissingTypeComesFromTheCallerOrTheTranslator) {
     VARIANT_BOOL found = VARIANT_TRUE;
     EXPECT_RESULT(array->GetSerializedValue(options.get(), 0, nullptr, value.put(), &found), E_INVALIDARG);
     EXPECT_EQ(found, VARIANT_FALSE);
-    EXPECT_OK(array->GetSerializedValue(nullptr, 0, u"PropertySet"_bstr, value.put(), &found));
+    // The set is created, and itself insists on the member.
+    EXPECT_RESULT(array->GetSerializedValue(nullptr, 0, u"PropertySet"_bstr, value.put(), &found), E_FAIL);
     EXPECT_RESULT(array->GetSerializedObject(nullptr, 0, value.put(), &found), E_INVALIDARG);
     EXPECT_OK(array->GetSerializedObject(options.get(), 0, value.put(), &found));
     EXPECT_OK(As<IJSONObjectEx>(element)->GetSerializedObject(nullptr, nullptr, value.put(), &found));
@@ -59,10 +63,11 @@ TEST(SerializedValues, AMissingTypeComesFromTheCallerOrTheTranslator) {
 
 TEST(SerializedValues, OnlyAnObjectFallsBackToAnEmptyArray) {
     ComPtr<IUnknown> value;
-    EXPECT_TRUE(FAILED(As<IJSONArrayEx>(ArrayFrom("[[1,{}]]"))->GetSerializedArray(nullptr, 0, kIntegers, value.put(), nullptr)));
-    ASSERT_OK(As<IJSONObjectEx>(ObjectFrom("{'a':[1,{}]}"))->GetSerializedArray(nullptr, a, kIntegers, value.put(), nullptr));
+    EXPECT_TRUE(
+        FAILED(As<IJSONArrayEx>(ArrayFrom("[[1]]"))->GetSerializedArray(nullptr, 0, kSets, value.put(), nullptr)));
+    ASSERT_OK(As<IJSONObjectEx>(ObjectFrom("{'a':[1]}"))->GetSerializedArray(nullptr, a, kSets, value.put(), nullptr));
     LONG count = -1;
-    EXPECT_OK(As<ILongArray>(value)->get_Count(&count));
+    EXPECT_OK(As<IPropertySetArray>(value)->get_Count(&count));
     EXPECT_EQ(count, 0);
 }
 

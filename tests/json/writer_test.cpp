@@ -76,7 +76,8 @@ TEST_F(Writer, WritesEachKindOfValue) {
     writer->WriteFloatValue(INFINITY);
     writer->WriteDoubleValue(-INFINITY);
     writer->WriteDoubleValue(NAN);
-    EXPECT_EQ(Taken(), R"(["YWJj",{"x":1},18446744073709551615,0.100000001,1.79769313e+308,-1.7976931348623157e+308,"NaN")");
+    EXPECT_EQ(Taken(),
+              R"(["YWJj",{"x":1},18446744073709551615,0.100000001,1.79769313e+308,-1.7976931348623157e+308,"NaN")");
     writer->WriteDateValue(45351.5, VARIANT_FALSE);
     writer->WriteDateValue(-1.25, VARIANT_FALSE);
     writer->WriteDateValue(45351.5, VARIANT_TRUE);
@@ -89,9 +90,11 @@ TEST_F(Writer, WritesEachKindOfValue) {
 }
 
 TEST_F(Writer, RoundsToTheDecimalsAskedFor) {
-    const std::tuple<double, LONG, std::string> cases[] = {
-        {2, 5, "2.0"},      {2.5, 0, "2"},       {0.125, 2, "0.12"},  {0.375, 2, "0.38"}, {-9.9996, 3, "-10.0"},
-        {1.005, 2, "1.0"},  {1e-5, 6, "0.00001"}, {1e200, 2, "1e+200"}, {0.1, 17, "0.1"},   {1.0 / 3, -1, "0.3333333333333333"}};
+    const std::tuple<double, LONG, std::string> cases[] = {{2, 5, "2.0"},         {2.5, 0, "2"},
+                                                           {0.125, 2, "0.12"},    {0.375, 2, "0.38"},
+                                                           {-9.9996, 3, "-10.0"}, {1.005, 2, "1.0"},
+                                                           {1e-5, 6, "0.00001"},  {1e200, 2, "1e+200"},
+                                                           {0.1, 17, "0.1"},      {1.0 / 3, -1, "0.3333333333333333"}};
     writer->StartArray(nullptr);
     writer->WriteNullValue();
     Taken();
@@ -113,7 +116,9 @@ TEST_F(Writer, EscapesOnlyWhatItMust) {
     text += {0xDC00, 0xD800, 0};
     writer->StartArray(nullptr);
     writer->WriteStringValue(BString(text));
-    EXPECT_EQ(Taken(), R"(["plain text \"\\/\b\f\n\r\t\u0001)" "\x7F é\u8000😀" R"(\uDC00\uD800\u0000")");
+    EXPECT_EQ(Taken(), R"(["plain text \"\\/\b\f\n\r\t\u0001)"
+                       "\x7F é\u8000😀"
+                       R"(\uDC00\uD800\u0000")");
 
     // Pairs lie across the ends of the pieces in which a long text is converted.
     String faces = u"x";

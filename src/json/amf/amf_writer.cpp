@@ -44,7 +44,8 @@ HRESULT AMFWriter::Open(const Bytes& bytes, const Frame& nested, LONG* number) {
 }
 
 HRESULT AMFWriter::Close(bool allowed, bool endsNames) noexcept try {
-    RETURN_IF_FAILED(Put(endsNames ? Bytes().InlineText({}) : Bytes(), allowed ? std::optional(m_at.frame) : std::nullopt));
+    RETURN_IF_FAILED(
+        Put(endsNames ? Bytes().InlineText({}) : Bytes(), allowed ? std::optional(m_at.frame) : std::nullopt));
     m_at.frame = m_at.outer.back();
     m_at.outer.pop_back();
     return S_OK;
@@ -105,7 +106,8 @@ HRESULT AMFWriter::WriteByteArray(SAFEARRAY** bytes, LONG* number) noexcept try 
     if (!array) return E_INVALIDARG;
     if (array.Dimensions() != 1 || array.get()->cbElements != 1) return E_UNEXPECTED;
     const auto elements = array.Elements<const char>();
-    RETURN_IF_FAILED(PutValue(Bytes(Marker::ByteArray).InlineCount(elements.size()).Append({elements.data(), elements.size()})));
+    RETURN_IF_FAILED(
+        PutValue(Bytes(Marker::ByteArray).InlineCount(elements.size()).Append({elements.data(), elements.size()})));
     return HandOut(m_at.objects++, number);
 } catch (...) {
     return CurrentExceptionResult();
@@ -163,7 +165,8 @@ HRESULT AMFWriter::EndObject() noexcept {
 }
 
 HRESULT AMFWriter::StartObject(BSTR className, LONG* number) noexcept try {
-    RETURN_IF_FAILED(Open(Bytes(Marker::Object).U29(kExternalizableTraits).InlineText(View(className)), {Externalizable}, number));
+    RETURN_IF_FAILED(
+        Open(Bytes(Marker::Object).U29(kExternalizableTraits).InlineText(View(className)), {Externalizable}, number));
     ++m_at.traits;
     NumberString(className);
     return S_OK;

@@ -24,18 +24,24 @@ public:
 
     HRESULT WriteUndefined() noexcept override { return WriteMarker(Marker::Undefined); }
     HRESULT WriteNull() noexcept override { return WriteMarker(Marker::Null); }
-    HRESULT WriteBoolean(VARIANT_BOOL value) noexcept override { return WriteMarker(value ? Marker::True : Marker::False); }
+    HRESULT WriteBoolean(VARIANT_BOOL value) noexcept override {
+        return WriteMarker(value ? Marker::True : Marker::False);
+    }
     HRESULT WriteInteger(LONG value) noexcept override;
     HRESULT WriteDouble(double value) noexcept override;
     HRESULT WriteString(BSTR text, LONG* number) noexcept override { return WriteText(Marker::String, text, number); }
-    HRESULT WriteXMLDocument(BSTR text, LONG* number) noexcept override { return WriteText(Marker::XmlDocument, text, number); }
+    HRESULT WriteXMLDocument(BSTR text, LONG* number) noexcept override {
+        return WriteText(Marker::XmlDocument, text, number);
+    }
     HRESULT WriteXML(BSTR text, LONG* number) noexcept override { return WriteText(Marker::Xml, text, number); }
     HRESULT WriteDate(DATE value, VARIANT_BOOL asNumber, LONG* number) noexcept override;
     HRESULT WriteByteArray(SAFEARRAY** bytes, LONG* number) noexcept override;
     HRESULT WriteVariant(VARIANT* value, LONG* number) noexcept override;
 
     HRESULT WriteStringReference(LONG number) noexcept override { return WriteReference(Marker::String, number); }
-    HRESULT WriteXMLDocumentReference(LONG number) noexcept override { return WriteReference(Marker::XmlDocument, number); }
+    HRESULT WriteXMLDocumentReference(LONG number) noexcept override {
+        return WriteReference(Marker::XmlDocument, number);
+    }
     HRESULT WriteXMLReference(LONG number) noexcept override { return WriteReference(Marker::Xml, number); }
     HRESULT WriteDateReference(LONG number) noexcept override { return WriteReference(Marker::Date, number); }
     HRESULT WriteByteArrayReference(LONG number) noexcept override { return WriteReference(Marker::ByteArray, number); }
@@ -47,7 +53,8 @@ public:
     HRESULT EndArray() noexcept override;
     HRESULT StartObject(BSTR className, LONG* number) noexcept override;
     HRESULT StartObjectWithTraitsReference(LONG traitsNumber, LONG* number) noexcept override;
-    HRESULT StartObjectWithTraits(BSTR className, LONG memberCount, VARIANT_BOOL dynamic, LONG* traitsNumber, LONG* number) noexcept override;
+    HRESULT StartObjectWithTraits(BSTR className, LONG memberCount, VARIANT_BOOL dynamic, LONG* traitsNumber,
+                                  LONG* number) noexcept override;
     HRESULT EndSealedMembers() noexcept override;
     HRESULT EndObject() noexcept override;
     HRESULT WriteMemberName(BSTR name, LONG* number) noexcept override;
