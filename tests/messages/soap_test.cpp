@@ -185,7 +185,10 @@ TEST(Soap, RefusesWhatIsNoEnvelope) {
     for (const std::string& xml :
          {std::string(), std::string("<Body xmlns='http://schemas.xmlsoap.org/soap/envelope/'/>"),
           kStart + "><other/></soap:Envelope>", kStart + "><soap:Header/><soap:Header/></soap:Envelope>",
-          Envelope("<a><b></a>"), "<!DOCTYPE a [<!ENTITY e 'x'>]>" + Envelope("<a/>").substr(39)}) {
+          Envelope("<a><b></a>"), Envelope("<a><p:b xmlns:p='u'/><p:b/></a>"), Envelope("<a p:b=''/>"),
+          Envelope("<soap:a:b/>"), Envelope("<:a/>"), Envelope("<a xmlns:p=''/>"), Envelope("<a xmlns:xml='u'/>"),
+          Envelope("<a b='' b=''/>"), Envelope("<a xmlns:p='u' xmlns:q='u' p:b='' q:b=''/>"),
+          "<!DOCTYPE a [<!ENTITY e 'x'>]>" + Envelope("<a/>").substr(39)}) {
         EXPECT_RESULT(message->ReadXML(StreamOf(xml).get()), E_FAIL) << xml;
     }
 }
@@ -201,10 +204,10 @@ TEST(Soap, AListOutlivesItsMessageAndTheNextParse) {
     EXPECT_EQ(Get(list, &Members::GetInteger, 0), 5);
 }
 
-TEST(Soap, DeepNestingRoundTrips) {
+TEST(Soap, DepthCostsNoStack) {
     std::string nest;
     for (const char* tag : {"<a>", "</a>"}) {
-        for (int i = 0; i < 10'000; ++i) nest += tag;
+        for (int i = 0; i < 200'000; ++i) nest += tag;
     }
     EXPECT_TRUE(BodyOf(MessageOf(Envelope(nest))) == nest);
 }

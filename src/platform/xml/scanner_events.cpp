@@ -40,7 +40,7 @@ ScannerEvents::ScannerEvents(XMLScanner& scanner, GrammarResolver& grammars, Xml
     scanner.setURIStringPool(grammars.getStringPool());
     scanner.setDocHandler(this);
     scanner.setErrorReporter(this);
-    scanner.setDoNamespaces(true);
+    scanner.setDoNamespaces(false);  // See `NamespaceScopes`.
     scanner.setLoadExternalDTD(false);
     scanner.setLoadSchema(false);
     scanner.setDisableDefaultEntityResolution(true);
@@ -52,10 +52,30 @@ void ScannerEvents::Refuse(StringView reason) {
     throw Stop{kIllFormedXml};
 }
 
-XmlName ScannerEvents::NameOf(const XMLCh* qualifiedName, unsigned uriId) {
-    if (uriId >= m_uris.size()) m_uris.resize(uriId + 1);
-    if (!m_uris[uriId].data()) m_uris[uriId] = ViewToNul(m_scanner.getURIText(uriId));
-    return {qualifiedName, m_uris[uriId], uriId};
+XmlName ScannerEvents::Resolved(const std::optional<XmlName>& name) {
+    if (!name) Refuse(u"a name is malformed or has an undeclared prefix");
+    return *name;
+}
+
+void ScannerEvents::DeclareNamespaces() {
+    for (const XmlAttribute& attribute : m_attributes) {
+        const auto prefix = attribute.DeclaredPrefix();
+        if (!prefix) continue;
+        if (!m_scopes.Declare(*prefix, attribute.value)) Refuse(u"illegal namespace declaration");
+        m_declarations.push_back({String(*prefix), m_depth});
+        Check(m_handler.StartPrefixMapping(*prefix, attribute.value));
+    }
+}
+
+void ScannerEvents::ResolveAttributes() {
+    m_expandedNames.clear();
+    for (XmlAttribute& attribute : m_attributes) {
+        attribute.name = Resolved(m_scopes.AttributeName(attribute.name.qualifiedName));
+        if (!attribute.name.uri.empty()) m_expandedNames.emplace_back(attribute.name.uriId, attribute.name.LocalName());
+    }
+    // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
+    std::ranges::sort(m_expandedNames);
+    if (std::ranges::adjacent_find(m_expandedNames) != m_expandedNames.end()) Refuse(u"duplicate attribute");
 }
 
 void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, const XMLCh* prefix,
@@ -64,22 +84,20 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
     m_attributes.clear();
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr& source = *attributes.elementAt(i);
-        XmlAttribute attribute{NameOf(source.getQName(), source.getURIId()), source.getValue()};
-        if (const auto declared = attribute.DeclaredPrefix()) {
-            attribute.name = NameOf(source.getQName(), m_scanner.getXMLNSNamespaceId());
-            m_declarations.push_back({String(*declared), m_depth});
-            Check(m_handler.StartPrefixMapping(*declared, attribute.value));
-        }
-        m_attributes.push_back(attribute);
+        m_attributes.push_back({{source.getQName(), {}}, source.getValue()});
     }
-    Check(m_handler.StartElement(NameOf(element.getFullName(), uriId), m_attributes));
+    DeclareNamespaces();
+    ResolveAttributes();
+    Check(m_handler.StartElement(Resolved(m_scopes.ElementName(element.getFullName())), m_attributes));
     if (isEmpty) endElement(element, uriId, isRoot, prefix);
 }
 
-void ScannerEvents::endElement(const XMLElementDecl& element, unsigned uriId, bool, const XMLCh*) {
-    Check(m_handler.EndElement(NameOf(element.getFullName(), uriId)));
-    for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back())
+void ScannerEvents::endElement(const XMLElementDecl& element, unsigned, bool, const XMLCh*) {
+    Check(m_handler.EndElement(Resolved(m_scopes.ElementName(element.getFullName()))));
+    for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back()) {
+        m_scopes.Undeclare(m_declarations.back().prefix);
         Check(m_handler.EndPrefixMapping(m_declarations.back().prefix));
+    }
     --m_depth;
 }
 

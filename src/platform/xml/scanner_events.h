@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/xml/sax.h"
+#include "platform/xml/namespace_scopes.h"
 #include "vemo/platform/bstring.h"
 
 namespace vemo {
@@ -55,7 +55,9 @@ private:
     static void Check(HRESULT result) {
         if (FAILED(result)) throw Stop{result};
     }
-    XmlName NameOf(const XMLCh* qualifiedName, unsigned uriId);
+    XmlName Resolved(const std::optional<XmlName>& name);
+    void DeclareNamespaces();
+    void ResolveAttributes();
 
     void startElement(const xercesc::XMLElementDecl& element, unsigned uriId, const XMLCh* prefix,
                       const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count, bool isEmpty,
@@ -82,7 +84,8 @@ private:
     XmlHandler& m_handler;
     const std::size_t m_deepestNesting;
     std::size_t m_depth = 0;
-    std::vector<StringView> m_uris;  ///< By id, so that each is measured once.
+    NamespaceScopes m_scopes;
+    std::vector<std::pair<UINT, StringView>> m_expandedNames;
     std::vector<XmlAttribute> m_attributes;
     std::vector<Declaration> m_declarations;
     XmlError m_error;
