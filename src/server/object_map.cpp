@@ -57,6 +57,15 @@
 #include "streams/object_copy.h"
 #include "streams/object_stream.h"
 #include "streams/variant_stream_io.h"
+#include "time/date_time.h"
+#include "time/locale_info.h"
+#include "time/time_duration.h"
+#include "time/time_extent.h"
+#include "time/time_instant.h"
+#include "time/time_reference.h"
+#include "time/time_zone_factory.h"
+#include "time/time_zone_info.h"
+#include "time/time_zone_rule.h"
 #include "time/timestamp_offset.h"
 #include "xml/attributes.h"
 #include "xml/flags.h"
@@ -130,6 +139,15 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<ZipArchiveExtended>(u"ZipArchiveExtended"),
     Row<Profiler>(u"Profiler"),
     Row<JobMessages>(u"JobMessages"),
+    Row<Time>(u"Time"),
+    Row<TimeDuration>(u"TimeDuration"),
+    Row<TimeInstant>(u"TimeInstant"),
+    Row<TimeExtent>(u"TimeExtent"),
+    Row<TimeZoneRule>(u"TimeZoneRule"),
+    Row<TimeZoneInfo>(u"TimeZoneInfo"),
+    Row<LocaleInfo>(u"LocaleInfo"),
+    Row<TimeReference>(u"TimeReference"),
+    Row<TimeZoneFactory, SingletonClassFactory>(u"TimeZoneFactory"),
     Row<VEMOScriptEngine>(u"VEMOScriptEngine"),
     Row<SevenZipArchiveWrapper>(u"SevenZipArchiveWrapper"),
     Row<XssPrevention>(u"XssPrevention"),

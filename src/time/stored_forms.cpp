@@ -6,11 +6,6 @@ namespace {
 /// With this version the text follows the class identifier, which the reader's caller takes off.
 constexpr LONG kVersionWithClass = 15;
 
-HRESULT CreateJsonObject(ComPtr<IJSONObject>& json) noexcept {
-    const HRESULT result = CreateInstanceAs(json, CLSID_JSONObject);
-    return SUCCEEDED(result) || result == E_OUTOFMEMORY ? result : E_FAIL;
-}
-
 }  // namespace
 
 HRESULT StreamForm::Load(IStream* stream) noexcept try {
@@ -41,7 +36,7 @@ HRESULT JsonStreamForm::Save(IStream* stream, LONG version) noexcept {
 
     ComPtr<IJSONObject> json;
     BString text;
-    RETURN_IF_FAILED(CreateJsonObject(json));
+    RETURN_IF_FAILED(CreateOrFail(json, CLSID_JSONObject));
     RETURN_IF_FAILED(form->ToJSON(nullptr, json.get()));
     RETURN_IF_FAILED(json->ToJSONString(nullptr, text.put()));
     if (version == kVersionWithClass) {
@@ -60,7 +55,7 @@ HRESULT JsonStreamForm::Load(IStream* stream, LONG) noexcept {
     BString text;
     ComPtr<IJSONObject> json;
     RETURN_IF_FAILED(ReadString(*stream, text));
-    RETURN_IF_FAILED(CreateJsonObject(json));
+    RETURN_IF_FAILED(CreateOrFail(json, CLSID_JSONObject));
     RETURN_IF_FAILED(json->ParseString(text));
     return form->FromJSON(nullptr, json.get());
 }

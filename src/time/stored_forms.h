@@ -65,6 +65,19 @@ public:
     }
 };
 
+/// For a step whose failure does not count, unless memory ran out.
+constexpr HRESULT OnlyOutOfMemory(HRESULT result) noexcept { return result == E_OUTOFMEMORY ? result : S_OK; }
+
+/// For a step whose failure is E_FAIL, unless memory ran out.
+constexpr HRESULT AsPlainFailure(HRESULT result) noexcept {
+    return SUCCEEDED(result) || result == E_OUTOFMEMORY ? result : E_FAIL;
+}
+
+template <class I>
+HRESULT CreateOrFail(ComPtr<I>& holder, REFCLSID clsid) noexcept {
+    return AsPlainFailure(CreateInstanceAs(holder, clsid));
+}
+
 /// The outcome of adding members to an XML list or a JSON object. A member that the target refuses, such as one that
 /// it has already, does not count as a failure.
 constexpr HRESULT MembersAdded(std::initializer_list<HRESULT> results) noexcept {

@@ -54,7 +54,7 @@ TIME_ZONE_INFORMATION RuleOfYear(int inYear, minutes initial, std::span<const Of
     const minutes closing = changes.back().to;
     const bool returns = closing == initial;
     const minutes other = returns ? changes.front().to : closing;
-    const SYSTEMTIME leaving = std::ranges::find(changes, other, &OffsetChange::to)->WallClock();
+    const SYSTEMTIME leaving = (returns ? changes.front() : changes.back()).WallClock();
     const bool rises = other > initial;
 
     // A single change is paired with a date well outside the year, in any zone.

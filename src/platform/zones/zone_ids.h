@@ -9,7 +9,7 @@
 namespace vemo {
 
 /// Canonical ids keep their oldest spelling, such as "Asia/Calcutta".
-String CanonicalZoneId(StringView id);
+VEMO_PLATFORM_SERVICE String CanonicalZoneId(StringView id);
 VEMO_PLATFORM_SERVICE String WindowsIdOfZone(StringView ianaId);
 
 /// Each Windows id with its main IANA zone.

@@ -61,4 +61,7 @@ VEMO_PLATFORM_SERVICE std::optional<SYSTEMTIME> TzSpecificLocalTimeToSystemTime(
 VEMO_PLATFORM_SERVICE std::optional<SYSTEMTIME> SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION& rule,
                                                                                 const SYSTEMTIME& utc) noexcept;
 
+/// Either of the two.
+using RuleConversion = decltype(&TzSpecificLocalTimeToSystemTime);
+
 }  // namespace vemo

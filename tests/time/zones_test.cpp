@@ -1,0 +1,284 @@
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "hubkit/safe_array.h"
+#include "platform/registry/reg_key.h"
+#include "times.h"
+
+namespace vemo::test {
+namespace {
+
+using namespace std::chrono;
+using F = ITimeZoneFactory;
+
+std::vector<std::string> ListIds(HRESULT (F::*first)(BSTR*) noexcept, HRESULT (F::*next)(BSTR, BSTR*) noexcept) {
+    const auto factory = Factory();
+    std::vector<std::string> ids{ToUtf8(Get(factory, first))};
+    for (BString id; (factory.get()->*next)(Text(ids.back()), id.put()) == S_OK;) ids.push_back(ToUtf8(id.view()));
+    return ids;
+}
+
+std::vector<std::string> WindowsIds() { return ListIds(&F::QueryFirstTimeZoneID, &F::QueryNextTimeZoneID); }
+std::vector<std::string> IanaIds() { return ListIds(&F::QueryFirstIanaID, &F::QueryNextIanaID); }
+
+std::string Projected(const ComPtr<ITimeReference>& from, std::string_view iso, const ComPtr<ITimeReference>& to) {
+    const auto time = TimeAt(iso);
+    Require(!to     ? from->ProjectToUTC(time.get())
+            : !from ? to->ProjectFromUTC(time.get())
+                    : from->Project(time.get(), to.get()));
+    return Iso(time);
+}
+
+std::string Describe(const ComPtr<ITimeReference>& reference) {
+    const auto zone = Get(reference, &ITimeReference::get_TimeZoneInfo);
+    return ToUtf8(Get(reference, &ITimeReference::get_TimeZoneIanaID) + u'|' +
+                  (zone ? Get(zone, &ITimeZoneInfo::get_WindowsID) : u"")) +
+           (Get(reference, &ITimeReference::get_RespectsDaylightSavingTime) ? "|daylight" : "");
+}
+
+TEST(Projection, AgreesWithPythonInEveryZone) {
+    std::string ids;
+    for (const std::string& id : IanaIds()) ids += id + '\n';
+    WriteFile(ScratchPath("ids"), ids);
+    std::istringstream lines(RunCommand(
+        "python3 -c 'import datetime as d, zoneinfo as z\nfor id in open(\"ids\").read().split():\n"
+        " for n in range(-9 * 10**8, 24 * 10**8, 123456789):\n  t = d.datetime.fromtimestamp(n, d.timezone.utc)\n"
+        "  print(id, t.isoformat()[:19], t.astimezone(z.ZoneInfo(id)).isoformat()[:19])'"));
+    int count = 0;
+    for (std::string id, utc, local; lines >> id >> utc >> local; ++count) {
+        const auto zone = IanaReference(id);
+        ASSERT_EQ(Projected(nullptr, utc, zone), local) << id;
+        ASSERT_EQ(Projected(nullptr, Projected(zone, local, nullptr), zone), local) << id;
+    }
+    EXPECT_GT(count, 10'000);
+}
+
+TEST(Projection, ZoneObjectsAgreeWithTheIanaZonesInRecentYears) {
+    const auto a = Create<ITime>(CLSID_Time);
+    const auto b = Create<ITime>(CLSID_Time);
+    for (const std::string& id : WindowsIds()) {
+        if (id == "Morocco Standard Time") continue;  // Ramadan can give its years more changes than a rule holds.
+        const auto object = ZoneReference(id);
+        const auto iana =
+            IanaReference(ToUtf8(Get(Factory(), &F::ConvertWindowsIDToIanaID, Text(id).get(), VARIANT_TRUE)));
+        for (DATE date = 45'292; date < 47'119; date += 11 / 24.0) {  // 2024 to 2028, at every hour of the day
+            Require(a->SetFromOleTime(date) | b->SetFromOleTime(date) | object->ProjectFromUTC(a.get()) |
+                    iana->ProjectFromUTC(b.get()));
+            LONG order = 0;
+            if (a->Compare(b.get(), &order) != S_OK || order != 0) {
+                ADD_FAILURE() << id << ": " << Iso(a) << " for " << Iso(b);
+                break;
+            }
+        }
+    }
+}
+
+TEST(Projection, HandlesChangesOfOffset) {
+    const auto berlin = ZoneReference("W. Europe Standard Time");
+    const auto istanbul = ZoneReference("Turkey Standard Time");
+    for (const auto& [zone, local, utc] :
+         {std::tuple{IanaReference("Europe/Moscow"), "2014-10-26T00:30:00", "2014-10-25T20:30:00"},
+          {IanaReference("Europe/Moscow"), "2011-03-27T01:30:00", "2011-03-26T22:30:00"},
+          {IanaReference("Europe/Berlin"), "2020-07-01T12:00:00.0014", "2020-07-01T10:00:00.001"},
+          {berlin, "2020-03-29T02:30:00", "2020-03-29T01:30:00"},
+          {berlin, "2020-10-25T02:30:00", "2020-10-25T00:30:00"},
+          {berlin, "1200-02-29T00:30:00.999999999", "1200-02-28T23:30:00.999999999"},
+          {ZoneReference("Morocco Standard Time"), "2024-03-20T12:00:00", "2024-03-20T12:00:00"},
+          {istanbul, "2016-01-01T00:30:00", "2015-12-31T22:30:00"},
+          {istanbul, "2016-12-31T23:00:00", "2016-12-31T20:00:00"}})
+        EXPECT_EQ(Projected(zone, local, nullptr), utc);
+
+    ASSERT_OK(istanbul->put_RespectsDynamicAdjustmentRules(VARIANT_FALSE));
+    ASSERT_OK(berlin->put_RespectsDaylightSavingTime(VARIANT_FALSE));
+    EXPECT_EQ(Projected(istanbul, "2010-01-01T12", berlin), "2010-01-01T10:00:00");
+    EXPECT_EQ(Projected(berlin, "2020-07-01T12", IanaReference("Asia/Tokyo")), "2020-07-01T20:00:00");
+    EXPECT_EQ(Projected(IanaReference("SystemV/EST5"), "2020-07-01T12", berlin), "2020-07-01T18:00:00");
+    EXPECT_RESULT(berlin->ProjectToUTC(TimeAt("-005-01-01T00").get()), E_FAIL);
+
+    const auto stamp =
+        Get(IanaReference("America/New_York"), &ITimeReferenceImpl::QueryTimestampOffset, TimeAt("2020-07-01").get());
+    EXPECT_EQ(Get(stamp, &ITimestampOffset::get_OffsetInMinutes), -240);
+}
+
+TEST(Projection, AnUnknownIdCountsAsAbsent) {
+    const auto time = TimeAt("2020-07-01T12");
+    for (const char* id :
+         {"Mars/Olympus", "Etc/Unknown", "/usr/share/zoneinfo/Asia/Tokyo", "Asia/../Asia/Tokyo", "Asia", "localtime"}) {
+        EXPECT_RESULT(IanaReference(id)->ProjectToUTC(time.get()), E_INVALIDARG) << id;
+        EXPECT_RESULT(IanaReference("Asia/Tokyo")->Project(time.get(), IanaReference(id).get()), E_INVALIDARG) << id;
+    }
+    EXPECT_RESULT(IanaReference("")->ProjectFromUTC(time.get()), S_FALSE);
+    EXPECT_EQ(Iso(time), "2020-07-01T12:00:00");
+
+    const auto both = ZoneReference("Tokyo Standard Time");
+    ASSERT_OK(both->put_TimeZoneIanaID(u"Mars/Olympus"_bstr));
+    EXPECT_EQ(Projected(both, "2020-07-01T12", nullptr), "2020-07-01T03:00:00");
+}
+
+/// Both settings are read once in a process, so this needs one of its own.
+TEST(Settings, ChooseTheOlderParserAndBlockIanaIds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        RegKey::Create(HKEY_CURRENT_USER, u"Software\\VEMO\\Settings").WriteDword(u"UseOldSetFromXMLTimeString", 1);
+        RegKey::Create(HKEY_CURRENT_USER, u"Software\\VEMO\\TalvikPro\\Settings")
+            .WriteDword(u"BlockIANATimeZoneConversion", 1);
+        const auto time = Create<ITime>(CLSID_Time);
+        for (const auto text : {u"-0044-03-15T06:07:08.123456789512+0530"_bstr, u"2004-03-05-03:30"_bstr}) {
+            const LONG offset = Get(time, &ITime::SetFromXMLTimeString, text);
+            std::cerr << Iso(time) << ' ' << offset << ' ';
+        }
+        std::cerr << IanaReference("Asia/Tokyo")->ProjectToUTC(time.get());
+        std::filesystem::remove_all(ScratchPath());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "-044-03-15T06:07:08.12345679 330 2004-03-05T00:00:00 -210 1");
+}
+
+TEST(TimeZoneFactory, ListsZonesFromWestToEast) {
+    for (const auto& [ids, first, fewest] : {std::tuple{WindowsIds(), "UTC", 139U}, {IanaIds(), "Etc/UTC", 440U}}) {
+        EXPECT_EQ(ids.front(), first);
+        EXPECT_GE(std::set(ids.begin(), ids.end()).size(), fewest);
+        LONG previous = INT32_MIN;
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            LONG raw = 0;
+            LONG saving = 0;
+            ASSERT_OK(Factory()->QueryTimeZoneOffsets(Text(ids[i]), &raw, &saving));
+            EXPECT_GE(raw, std::exchange(previous, raw)) << ids[i];
+            EXPECT_GE(saving, 0) << ids[i];
+        }
+    }
+    BString next;
+    EXPECT_RESULT(Factory()->QueryNextTimeZoneID(Text(WindowsIds().back()), next.put()), S_FALSE);
+    EXPECT_EQ(next.view(), u"UTC");
+    EXPECT_RESULT(Factory()->QueryNextTimeZoneID(u"utc"_bstr, next.put()), E_FAIL);
+    EXPECT_EQ(Get(WindowsZone("W. Europe Standard Time"), &ITimeZoneInfo::get_DisplayName), u"(UTC+01:00) Berlin");
+}
+
+TEST(TimeZoneFactory, NamesZones) {
+    for (const auto& [id, result, name, longName] :
+         {std::tuple{"Europe/Berlin", S_OK, u"(GMT+01:00) Germany Time",
+                     u"(GMT+01:00) (GMT+02:00) Germany Time (Central European Time)"},
+          {"Europe/Vienna", S_OK, u"(GMT+01:00) Austria Time", u"(GMT+01:00) (GMT+02:00) Austria Time"},
+          {"Etc/UTC", S_OK, u"(GMT) Coordinated Universal Time", u"(GMT) Coordinated Universal Time"},
+          {"UTC", S_OK, u"(UTC) Coordinated Universal Time", u""},
+          {"Nowhere", S_FALSE, u"", u""}}) {
+        BString found;
+        BString foundLong;
+        EXPECT_RESULT(Factory()->QueryIanaDisplayName(Text(id), found.put(), foundLong.put()), result);
+        EXPECT_EQ(ToUtf8(found.view()), ToUtf8(name));
+        EXPECT_EQ(ToUtf8(foundLong.view()), ToUtf8(longName));
+    }
+}
+
+TEST(TimeZoneFactory, MapsIdsBothWays) {
+    const auto factory = Factory();
+    for (const auto& [id, described] : {std::pair{"Europe/Vienna", "Europe/Vienna|W. Europe Standard Time|daylight"},
+                                        {"Asia/Kolkata", "Asia/Kolkata|India Standard Time"},
+                                        {"Tokyo Standard Time", "Asia/Tokyo|Tokyo Standard Time|daylight"},
+                                        {"UTC", "Etc/UTC|UTC|daylight"},
+                                        {"Antarctica/Troll", "Antarctica/Troll||daylight"},
+                                        {"(gmt+09:00) japan time", "Asia/Tokyo|Tokyo Standard Time"},
+                                        {"(utc+09:00) tokyo", "Asia/Tokyo|Tokyo Standard Time|daylight"}})
+        EXPECT_EQ(Describe(Get(factory, &F::CreateTimeReferenceFromIanaID, Text(id).get())), described);
+    ComPtr<ITimeReference> none;
+    EXPECT_RESULT(factory->CreateTimeReferenceFromIanaID(u"Nowhere"_bstr, none.put()), E_FAIL);
+
+    for (const auto& [id, fixed] : {std::pair{u"Eastern Standard Time"_bstr, u"Etc/GMT+5"},
+                                    {u"Tokyo Standard Time"_bstr, u"Etc/GMT-9"},
+                                    {u"India Standard Time"_bstr, u"Asia/Calcutta"},
+                                    {u"system"_bstr, u"system"},
+                                    {u"Nowhere"_bstr, u""}})
+        EXPECT_EQ(Get(factory, &F::ConvertWindowsIDToIanaID, id, VARIANT_FALSE), fixed);
+    EXPECT_EQ(Get(factory, &F::ConvertIanaIDToWindowsID, u"europe/vienna"_bstr), u"W. Europe Standard Time");
+
+    Variant ids(VT_ARRAY | VT_BSTR, nullptr);
+    ASSERT_OK(factory->QueryIanaIDs(u"Romance Standard Time"_bstr, &ids.parray));
+    ASSERT_EQ(SafeArray(ids).Count(), 5U);
+    EXPECT_EQ(View(SafeArray(ids).Elements<BSTR>()[4]), u"Europe/Paris");
+
+    const auto reference = ZoneReference("Eastern Standard Time");
+    ASSERT_OK(reference->put_RespectsDaylightSavingTime(VARIANT_FALSE));
+    ASSERT_OK(factory->UpdateTimeReferenceIanaID(reference.get()));
+    EXPECT_EQ(Describe(reference), "Etc/GMT+5|Eastern Standard Time");
+}
+
+TEST(TimeZoneFactory, KnowsTheMachinesZone) {
+    ScopedClock clock(sys_days(2024y / July / 1));
+    for (const auto& [setting, described] : {std::pair{"Europe/Paris", "Europe/Paris|Romance Standard Time|daylight"},
+                                             {"Australia/Sydney", "Australia/Sydney|AUS Eastern Standard Time"},
+                                             {"NPT-5:45", "Asia/Katmandu|Nepal Standard Time"},
+                                             {"XYZ-1:23", "Etc/Unknown|"}}) {
+        setenv("TZ", setting, 1);
+        EXPECT_EQ(Describe(Get(Factory(), &F::CreateLocalTimeReference, VARIANT_TRUE)), described);
+    }
+    EXPECT_EQ(Projected(Get(Factory(), &F::CreateLocalTimeReference, VARIANT_TRUE), "2020-01-01T12", nullptr),
+              "2020-01-01T10:37:00");
+    for (const auto& [setting, described] :
+         {std::pair{"Asia/Tokyo", "system|system"}, {"Antarctica/Troll", "system||daylight"}}) {
+        setenv("TZ", setting, 1);
+        EXPECT_EQ(Describe(Get(Factory(), &F::CreateTimeReferenceFromIanaID, u"system"_bstr)), described);
+    }
+}
+
+TEST(TimeZoneFactory, ExportsAFileThatItCanReload) {
+    const auto factory = Factory();
+    const BString path = PathText(ScratchPath("zones.xml"));
+    const auto ids = WindowsIds();
+    const auto cairo = WindowsZone("Egypt Standard Time");
+    ASSERT_OK(factory->ExportTimeZones(path));
+    EXPECT_EQ(RunCommand("xmllint --xpath 'count(/VemoTimeZoneInformation/TimeZoneInfo)' zones.xml"),
+              std::to_string(ids.size()) + '\n');
+    EXPECT_TRUE(FAILED(factory->ExportTimeZones(PathText(ScratchPath("no/folder.xml")))));
+    EXPECT_RESULT(factory->Reload(PathText(ScratchPath("missing.xml"))), E_FAIL);
+    EXPECT_RESULT(factory->Reload(u""_bstr), E_FAIL);
+    ASSERT_OK(factory->Reload(path));
+    EXPECT_EQ(WindowsIds(), ids);
+    EXPECT_TRUE(AreEqual(WindowsZone("Egypt Standard Time"), cairo));
+}
+
+TEST(TimeZoneFactory, ReadsTheRegistrysZonesWhenItHasAny) {
+    const auto factory = Factory();
+    EXPECT_EQ(Describe(Get(factory, &F::CreateTimeReferenceFromIanaID, u"Asia/Tokyo"_bstr)),
+              "Asia/Tokyo|Tokyo Standard Time");
+    const RegKey key =
+        RegKey::Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\My Zone");
+    const RegKey years = key.Create(u"Dynamic DST");
+    const std::array<BYTE, 44> rule{90};
+    key.Write(u"TZI", REG_BINARY, rule);
+    key.WriteString(u"Std", String(40, u'x'));
+    years.WriteDword(u"FirstEntry", 2006);
+    years.WriteDword(u"LastEntry", INT32_MAX);
+    for (const auto year : {u"2005", u"2007", u"40000"}) years.Write(year, REG_BINARY, rule);
+
+    ASSERT_OK(factory->Reload(nullptr));
+    EXPECT_EQ(WindowsIds(), (std::vector<std::string>{"UTC", "My Zone"}));
+    EXPECT_EQ(Describe(Get(factory, &F::CreateTimeReferenceFromIanaID, u"Asia/Tokyo"_bstr)), "Asia/Tokyo|");
+    const auto zone = WindowsZone("My Zone");
+    EXPECT_EQ(Get(zone, &ITimeZoneInfo::get_StandardName), String(31, u'x'));
+    EXPECT_EQ(Get(zone, &ITimeZoneInfo::get_DynamicRuleCount), 1);
+    EXPECT_EQ(Get(Get(zone, &ITimeZoneInfo::QueryDynamicRule, 2007), &ITimeZoneRule::get_Bias), -90);
+
+    const BString path = PathText(ScratchPath("zones.xml"));
+    SweepWrites([&] { return factory->ExportTimeZones(path); });
+}
+
+TEST(TimeZoneFactory, ListsLocalesByTheirEnglishNames) {
+    const auto factory = Factory();
+    std::vector<String> names;
+    LCID id = Get(factory, &F::QueryFirstLocaleID);
+    do {
+        names.push_back(MakeUpper(Get(Get(factory, &F::CreateLocaleInfo, id), &ILocaleInfo::get_EnglishDisplayName)));
+    } while (factory->QueryNextLocaleID(id, &id) == S_OK);
+    EXPECT_EQ(id, Get(factory, &F::QueryFirstLocaleID));
+    EXPECT_GT(names.size(), 200U);
+    EXPECT_TRUE(std::ranges::is_sorted(names));
+
+    const auto swiss = Get(factory, &F::CreateLocaleInfo, LCID{0x807});
+    EXPECT_EQ(Get(swiss, &ILocaleInfo::get_EnglishDisplayName), u"German (Switzerland)");
+    EXPECT_EQ(Get(swiss, &ILocaleInfo::get_CountryNativeName), u"Schweiz");
+    EXPECT_EQ(Get(factory, &F::IsLocaleInstalled, LCID{0x7FFF}), VARIANT_FALSE);
+}
+
+}  // namespace
+}  // namespace vemo::test
