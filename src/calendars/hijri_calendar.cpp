@@ -39,19 +39,20 @@ CalendarDate HijriCalendar::Split(TickValue ticks) const noexcept {
     return DateInYear(kMonths, static_cast<int>(year), static_cast<int>(days - DaysBefore(year)));
 }
 
-LONGLONG HijriCalendar::DayNumber(int year, int month, int day) const noexcept {
+LONGLONG HijriCalendar::GetAbsoluteDateHijri(int year, int month, int day) const noexcept {
     return m_epochDayNumber + DaysBefore(year) + kMonths[std::clamp(month, 1, 13) - 1] + day - 1;
 }
 
 DateTimeValue HijriCalendar::ToDateTimeOfEra(const DateTimeParts& parts, int) const noexcept {
     if (parts.day < 1 || parts.day > GetDaysInMonth(parts.year, parts.month)) return TicksFromParts(parts);
-    return ClampedTicks(DayNumber(parts.year, parts.month, parts.day), parts);
+    return ClampedTicks(GetAbsoluteDateHijri(parts.year, parts.month, parts.day), parts);
 }
 
 DateTimeValue HijriCalendar::AddMonths(TickValue ticks, int months) const noexcept {
     const CalendarDate date = Split(ClampToSupportedRange(ticks));
     const auto [year, month] = ShiftMonth(date, months);
-    return ClampedTicks(DayNumber(year, month, std::min(date.day, GetDaysInMonth(year, month))), ticks.TimeOfDay());
+    return ClampedTicks(GetAbsoluteDateHijri(year, month, std::min(date.day, GetDaysInMonth(year, month))),
+                        ticks.TimeOfDay());
 }
 
 int HijriCalendar::GetDaysInMonthOfEra(int year, int month, int) const noexcept {

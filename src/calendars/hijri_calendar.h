@@ -22,7 +22,7 @@ public:
 
 private:
     CalendarDate Split(TickValue ticks) const noexcept override;
-    LONGLONG DayNumber(int year, int month, int day) const noexcept;
+    LONGLONG GetAbsoluteDateHijri(int year, int month, int day) const noexcept;
 
     LONGLONG m_epochDayNumber;
 };

@@ -26,7 +26,7 @@ int NewYearDay(int year) noexcept {
     return day;
 }
 
-LONGLONG DayNumber(int year, int month, int day) noexcept {
+LONGLONG GetAbsoluteDatePersian(int year, int month, int day) noexcept {
     if (!IsYear(year) || month < 1 || month > 12) return kDayNumberOfInvalidDate;
     return LONGLONG{day} - 1 + kMonths[month - 1] + NewYearDay(year);
 }
@@ -52,14 +52,15 @@ CalendarDate PersianCalendar::GetDate(TickValue ticks) const noexcept {
 }
 
 DateTimeValue PersianCalendar::ToDateTimeOfEra(const DateTimeParts& parts, int) const noexcept {
-    return ClampedTicks(DayNumber(parts.year, parts.month, parts.day), parts);
+    return ClampedTicks(GetAbsoluteDatePersian(parts.year, parts.month, parts.day), parts);
 }
 
 DateTimeValue PersianCalendar::AddMonths(TickValue ticks, int months) const noexcept {
     const CalendarDate date = Split(ClampToSupportedRange(ticks));
     const auto [year, month] = ShiftMonth(date, months);
     if (!IsYear(year)) return {ticks};
-    return ClampedTicks(DayNumber(year, month, std::min(date.day, GetDaysInMonth(year, month))), ticks.TimeOfDay());
+    return ClampedTicks(GetAbsoluteDatePersian(year, month, std::min(date.day, GetDaysInMonth(year, month))),
+                        ticks.TimeOfDay());
 }
 
 int PersianCalendar::GetDaysInMonthOfEra(int year, int month, int) const noexcept {

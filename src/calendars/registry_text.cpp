@@ -3,16 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vemo/platform/bstring.h"
-
 namespace vemo::DateTimeSupport {
 namespace {
-
-String TextOf(const std::vector<BYTE>& data) {
-    String text(data.size() / sizeof(char16_t), 0);
-    std::copy_n(data.begin(), text.size() * sizeof(char16_t), reinterpret_cast<BYTE*>(text.data()));
-    return String(ViewToNul(text.c_str()));
-}
 
 template <class Number>
 String DigitsOf(const std::vector<BYTE>& data) {
@@ -41,8 +33,8 @@ String ExpandVariables(StringView text) {
 String ReadRegistryValueString(const RegKey& key, StringView name) {
     const RegValue value = key.Read(name).value_or(RegValue{});
     switch (value.type) {
-        case REG_SZ: return TextOf(value.data);
-        case REG_EXPAND_SZ: return ExpandVariables(TextOf(value.data));
+        case REG_SZ: return key.ReadString(name).value_or(String());
+        case REG_EXPAND_SZ: return ExpandVariables(key.ReadString(name).value_or(String()));
         case REG_DWORD: return DigitsOf<DWORD>(value.data);
         case REG_QWORD: return DigitsOf<ULONGLONG>(value.data);
         default: return {};

@@ -26,7 +26,7 @@ LONGLONG DaysBefore(const UmAlQuraYear& row, int month) noexcept {
     return 29LL * earlier + std::popcount(row.longMonths & ((1U << std::min(earlier, 12)) - 1));
 }
 
-LONGLONG DayNumber(int year, int month, int day) noexcept {
+LONGLONG GetAbsoluteDateUmAlQura(int year, int month, int day) noexcept {
     const UmAlQuraYear& row = Row(year);
     return std::clamp<LONGLONG>(NewYearDay(row) + DaysBefore(row, month) + day - 1, 0, kLastDayNumber);
 }
@@ -46,7 +46,7 @@ CalendarDate UmAlQuraCalendar::Split(TickValue ticks) const noexcept {
 }
 
 DateTimeValue UmAlQuraCalendar::ToDateTimeOfEra(const DateTimeParts& parts, int) const noexcept {
-    return ClampedTicks(DayNumber(parts.year, parts.month, parts.day), parts);
+    return ClampedTicks(GetAbsoluteDateUmAlQura(parts.year, parts.month, parts.day), parts);
 }
 
 DateTimeValue UmAlQuraCalendar::AddMonths(TickValue ticks, int months) const noexcept {
@@ -54,7 +54,8 @@ DateTimeValue UmAlQuraCalendar::AddMonths(TickValue ticks, int months) const noe
     const CalendarDate date = Split(ticks);
     const auto [year, month] = ShiftMonth(date, months);
     if (year < kFirstTableYear || year > kLastTableYear) return {ticks};
-    return ClampedTicks(DayNumber(year, month, std::min(date.day, GetDaysInMonth(year, month))), ticks.TimeOfDay());
+    return ClampedTicks(GetAbsoluteDateUmAlQura(year, month, std::min(date.day, GetDaysInMonth(year, month))),
+                        ticks.TimeOfDay());
 }
 
 int UmAlQuraCalendar::GetDaysInMonthOfEra(int year, int month, int) const noexcept {

@@ -58,6 +58,7 @@ TEST(DateFormat, LocalesAndCalendars) {
         {u"ja-JP", 3, u"ggy", 43585, "平成31"},
         {u"ja-JP", 3, u"D", -36522, ""},
         {u"zh-TW", 4, u"gyy", kTuesday, "民國113"},
+        {u"te-IN", 7, u"Y", kTuesday, "జనవరి 2567"},
         {u"th-TH", 7, u"d MMMM yyyy", kTuesday, "2 มกราคม 2567"},
         {u"fa-IR", 22, u"yyyy/M/d MMMM", kTuesday, "1402/10/12 دی"},
         {u"ar-SA", 23, u"yyyy/M/d MMMM", 45362, "1445/9/1 رمضان"},

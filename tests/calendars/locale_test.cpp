@@ -11,10 +11,14 @@ namespace {
 constexpr LCID kGerman = 0x0407;
 
 TEST(Locale, IsFoundByNameAndIdentifierOrNotAtAll) {
-    for (const auto& [name, id] : {std::pair{u"de-CH", 0x0807u}, {u"zh-TW", 0x0404u}, {u"fr", 0x0Cu}, {u"", 0x7Fu}}) {
+    for (const auto& [name, id] :
+         {std::pair{u"de-CH", 0x0807u}, {u"zh-TW", 0x0404u}, {u"fr", 0x0Cu}, {u"chr-US", 0x045Cu}, {u"", 0x7Fu}}) {
         EXPECT_EQ(Locale::Find(MakeUpper(name))->Id(), id);
+        ASSERT_TRUE(Locale::Find(id)) << id;
         EXPECT_EQ(Locale::Find(id)->Name(), name);
     }
+    for (const auto* name : {u"en-DK", u"kw", u"en-US-POSIX"})
+        EXPECT_EQ(Locale::Find(name)->Id(), LOCALE_CUSTOM_UNSPECIFIED) << ToUtf8(name);
     for (const auto* name : {u"xx-YY", u"de-XX", u"en-US@calendar=hebrew", u"root"}) EXPECT_FALSE(Locale::Find(name));
     for (const LCID id : {0x03FFu, 0xF809u, 0xFFFFFFFFu}) EXPECT_FALSE(Locale::Find(id)) << id;
 }
@@ -61,6 +65,7 @@ TEST(Locale, InstalledOnesAreDescribed) {
     EXPECT_EQ(country.localized + country.iso + country.abbreviation, u"SuisseCHCHE");
     EXPECT_EQ(swiss->ansiCodePage, u"1252");
     EXPECT_GT(InstalledLocales().size(), 200);
+    for (const InstalledLocale& locale : InstalledLocales()) EXPECT_FALSE(locale.country.iso.empty()) << locale.id;
 }
 
 TEST(StringToValue, ReadsWhatPeopleWrite) {
@@ -119,7 +124,8 @@ TEST(Coercion, ReadsOtherFormsOfDates) {
     EXPECT_EQ(DateOf(u"2024-01-02T18:00:00", LOCALE_ENGLISH_US), 45293.75);
     EXPECT_EQ(DateOf(u"13/1/2024 6 pm", LOCALE_ENGLISH_US), 45304.75);
     EXPECT_EQ(DateOf(u"January 2024", LOCALE_ENGLISH_US), 45292);
-    for (const auto* text : {u"", u"45293", u"2/30/2024", u"2024-13-01", u"24:00", u"1/2/2024 soon", u"1 2 3 4 5 6 7"})
+    for (const auto* text : {u"", u"45293", u"2/30/2024", u"2024-13-01", u"24:00", u"2024-01-02T10:30-05",
+                             u"1/2/2024 soon", u"1 2 3 4 5 6 7"})
         EXPECT_EQ(DateOf(text, LOCALE_ENGLISH_US), std::nullopt) << ToUtf8(text);
 }
 

@@ -128,6 +128,8 @@ std::size_t FindHour(const Fields& fields, const TimeTexts& texts) {
 
 bool ReadTime(std::span<const Field> numbers, Meridiem meridiem, SYSTEMTIME& time) {
     if (numbers.size() > 3) return false;
+    // The last number of "10:30-05" or "10:30.5" is no second.
+    if (numbers.size() == 3 && numbers[0].follower == u':' && numbers[1].follower != u':') return false;
     const auto at = [&](std::size_t index) { return index < numbers.size() ? numbers[index].value : WORD{0}; };
     time.wHour = at(0);
     time.wMinute = at(1);

@@ -53,7 +53,8 @@ String ReadNumberText(Read read) {
 /// What stands in a picture for a run of one letter of an ICU pattern.
 String PictureToken(char16_t letter, std::size_t count) {
     switch (letter) {
-        case u'y': return u"yyyy";
+        case u'y':
+        case u'Y': return u"yyyy";  // Some locales have the year of the week where they mean the year.
         case u'G': return u"gg";
         case u'M':
         case u'L': return String(std::min<std::size_t>(count, 4), u'M');
@@ -173,8 +174,10 @@ std::vector<std::string> AvailableLocales(bool withAliases) {
 }
 
 LCID IdOf(const std::string& locale) {
-    // ICU answers the language's identifier for a country that has none.
+    // ICU answers 0 for a language that has no identifier, and the language's for a country that has none. Its POSIX
+    // locale is not our invariant one.
     const LCID id = uloc_getLCID(locale.c_str());
+    if (id == 0 || id == LOCALE_INVARIANT) return LOCALE_CUSTOM_UNSPECIFIED;
     const std::string owner = LocaleOf(id);
     const bool own = !owner.empty() && NamePart(uloc_getCountry, owner) == NamePart(uloc_getCountry, locale);
     return own ? id : LOCALE_CUSTOM_UNSPECIFIED;

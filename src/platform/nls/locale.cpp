@@ -62,7 +62,14 @@ public:
         if (const auto known = m_byId.find(id); known != m_byId.end()) return known->second;
 
         const std::string icuName = icu_data::LocaleOf(id);
-        const Locale* locale = icuName.empty() ? nullptr : ByName(ToUtf16(icuName));
+        if (icuName.empty()) return nullptr;
+        const Locale* locale = ByName(ToUtf16(icuName));
+        // The name that goes with an identifier may have a script that the name of the data lacks.
+        if (!locale) {
+            locale = ByName(ToUtf16(icu_data::NamePart(uloc_getLanguage, icuName) + '_' +
+                                    icu_data::NamePart(uloc_getCountry, icuName)));
+            if (locale && locale->Id() != id) return nullptr;
+        }
         // For a country that it does not know, ICU falls back to the language.
         if (!locale || (id > kLargestLanguage && locale->Id() <= kLargestLanguage)) return nullptr;
         return m_byId[id] = locale;
