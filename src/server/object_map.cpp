@@ -41,6 +41,7 @@
 #include "services/file_name.h"
 #include "services/file_names.h"
 #include "services/input_device_manager.h"
+#include "services/job_message.h"
 #include "services/message_logger.h"
 #include "services/name_factory.h"
 #include "services/profiler.h"
@@ -138,6 +139,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<ZipArchive>(u"ZipArchive"),
     Row<ZipArchiveExtended>(u"ZipArchiveExtended"),
     Row<Profiler>(u"Profiler"),
+    Row<JobMessage>(u"JobMessage"),
     Row<JobMessages>(u"JobMessages"),
     Row<Time>(u"Time"),
     Row<TimeDuration>(u"TimeDuration"),

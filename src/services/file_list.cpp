@@ -13,9 +13,10 @@ std::optional<String> ExtensionOf(StringView path) {
     return dot == StringView::npos ? std::nullopt : std::optional(MakeLower(name.substr(dot + 1)));
 }
 
-String NameKey(StringView type, StringView path) {
-    const StringView name = FileNameOf(path);
-    return MakeLower(name.substr(0, name.rfind(u'.'))).append(1, u'/').append(type);
+StringView BareName(StringView path) noexcept { return FileNameOf(path).substr(0, FileNameOf(path).rfind(u'.')); }
+
+std::size_t NameHash(StringView type, StringView path) {
+    return KeyHasher()(MakeLower(BareName(path))) ^ KeyHasher()(type) << 1;
 }
 
 }  // namespace
@@ -44,18 +45,19 @@ const FileEntry* FileList::Next() noexcept {
 FileList::NameIndex FileList::MakeNameIndex() const {
     NameIndex names{{}, std::vector(m_entries.size(), kNowhere)};
     for (std::size_t i = m_entries.size(); i-- > 0;) {
-        String key = NameKey(m_entries[i]->type, m_entries[i]->path);
+        const std::size_t key = NameHash(m_entries[i]->type, m_entries[i]->path);
         if (const std::size_t* later = names.first.Lookup(key)) names.next[i] = *later;
-        names.first.SetAt(std::move(key), i);
+        names.first.SetAt(key, i);
     }
     return names;
 }
 
 bool FileList::MoveTo(StringView type, StringView path) {
     if (!m_names) m_names = MakeNameIndex();
-    const std::size_t* first = m_names->first.Lookup(NameKey(type, path));
+    const std::size_t* first = m_names->first.Lookup(NameHash(type, path));
     for (std::size_t i = first ? *first : kNowhere; i != kNowhere; i = m_names->next[i]) {
-        if (m_entries[i]->deleted) continue;
+        const FileEntry& entry = *m_entries[i];
+        if (entry.deleted || entry.type != type || !EqualsNoCase(BareName(entry.path), BareName(path))) continue;
         m_visited = i + 1;
         return true;
     }

@@ -46,9 +46,9 @@ public:
     void Clear() noexcept;
 
 private:
-    /// For each name, a chain through the positions that have it.
+    /// For each hash of a type and name, a chain through the positions that have it.
     struct NameIndex {
-        Hash<String, std::size_t> first;
+        Hash<std::size_t, std::size_t> first;
         std::vector<std::size_t> next;
     };
 

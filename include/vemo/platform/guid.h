@@ -37,7 +37,7 @@ constexpr std::optional<GUID> ParseGuid(std::basic_string_view<Char> text) noexc
 
     std::uint64_t halves[2]{};
     for (std::size_t i = 0, digits = 0; i < kShape.size(); ++i) {
-        const int c = text[i];
+        const int c = std::char_traits<Char>::to_int_type(text[i]);
         const int letter = c | 0x20;
         if (kShape[i] != 'X') {
             if (c != kShape[i]) return std::nullopt;

@@ -1,6 +1,6 @@
 #include "engines/vbscript/builtins.h"
 #include "platform/automation/ole_date.h"
-#include "platform/system/seams.h"
+#include "platform/zones/local_time.h"
 
 namespace vemo::vbscript {
 namespace {
@@ -45,12 +45,7 @@ SYSTEMTIME FieldsOf(const Value& date) {
     return time;
 }
 
-Date LocalNow() {
-    const std::time_t now = system_clock::to_time_t(Now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return DateAt(sys_seconds(seconds(now + local.tm_gmtoff)));
-}
+Date LocalNow() { return DateAt(floor<seconds>(FromSystemTime(GetLocalTime()).value())); }
 
 Date DateSerial(LONGLONG year, LONGLONG month, LONGLONG day) {
     if (year >= 0 && year < 100) year += year < 30 ? 2000 : 1900;

@@ -12,6 +12,8 @@ template <class... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+template <class... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 void NoteElement(Elements& array, const Value& element) {
     if (const auto* inner = std::get_if<Array>(&element))
