@@ -27,10 +27,12 @@ public:
         return Read();
     }
 
-    HRESULT TakeValue(Variant& value, LONG& decimals) {
-        RETURN_IF_FAILED(m_tokens.Value(value));
-        decimals = m_tokens.Number().decimals;
-        return Read();
+    template <class Add>
+    HRESULT TakeValue(Add add) {
+        auto value = m_tokens.Value<JSONValue>();
+        value.SetHint(m_tokens.Number().decimals);
+        RETURN_IF_FAILED(Read());
+        return add(std::move(value));
     }
 
 private:
@@ -56,8 +58,12 @@ public:
         return name.get() ? S_OK : E_FAIL;
     }
 
-    HRESULT TakeValue(Variant& value, LONG& decimals) noexcept {
-        return m_reader2 ? m_reader2->ReadValueEx(&value, &decimals) : m_reader.ReadValue(&value);
+    template <class Add>
+    HRESULT TakeValue(Add add) {
+        Variant value;
+        LONG decimals = JSONValue::kNoHint;
+        RETURN_IF_FAILED(m_reader2 ? m_reader2->ReadValueEx(&value, &decimals) : m_reader.ReadValue(&value));
+        return add(JSONValue(std::move(value), decimals));
     }
 
 private:
@@ -120,11 +126,7 @@ private:
         const LONG type = m_tokens.Type();
         if (type == vemoJSONStartOfObject) return TakeNested<JSONObject>(parent, depth + 1, add);
         if (type == vemoJSONStartOfArray) return TakeNested<JSONArray>(parent, depth + 1, add);
-        if (type < vemoJSONString || type > vemoJSONNull) return E_UNEXPECTED;
-        Variant value;
-        LONG decimals = JSONValue::kNoHint;
-        RETURN_IF_FAILED(m_tokens.TakeValue(value, decimals));
-        return add(JSONValue(std::move(value), decimals));
+        return type >= vemoJSONString && type <= vemoJSONNull ? m_tokens.TakeValue(add) : E_UNEXPECTED;
     }
 
     template <class Node, class Add>

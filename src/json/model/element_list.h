@@ -13,6 +13,9 @@ class ElementList {
 public:
     ElementList() noexcept = default;
     ElementList(const ElementList&) = delete;
+    ~ElementList() {
+        if (m_spilled) Clear();
+    }
 
     std::size_t Size() const noexcept { return m_size; }
     const JSONValue& operator[](std::size_t index) const noexcept { return Cells()[index]; }
@@ -33,8 +36,9 @@ public:
         --m_size;
     }
 
+    /// Front to back, the order in which the cells' blocks were allocated.
     void Clear() noexcept {
-        while (m_size > 0) Erase(m_size - 1);
+        std::for_each_n(Cells(), std::exchange(m_size, 0), [](JSONValue& cell) { cell = JSONValue(); });
     }
 
 private:

@@ -24,8 +24,14 @@ public:
         std::memcpy(static_cast<void*>(&m_bits), static_cast<VARIANT*>(&value), sizeof m_bits);
         value.vt = VT_EMPTY;
         if (m_bits.type == VT_DECIMAL) return;
-        m_bits.decimals = static_cast<std::int8_t>(decimals >= 0 && decimals <= INT8_MAX ? decimals : kNoHint);
+        SetHint(decimals);
         m_bits.kind = Kind::Other;
+    }
+
+    /// Any type but a DECIMAL from its bits, as for a `Variant`.
+    template <class T>
+    JSONValue(VARTYPE type, T bits) noexcept : m_bits{type, kNoHint, Kind::Other, 0, {nullptr}} {
+        std::memcpy(&m_bits.node, &bits, sizeof(T));  // NOLINT(bugprone-sizeof-expression): a pointer's bits are meant
     }
 
     /// `Node` is `JSONObject` or `JSONArray`.
@@ -45,6 +51,11 @@ public:
     VARTYPE Type() const noexcept { return m_bits.type; }
     bool IsNull() const noexcept { return Type() == VT_EMPTY || Type() == VT_NULL; }
     LONG Hint() const noexcept { return Type() == VT_R8 || Type() == VT_R4 ? m_bits.decimals : kNoHint; }
+
+    /// Not for a DECIMAL.
+    void SetHint(LONG decimals) noexcept {
+        m_bits.decimals = static_cast<std::int8_t>(decimals >= 0 && decimals <= INT8_MAX ? decimals : kNoHint);
+    }
 
     /// Takes over the hint of the value that this one replaces, unless it has its own.
     void InheritHint(const JSONValue& replaced) noexcept {

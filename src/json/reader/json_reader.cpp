@@ -70,8 +70,8 @@ HRESULT JSONReader::ReadValueEx(VARIANT* value, LONG* decimals) noexcept try {
         if (m_tokens.Type() == vemoJSONStartOfObject) return ReadAsText<IJSONObject>(*this, CLSID_JSONObject, *value);
         if (m_tokens.Type() == vemoJSONStartOfArray) return ReadAsText<IJSONArray>(*this, CLSID_JSONArray, *value);
     }
-    Variant read;
-    RETURN_IF_FAILED(m_tokens.Value(read));
+    if (!m_tokens.IsScalar()) return E_UNEXPECTED;
+    auto read = m_tokens.Value<Variant>();
     if (decimals && read.vt == VT_R8) *decimals = m_tokens.Number().decimals;
     const HRESULT result = m_tokens.Read();
     if (SUCCEEDED(result)) *value = read.detach();

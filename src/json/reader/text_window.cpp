@@ -46,6 +46,11 @@ std::size_t LastSequenceSize(std::string_view bytes) noexcept {
     return 0;
 }
 
+/// Decoding turns each fault into U+FFFD, and looking for its low byte is much quicker than checking the sequences.
+bool MayHoldReplacement(StringView units) noexcept {
+    return std::memchr(units.data(), 0xFD, units.size() * sizeof units[0]);
+}
+
 }  // namespace
 
 void TextWindow::Copy(StringView text) {
@@ -102,11 +107,14 @@ HRESULT TextWindow::Decode(std::size_t skipped) {
     const std::size_t heldBack = !m_isUtf8 ? bytes.size() % 2 : m_complete ? 0 : LastSequenceSize(bytes);
     bytes.remove_suffix(heldBack);
     if (m_isUtf8) {
-        if ((bytes.empty() && m_complete) || !IsValidUtf8(bytes)) {
+        char16_t* const units = MakeRoom(bytes.size());
+        char16_t* const end = DecodeUtf8(bytes, units);
+        if ((bytes.empty() && m_complete) || (MayHoldReplacement({units, end}) && !IsValidUtf8(bytes))) {
+            EndAt(units);
             m_fault = Fault::InvalidUtf8;
             return E_INVALIDARG;
         }
-        EndAt(DecodeUtf8(bytes, MakeRoom(bytes.size())));
+        EndAt(end);
     } else {
         if (bytes.empty() && m_complete) return E_FAIL;
         char16_t* const units = MakeRoom(bytes.size() / 2);

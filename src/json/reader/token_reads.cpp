@@ -35,7 +35,7 @@ T TruncateSaturating(double value) noexcept {
 }  // namespace
 
 HRESULT TokenAs(Tokenizer& tokens, BString& value) {
-    if (tokens.Type() < vemoJSONString || tokens.Type() > vemoJSONNull) return E_UNEXPECTED;
+    if (!tokens.IsScalar()) return E_UNEXPECTED;
     const StringView text = tokens.Type() == vemoJSONString ? tokens.Content() : tokens.Text();
     value = text.empty() ? BString() : BString(text);
     return S_OK;

@@ -32,18 +32,6 @@ constexpr bool EndsScalar(char16_t unit) noexcept {
 /// A lack of memory is no fault of the text, and keeps its code.
 constexpr HRESULT AsParseFailure(HRESULT result) noexcept { return result == E_OUTOFMEMORY ? result : E_UNEXPECTED; }
 
-Variant IntegerValue(LONGLONG value) noexcept {
-    return std::in_range<LONG>(value) ? Variant(static_cast<LONG>(value)) : Variant(value);
-}
-
-Variant LongIntegerValue(StringView text, double nearest) noexcept {
-    const bool negative = text.starts_with(u'-');
-    bool overflow = false;
-    const ULONGLONG magnitude = AsUInt64(text.substr(negative), &overflow);
-    if (overflow || (negative && magnitude > 1ULL << 63)) return Variant(nearest);
-    return negative || magnitude <= INT64_MAX ? IntegerValue(AsInt64(text)) : Variant(VT_UI8, magnitude);
-}
-
 }  // namespace
 
 HRESULT Tokenizer::Start(BSTR text, bool copy) {
@@ -251,28 +239,6 @@ HRESULT Tokenizer::PropertyName(StringView& name) {
     if (m_at.state != InPropertyName) return Fail(u"Expected property name");
     name = Content();
     return name.empty() ? Fail(u"GetToken failed") : S_OK;
-}
-
-HRESULT Tokenizer::Value(Variant& value) {
-    const ParsedNumber& number = m_at.number;
-    const auto become = [&](Variant made) { static_cast<VARIANT&>(value) = made.detach(); };
-    switch (m_at.type) {
-        case vemoJSONString: {
-            const StringView content = Content();
-            become(Variant(content.empty() ? BString() : BString(content)));
-            return S_OK;
-        }
-        case vemoJSONNumber:
-            switch (number.form) {
-                case ParsedNumber::Form::Integer: become(IntegerValue(number.integer)); break;
-                case ParsedNumber::Form::LongInteger: become(LongIntegerValue(Text(), number.value)); break;
-                default: become(Variant(number.value));
-            }
-            return S_OK;
-        case vemoJSONBoolean: become(Variant(number.value != 0)); return S_OK;
-        case vemoJSONNull: return S_OK;
-        default: return E_UNEXPECTED;
-    }
 }
 
 HRESULT Tokenizer::MoveTo(Position position) noexcept {

@@ -53,6 +53,7 @@ public:
     HRESULT Skip() { return Advance(true); }
 
     vemoJSONTokenType Type() const noexcept { return m_at.type; }
+    bool IsScalar() const noexcept { return m_at.type >= vemoJSONString && m_at.type <= vemoJSONNull; }
     ParseState State() const noexcept { return m_at.state; }
     const ParsedNumber& Number() const noexcept { return m_at.number; }
     const TextWindow& Window() const noexcept { return m_window; }
@@ -63,8 +64,9 @@ public:
     StringView Content();
     /// The content of a property name; a reported failure for any other token and for an empty name.
     HRESULT PropertyName(StringView& name);
-    /// The value of a string, number, Boolean or null; E_UNEXPECTED for any other token. `value` must be empty.
-    HRESULT Value(Variant& value);
+    /// The value of a scalar as a `Variant`, or as anything else that takes over a type and its bits.
+    template <class Holder>
+    Holder Value();
 
     const Position& Where() const noexcept { return m_at; }
     /// E_INVALIDARG for a position beyond the text.
@@ -92,5 +94,21 @@ private:
     Position m_at;
     String m_unescaped;
 };
+
+template <class Holder>
+Holder Tokenizer::Value() {
+    using Form = ParsedNumber::Form;
+    const ParsedNumber& number = m_at.number;
+    if (m_at.type == vemoJSONString) {
+        const StringView content = Content();
+        return Holder(VT_BSTR, content.empty() ? nullptr : BString(content).detach());
+    }
+    if (m_at.type == vemoJSONBoolean) return Holder(VT_BOOL, ToVariantBool(number.value != 0));
+    if (m_at.type != vemoJSONNumber) return Holder();
+    if (number.form == Form::Unsigned) return Holder(VT_UI8, number.integer);
+    if (number.form != Form::Integer) return Holder(VT_R8, number.value);
+    if (std::in_range<LONG>(number.integer)) return Holder(VT_I4, static_cast<LONG>(number.integer));
+    return Holder(VT_I8, number.integer);
+}
 
 }  // namespace vemo::json

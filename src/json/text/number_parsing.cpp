@@ -17,6 +17,19 @@ bool ParsePlainDouble(StringView text, double& value) noexcept {
     return parsed.ec == std::errc() && parsed.ptr == end;
 }
 
+void ReadInteger(StringView text, ParsedNumber& number) noexcept {
+    using enum ParsedNumber::Form;
+    const bool negative = text.starts_with(u'-');
+    bool overflow = false;
+    const ULONGLONG magnitude = AsUInt64(text.substr(negative), &overflow);
+    number.integer = static_cast<LONGLONG>(negative ? 0 - magnitude : magnitude);
+    if (overflow || (negative && magnitude > 1ULL << 63)) {
+        number.form = Huge;
+    } else {
+        number.form = negative || magnitude <= INT64_MAX ? Integer : Unsigned;
+    }
+}
+
 }  // namespace
 
 HRESULT ParseNumber(StringView text, ParsedNumber& number) {
@@ -32,7 +45,7 @@ HRESULT ParseNumber(StringView text, ParsedNumber& number) {
         parsed.form = ParsedNumber::Form::Fraction;
         parsed.decimals = static_cast<LONG>(std::min<std::size_t>(text.size() - point, INT32_MAX));
     } else {
-        parsed.form = ParsedNumber::Form::LongInteger;
+        ReadInteger(text, parsed);
     }
     number = parsed;
     return S_OK;

@@ -11,9 +11,10 @@ namespace vemo::json {
 
 struct ParsedNumber {
     enum class Form : BYTE {
-        Integer,      ///< Digits alone, and `integer` holds them.
-        LongInteger,  ///< Anything else without a point or an exponent.
-        Fraction,     ///< With a point and no exponent.
+        Integer,   ///< Without a point or an exponent, and `integer` holds it.
+        Unsigned,  ///< Larger: `integer` holds its bits.
+        Huge,      ///< Beyond 64 bits.
+        Fraction,  ///< With a point and no exponent.
         Exponent,
         NotANumber,
     };

@@ -147,7 +147,7 @@ HRESULT Emitter::Double(const Name& name, double value) {
 
 HRESULT Emitter::Rounded(const Name& name, double value, LONG decimals) {
     if (decimals < 0 || decimals > kMostDecimals) return Double(name, value);
-    // An element keeps the decimals that were asked for: coordinates must not be cut by a limit meant for attributes.
+    // The limit binds members only: callers that write coordinates rely on an element keeping its decimals.
     if (name) decimals = std::min<LONG>(decimals, m_maxDecimals);
     return Real(name, value, [=](double finite, char* out) { return FormatDouble(finite, decimals, out); });
 }
