@@ -87,6 +87,18 @@ TEST(TypedArrays, MeetJsonElementsOfAnotherType) {
     EXPECT_EQ(Get(sets, &IPropertySetArray::get_Count), 1);
 }
 
+TEST(JobMessages, HaveAnXmlFormButNoneInJson) {
+    const auto message = Create<IJobMessage>(CLSID_JobMessage);
+    ASSERT_OK(message->put_Description(u"started"_bstr));
+    const auto messages = Filled<IJobMessages>(CLSID_JobMessages, nullptr, message.get());
+    EXPECT_TRUE(AreEqual(messages, Get(messages, &IClone::Clone)));
+    EXPECT_TRUE(AreEqual(ThroughXml(messages), Filled<IJobMessages>(CLSID_JobMessages, message.get())));
+
+    const auto json = Create<IJSONArray>(CLSID_JSONArray);
+    ASSERT_OK(As<IJSONArraySerialize>(messages)->ToJSON(nullptr, json.get()));
+    EXPECT_EQ(Get(json, &IJSONArray::get_Count), 0);
+}
+
 TEST(Array, TakesItsXmlTypeFromItsElementType) {
     const auto array = Filled<IArray>(CLSID_Array, SetOf({{u"a", Variant(1)}}).get());
     ASSERT_OK(As<IXMLArray>(array)->put_ElementTypeName(u"PropertySet"_bstr));
@@ -135,6 +147,15 @@ TEST(PropertySet, GoesThroughXml) {
     const std::string pair = "/*/PropertyArray/PropertySetProperty";
     EXPECT_EQ(XPath(SetOf({{u"Port", Variant(80)}}), "concat(" + pair + "/Key, " + pair + "/Value)"), "Port80");
     EXPECT_THROW(XmlOf(SetOf({{u"a", Variant(Create<IUnknown>(CLSID_Set).get())}})), std::exception);
+}
+
+TEST(PropertySetProperty, RefusesAStringArrayInASoapMessage) {
+    const auto pair = Create<IPropertySetProperty>(CLSID_PropertySetProperty);
+    EXPECT_RESULT(pair->put_Key(u""_bstr), E_INVALIDARG);
+    ASSERT_OK(pair->put_Value(Strings({u"a"})));
+    const auto parameters = Get(Create<ISystemMessage>(CLSID_Message), &ISystemMessage::get_Parameters);
+    EXPECT_RESULT(As<IXMLSerialize>(pair)->Serialize(parameters.get()), E_FAIL);
+    EXPECT_EQ(TakeErrorDescription(), u"VT_ARRAY | VT_BSTR properties are not supported for SOAP serialization.");
 }
 
 TEST(PropertySet, WritesWhatJsonCanHold) {
