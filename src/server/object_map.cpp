@@ -15,6 +15,20 @@
 #include "collections/set.h"
 #include "collections/uid.h"
 #include "collections/vector/variant_vector.h"
+#include "formats/angle_format.h"
+#include "formats/angular_converter.h"
+#include "formats/currency_format.h"
+#include "formats/custom_number_format.h"
+#include "formats/direction_format.h"
+#include "formats/fraction_format.h"
+#include "formats/lat_lon_format.h"
+#include "formats/numeric_format.h"
+#include "formats/percentage_format.h"
+#include "formats/rate_format.h"
+#include "formats/scale_format.h"
+#include "formats/scientific_format.h"
+#include "formats/talvik_locale.h"
+#include "formats/unit_converter.h"
 #include "json/amf/amf_writer.h"
 #include "json/json_converter.h"
 #include "json/model/json_array.h"
@@ -94,6 +108,13 @@ constexpr ObjectMapEntry Row(const char16_t* name, const CATID* category = nullp
 constexpr ObjectMapEntry kObjectMap[] = {
     Row<ComponentCategoryManager>(u"ComponentCategoryManager"),
     Row<CompressedFileStream>(u"CompressedFileStream"),
+    Row<CurrencyFormat>(u"CurrencyFormat"),
+    Row<CustomNumberFormat>(u"CustomNumberFormat"),
+    Row<AngleFormat>(u"AngleFormat"),
+    Row<PercentageFormat>(u"PercentageFormat"),
+    Row<FractionFormat>(u"FractionFormat"),
+    Row<ScientificFormat>(u"ScientificFormat"),
+    Row<RateFormat>(u"RateFormat"),
     Row<DateFormat>(u"DateFormat"),
     Row<SystemHelper, SingletonClassFactory>(u"SystemHelper"),
     Row<ShortcutName>(u"ShortcutName"),
@@ -109,6 +130,9 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<UID>(u"UID"),
     Row<CategoryFactory>(u"CategoryFactory"),
     Row<BaseStatistics>(u"BaseStatistics"),
+    Row<NumericFormat>(u"NumericFormat"),
+    Row<DirectionFormat>(u"DirectionFormat"),
+    Row<LatLonFormat>(u"LatLonFormat"),
     Row<FileStream>(u"FileStream"),
     Row<BufferedFileStream>(u"BufferedFileStream"),
     Row<UnbufferedFileStream>(u"UnbufferedFileStream"),
@@ -131,9 +155,12 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<PropertySetProperty>(u"PropertySetProperty"),
     Row<PropertySetPropertyArray>(u"PropertySetPropertyArray"),
     Row<PropertySetArray>(u"PropertySetArray"),
+    Row<UnitConverter>(u"UnitConverter"),
+    Row<AngularConverter>(u"AngularConverter"),
     Row<ObjectCopy>(u"ObjectCopy"),
     Row<XMLPersistedObject>(u"XMLPersistedObject"),
     Row<MessageLogger, SingletonClassFactory>(u"MessageLogger"),
+    Row<ScaleFormat>(u"ScaleFormat"),
     Row<XmlNamespaceUtils>(u"XmlNamespaceUtils"),
     Row<EnvironmentManager, SingletonClassFactory>(u"EnvironmentManager"),
     Row<ZipArchive>(u"ZipArchive"),
@@ -141,6 +168,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<Profiler>(u"Profiler"),
     Row<JobMessage>(u"JobMessage"),
     Row<JobMessages>(u"JobMessages"),
+    Row<TalvikLocale>(u"TalvikLocale"),
     Row<Time>(u"Time"),
     Row<TimeDuration>(u"TimeDuration"),
     Row<TimeInstant>(u"TimeInstant"),

@@ -1,0 +1,39 @@
+#include "formats/currency_format.h"
+
+#include <cmath>
+
+#include "formats/decimal.h"
+#include "hubkit/string_to_value.h"
+#include "platform/nls/product_locale.h"
+
+namespace vemo {
+
+HRESULT CurrencyFormat::ValueToString(double value, BSTR* text) noexcept try {
+    constexpr std::size_t kLongestAmount = 126;
+    RETURN_IF_NULL(text);
+    if (!std::isfinite(value)) return E_FAIL;
+    const NumberLayout& layout = Locale::User().Currency();
+    const Decimal number = Decimal(value).RoundToDecimals(layout.fractionDigits);
+    String amount = number.IsNegative() ? layout.negativePrefix : layout.positivePrefix;
+    number.AppendTo(amount, layout, layout.fractionDigits, true);
+    amount += number.IsNegative() ? layout.negativeSuffix : layout.positiveSuffix;
+    return amount.size() <= kLongestAmount ? CopyOut(amount, text) : E_FAIL;
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT CurrencyFormat::StringToValue(BSTR text, double* value) noexcept try {
+    const NumberLayout& layout = VEMOLocale::Product().Currency();
+    const char16_t negative = layout.negativePrefix.starts_with(u'(') ? u'(' : layout.negativeSign[0];
+    return CopyOut(vemo::StringToValue(ViewToNul(text), layout.decimal.front(), negative), value);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT CurrencyFormat::Increment(double value, double* next) noexcept try {
+    return CopyOut(value + std::pow(10.0, -VEMOLocale::Product().Currency().fractionDigits), next);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+}  // namespace vemo

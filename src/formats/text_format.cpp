@@ -1,0 +1,30 @@
+#include "formats/text_format.h"
+
+#include "hubkit/string_to_value.h"
+
+namespace vemo {
+
+HRESULT TextFormat::ValueToString(double value, BSTR* text) noexcept try {
+    RETURN_IF_NULL(text);
+    *text = nullptr;
+    return CopyOut(TextOf(value), text);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT TextFormat::StringToValue(BSTR text, double* value) noexcept try {
+    return CopyOut(ValueOf(ViewToNul(text)), value);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+HRESULT TextFormat::Increment(double value, double* next) noexcept try {
+    RETURN_IF_FAILED(CopyOut(value, next));
+    return CopyOut(Next(value), next);
+} catch (...) {
+    return CurrentExceptionResult();
+}
+
+double TextFormat::ValueOf(StringView text) const { return vemo::StringToValue(text); }
+
+}  // namespace vemo
