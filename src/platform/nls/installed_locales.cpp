@@ -83,6 +83,7 @@ std::vector<InstalledLocale> ListLocales(const std::string& userInterface) {
             byId[locale->Id()] = locale;
     }
     std::vector<InstalledLocale> list;
+    list.reserve(byId.size());
     for (const auto& [id, locale] : byId) list.push_back(Describe(*locale, userInterface));
     return list;
 }
