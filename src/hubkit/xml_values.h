@@ -14,7 +14,7 @@ inline constexpr VARTYPE kByteArrayType = VT_ARRAY | VT_UI1;
 /// The ASCII text of a Boolean, a number or a date.
 class XmlScalarText {
 public:
-    /// E_INVALIDARG for a date outside the years 100 to 9999, and for a type that has no XML Schema name or no bound.
+    /// E_INVALIDARG for a date that has no calendar fields, and for a type that has no XML Schema name or no bound.
     HRESULT Format(const VARIANT& value) noexcept;
 
     std::string_view view() const noexcept { return {m_text.data(), m_length}; }

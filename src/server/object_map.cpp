@@ -83,6 +83,7 @@
 #include "time/time_zone_rule.h"
 #include "time/timestamp_offset.h"
 #include "xml/attributes.h"
+#include "xml/file_log.h"
 #include "xml/flags.h"
 #include "xml/namespace_utils.h"
 #include "xml/namespaces.h"
@@ -90,6 +91,7 @@
 #include "xml/reader.h"
 #include "xml/serializer.h"
 #include "xml/stream.h"
+#include "xml/text_reader.h"
 #include "xml/type_mapper.h"
 #include "xml/writer.h"
 
@@ -169,6 +171,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<JobMessage>(u"JobMessage"),
     Row<JobMessages>(u"JobMessages"),
     Row<TalvikLocale>(u"TalvikLocale"),
+    Row<XMLFileLog>(u"XMLFileLog"),
     Row<Time>(u"Time"),
     Row<TimeDuration>(u"TimeDuration"),
     Row<TimeInstant>(u"TimeInstant"),
@@ -193,6 +196,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<RESTParameters>(u"RESTParameters"),
     Row<XMLStream>(u"XMLStream"),
     Row<XMLReader>(u"XMLReader"),
+    Row<XMLTextReader>(u"XMLTextReader"),
     Row<XMLAttributes>(u"XMLAttributes"),
     Row<XMLNamespaces>(u"XMLNamespaces"),
     Row<XMLTypeMapper, SingletonClassFactory>(u"XMLTypeMapper"),

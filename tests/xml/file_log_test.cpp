@@ -1,0 +1,68 @@
+#include <unistd.h>
+
+#include "documents.h"
+
+namespace vemo::test {
+namespace {
+
+HRESULT Init(const ComPtr<ILog2>& log, LONG limit = 1, BSTR name = u"log"_bstr) {
+    return As<IXMLFileLog>(log)->Init(limit, 3, PathText(ScratchPath()), name);
+}
+
+ComPtr<ILog2> OpenLog(LONG limit = 1) {
+    auto log = Create<ILog2>(CLSID_XMLFileLog);
+    Require(Init(log, limit));
+    return log;
+}
+
+std::string MessageCount() { return RunCommand("xmllint --noent --xpath 'count(/Log/Msg)' log.xml"); }
+
+TEST(XMLFileLog, AppendsOneLineForEachMessageOfItsLevel) {
+    using namespace std::chrono;
+    const ScopedClock clock(sys_days(2020y / January / 2) + 3h + 250ms);
+    WriteFile(ScratchPath("log.xml"), std::string(500, 'x'));
+    EXPECT_OK(OpenLog()->AddMessage(1, 42, u"disk\r\na<b"_bstr));
+
+    const auto log = OpenLog();
+    EXPECT_EQ(Get(log, &ILog::IsLogging, 4), VARIANT_FALSE);
+    EXPECT_OK(log->AddMessage(4, 0, u"dropped"_bstr));
+    EXPECT_RESULT(Init(log, 1, u"../log"_bstr), E_INVALIDARG);
+    EXPECT_RESULT(Init(log, 1, u"a\"b"_bstr), E_INVALIDARG);
+    EXPECT_RESULT(As<IXMLFileLog>(log)->Init(1, 3, PathText(ScratchPath("missing")), u"log"_bstr), E_FAIL);
+    EXPECT_OK(log->AddMessageEx(0, u"Load"_bstr, -7, -1, u"second"_bstr));
+
+    const std::string ids = " process='" + std::to_string(getpid()) + "' thread='" + std::to_string(gettid()) + "'";
+    EXPECT_EQ(ReadFile(ScratchPath("log.dat")), "<Msg time='2020-01-02T03:00:00' level='Error' code='42'" + ids +
+                                                    " elapsed='0.0000'>disk  a&lt;b</Msg>\r\n"
+                                                    "<Msg time='2020-01-02T03:00:00' code='-7'" +
+                                                    ids + " method='Load'>second</Msg>\r\n");
+    EXPECT_EQ(
+        ReadFile(ScratchPath("log.xml")),
+        R"(<?xml version="1.0" encoding="utf-8" ?><!DOCTYPE Log [<!ENTITY data SYSTEM "log.dat">]><Log>&data;</Log>)");
+
+    const auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
+    ASSERT_OK(reader->ReadFrom(PathText(ScratchPath("log.xml"))));
+    ASSERT_OK(reader->AdvanceToElementWithoutNamespace(u"Msg"_bstr));
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadText), u"disk  a<b");
+}
+
+TEST(XMLFileLog, StartsAfreshOnceTheFileHasPassedTheLimit) {
+    const auto huge = OpenLog(4096);
+    EXPECT_OK(huge->AddMessage(1, 0, Text(std::string(1 << 20, 'x'))));
+    EXPECT_OK(huge->AddMessage(1, 0, u"kept"_bstr));
+    EXPECT_EQ(MessageCount(), "2\n");
+    EXPECT_OK(OpenLog(1)->AddMessage(1, 0, u"alone"_bstr));
+    EXPECT_EQ(MessageCount(), "1\n");
+}
+
+TEST(XMLFileLog, StaysWellFormedWhenWritesFail) {
+    SweepWrites([] {
+        const auto log = Create<ILog2>(CLSID_XMLFileLog);
+        RETURN_IF_FAILED(Init(log));
+        return log->AddMessage(1, 0, u"message"_bstr) == S_OK ? S_OK : kWrongResult;
+    });
+    EXPECT_EQ(MessageCount(), "1\n");
+}
+
+}  // namespace
+}  // namespace vemo::test

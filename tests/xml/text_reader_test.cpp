@@ -1,0 +1,158 @@
+#include "documents.h"
+
+namespace vemo::test {
+namespace {
+
+ComPtr<IXMLTextReader> Open(const std::string& xml, HRESULT expected = S_OK) {
+    WriteFile(ScratchPath("dé/doc.xml"), xml);
+    auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
+    EXPECT_RESULT(reader->ReadFrom(PathText(ScratchPath("dé/doc.xml"))), expected) << xml.substr(0, 200);
+    return reader;
+}
+
+String NameOf(const ComPtr<IXMLTextReader>& reader) { return Get(reader, &IXMLTextReader::get_LocalName); }
+
+String NextName(const ComPtr<IXMLTextReader>& reader) {
+    Get(reader, &IXMLTextReader::Read);
+    return NameOf(reader);
+}
+
+HRESULT ReadAll(const ComPtr<IXMLTextReader>& reader) {
+    VARIANT_BOOL found = VARIANT_TRUE;
+    HRESULT result = S_OK;
+    while (result == S_OK) result = reader->Read(&found);
+    return result;
+}
+
+TEST(XMLTextReader, StopsOnEachStartTagOnce) {
+    const auto reader = Open("<root><!--c--><a/><?p?><b>x<!--c-->y</b><c>1<d/>2</c><e>12</e></root><!--c-->");
+    EXPECT_EQ(NameOf(reader), u"root");
+    EXPECT_EQ(NextName(reader), u"a");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadText), u"");
+    EXPECT_EQ(NextName(reader), u"b");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadText), u"xy");
+    EXPECT_EQ(NextName(reader), u"c");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadText), u"");
+    EXPECT_EQ(NextName(reader), u"e");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadInteger), 12);
+    EXPECT_EQ(Get(reader, &IXMLTextReader::get_EOF), VARIANT_FALSE);
+
+    LONG number = 0;
+    EXPECT_RESULT(reader->ReadInteger(&number), E_UNEXPECTED);
+    EXPECT_EQ(TakeErrorDescription(), u"Unexpected end of file reached while reading element e.");
+    EXPECT_RESULT(ReadAll(reader), S_FALSE);
+    EXPECT_EQ(NameOf(reader), u"");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::get_EOF), VARIANT_TRUE);
+}
+
+TEST(XMLTextReader, AdvancesAndSkipsByNameAndDepth) {
+    const auto reader = Open("<r><b xmlns='u'><b><b/></b><x/></b><p:c xmlns:p='v' p:k='1' n='2'/><b/></r>");
+    ASSERT_OK(reader->AdvanceToElement(u"b"_bstr, u"u"_bstr));
+    ASSERT_OK(reader->AdvanceToElement(u"b"_bstr, u"u"_bstr));
+    ASSERT_OK(reader->SkipToEndElement());
+    EXPECT_EQ(NextName(reader), u"c");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::get_Prefix), u"p");
+    EXPECT_EQ(Get(Get(reader, &IXMLTextReader::get_Namespaces), &IXMLNamespaces::get_NamespaceCount), 1);
+    const auto attributes = Get(reader, &IXMLTextReader::get_Attributes);
+    EXPECT_EQ(Get(attributes, &IXMLAttributes::FindAttribute, u"k"_bstr, u"v"_bstr), 0);
+    EXPECT_EQ(Get(attributes, &IXMLAttributes::FindAttribute, u"n"_bstr, nullptr), 1);
+
+    ASSERT_OK(reader->AdvanceToElementWithoutNamespace(u"b"_bstr));
+    EXPECT_RESULT(reader->LookupNamespaceURI(u"p"_bstr, BString().put()), E_INVALIDARG);
+    EXPECT_RESULT(reader->AdvanceToElement(u"b"_bstr, u"u"_bstr), E_INVALIDARG);
+    EXPECT_EQ(TakeErrorDescription(), u"AdvanceToElement: unable to find xml element ({u}:b not found in xml doc).");
+    EXPECT_RESULT(reader->AdvanceToElementWithoutNamespace(u"b"_bstr), E_UNEXPECTED);
+    EXPECT_RESULT(reader->SkipToEndElement(), E_FAIL);
+}
+
+TEST(XMLTextReader, HandsOutAnElementWithTheNamespacesInScope) {
+    const auto reader =
+        Open("<r xmlns:p='a&amp;b' xmlns:w='w'><p:a k=\"'\">1<p:a n='2' xmlns='u'/>&lt;</p:a><e/><f/></r>");
+    EXPECT_EQ(NextName(reader), u"a");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadElement),
+              u"<p:a xmlns:w=\"w\" xmlns:p=\"a&amp;b\" k=\"&apos;\">1<p:a xmlns=\"u\" n=\"2\"></p:a>&lt;</p:a>");
+    EXPECT_EQ(NextName(reader), u"e");
+    EXPECT_EQ(Get(reader, &IXMLTextReader::ReadElement), u"<e xmlns:w=\"w\" xmlns:p=\"a&amp;b\"></e>");
+    EXPECT_EQ(NextName(reader), u"f");
+}
+
+TEST(XMLTextReader, TypesAValueByItsMarks) {
+    const std::tuple<const char*, HRESULT, VARTYPE> kCases[] = {
+        {"/>", S_OK, VT_BSTR},
+        {"xsi:nil='true'/>", S_OK, VT_NULL},
+        {"xsi:type='xsd:base64Binary'/>", S_OK, kByteArrayType},
+        {"xsi:type='xsd:double'>1.5</v>", S_OK, VT_R8},
+        {"xsi:type='xsd:long'>1</v>", E_FAIL, VT_EMPTY},
+    };
+    for (const auto& [rest, result, type] : kCases) {
+        Variant value;
+        EXPECT_RESULT(Open("<v" + kSchemaDeclarations + " " + rest)->ReadVariant(&value), result) << rest;
+        EXPECT_EQ(value.vt, type) << rest;
+    }
+}
+
+TEST(XMLTextReader, TellsWhyItCannotRead) {
+    const auto reader = Open("<r>\n<a></b></r>");
+    EXPECT_RESULT(reader->ReadFrom(PathText(ScratchPath("missing"))), E_INVALIDARG);
+    EXPECT_EQ(TakeErrorDescription(), u"File not found.");
+    EXPECT_EQ(NextName(reader), u"a");
+    EXPECT_RESULT(ReadAll(reader), E_INVALIDARG);
+    EXPECT_TRUE(TakeErrorDescription().starts_with(u"Fatal error parsing xml. Line = 2, char = 6. Reason: "));
+    EXPECT_RESULT(reader->ReadText(BString().put()), E_INVALIDARG);
+
+    for (const char* xml : {"", "text", "<?xml version='1.x'?><a/>"}) {
+        Open(xml, E_FAIL);
+        EXPECT_EQ(TakeErrorDescription(), u"Unable to parse xml document.");
+    }
+    EXPECT_RESULT(ReadAll(Create<IXMLTextReader>(CLSID_XMLTextReader)), E_UNEXPECTED);
+}
+
+TEST(XMLTextReader, OpensOnlyPlainFilesBesideTheDocument) {
+    WriteFile(ScratchPath("secret"), "secret");
+    WriteFile(ScratchPath("dé/part"), "beside");
+    WriteFile(ScratchPath("dé/broken.dtd"), "<!BROKEN");
+    RunCommand("ln -s ../secret dé/link; mkfifo dé/pipe");
+    const auto including = [](const std::string& name) {
+        return Open("<!DOCTYPE r SYSTEM 'broken.dtd' [<!ENTITY i '!'><!ENTITY e SYSTEM '" + name + "'>]><r>&e;&i;</r>");
+    };
+    EXPECT_EQ(Get(including("part"), &IXMLTextReader::ReadText), u"beside!");
+    for (const std::string& name : std::vector<std::string>{"../secret", ScratchPath("secret"), "link", "pipe", "..",
+                                                            "file://" + ScratchPath("secret"), "http://127.0.0.1:9/"})
+        EXPECT_RESULT(including(name)->ReadText(BString().put()), E_INVALIDARG) << name;
+    Open("<!DOCTYPE r [<!ENTITY % e SYSTEM '../secret'>%e;]><r/>", E_FAIL);
+}
+
+TEST(XMLTextReader, BoundsTheExpansionOfEntities) {
+    const auto bomb = [](const std::string& kind, const std::string& reference) {
+        std::string dtd = "<!DOCTYPE r [<!ENTITY " + kind + "e0 ' '>";
+        for (int level = 1; level <= 40; ++level) {
+            const std::string lower = reference + "e" + std::to_string(level - 1) + ";";
+            dtd += "<!ENTITY " + kind + "e" + std::to_string(level) + " '" + lower + lower + "'>";
+        }
+        return dtd;
+    };
+    EXPECT_RESULT(ReadAll(Open(bomb("", "&") + "]><r>&e40;</r>")), E_INVALIDARG);
+    EXPECT_RESULT(ReadAll(Open(bomb("", "&") + "]><r><a k='&e40;'/></r>")), E_INVALIDARG);
+    Open(bomb("", "&") + "<!ATTLIST r k CDATA '&e40;'>]><r/>", E_FAIL);
+    Open(bomb("% ", "&#37;") + "%e40;]><r/>", E_FAIL);
+
+    std::string wide = "<!DOCTYPE r [<!ENTITY e '" + std::string(1 << 20, 'x') + "'>]><r><a/>";
+    for (int i = 0; i < 10'000; ++i) wide += "&e;";
+    EXPECT_RESULT(ReadAll(Open(wide + "</r>")), E_INVALIDARG);
+}
+
+TEST(XMLTextReader, SurvivesEveryRefusedAllocation) {
+    Open("<r xmlns:p='urn:a-long-namespace'><p:a key='a long value'>a long text<b xmlns='u'/></p:a></r>");
+    const BString path = PathText(ScratchPath("dé/doc.xml"));
+    SweepAllocations([&] {
+        ComPtr<IXMLTextReader> reader;
+        BString xml;
+        RETURN_IF_FAILED(CreateInstanceAs(reader, CLSID_XMLTextReader));
+        RETURN_IF_FAILED(reader->ReadFrom(path));
+        RETURN_IF_FAILED(reader->ReadElement(xml.put()));
+        return xml.view().ends_with(u"a long text<b xmlns=\"u\"></b></p:a></r>") ? S_OK : kWrongResult;
+    });
+}
+
+}  // namespace
+}  // namespace vemo::test
