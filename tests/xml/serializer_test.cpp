@@ -1,5 +1,6 @@
 #include "documents.h"
 #include "hubkit/xml_members.h"
+#include "vemo/messages.h"
 
 namespace vemo::test {
 namespace {
@@ -227,6 +228,17 @@ TEST(XMLPersistedObject, CarriesWhatOnlyHasAStreamForm) {
     ASSERT_OK(wrapper->putref_Object(StreamOf("abc").get()));
     const auto loaded = Get(Load<IXMLPersistedObject>(Save(wrapper)), &IXMLPersistedObject::get_Object);
     EXPECT_EQ(BytesOf(*As<IMemoryBlobStream>(loaded)), "abc");
+}
+
+TEST(XmlNamespaceUtils, PassesTheVersionOfARequestOn) {
+    const auto functions = Create<IXmlNamespaceUtils>(CLSID_XmlNamespaceUtils);
+    const auto request = Create<ISystemMessage>(CLSID_Message);
+    const auto response = Create<ISystemMessage>(CLSID_Message);
+    const auto stream = ObjectStreamOn(StreamOf());
+    ASSERT_OK(request->put_NamespaceURI(u"urn:vemo:schemas:4"_bstr));
+    ASSERT_OK(functions->AssignRequestNamespaceToResponse(request.get(), response.get()));
+    ASSERT_OK(functions->SetStreamVersionWithMsgNamespace(response.get(), stream.get()));
+    EXPECT_EQ(Get(stream, &IDocumentVersion::get_DocumentVersion), vemoTalvikVersion10);
 }
 
 TEST(XMLSerializer, ARoundTripSurvivesEveryRefusedAllocation) {

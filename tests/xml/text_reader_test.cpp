@@ -100,6 +100,8 @@ TEST(XMLTextReader, TellsWhyItCannotRead) {
     EXPECT_TRUE(TakeErrorDescription().starts_with(u"Fatal error parsing xml. Line = 2, char = 6. Reason: "));
     EXPECT_RESULT(reader->ReadText(BString().put()), E_INVALIDARG);
 
+    for (const char* xml : {"<p:a/>", "<a p:k=''/>", "<a xmlns:p='u' xmlns:q='u' p:k='' q:k=''/>", "<a/><b/>", "<a>"})
+        EXPECT_RESULT(ReadAll(Open(xml)), E_INVALIDARG) << xml;
     for (const char* xml : {"", "text", "<?xml version='1.x'?><a/>"}) {
         Open(xml, E_FAIL);
         EXPECT_EQ(TakeErrorDescription(), u"Unable to parse xml document.");
@@ -139,6 +141,13 @@ TEST(XMLTextReader, BoundsTheExpansionOfEntities) {
     std::string wide = "<!DOCTYPE r [<!ENTITY e '" + std::string(1 << 20, 'x') + "'>]><r><a/>";
     for (int i = 0; i < 10'000; ++i) wide += "&e;";
     EXPECT_RESULT(ReadAll(Open(wide + "</r>")), E_INVALIDARG);
+}
+
+TEST(XMLTextReader, KeepsNothingOfWhatItHasPassed) {
+    std::string xml = "<r>";
+    for (int i = 0; i < 20'000; ++i) xml += "<a xmlns:p='u' k='v'>text</a>\n  ";
+    const auto reader = Open(xml + "</r>");
+    EXPECT_LT(LargestAllocation([&] { EXPECT_OK(reader->SkipToEndElement()); }), 4096U);
 }
 
 TEST(XMLTextReader, SurvivesEveryRefusedAllocation) {

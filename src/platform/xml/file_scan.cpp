@@ -1,6 +1,6 @@
 #include <xercesc/framework/XMLEntityHandler.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
-#include <xercesc/internal/IGXMLScanner.hpp>
+#include <xercesc/internal/DGXMLScanner.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -86,7 +86,7 @@ private:
     const fs::path m_folder;
     FileSource m_source;
     GrammarResolver m_grammars{nullptr, XercesHeap()};
-    IGXMLScanner m_scanner{nullptr, &m_grammars, XercesHeap()};
+    DGXMLScanner m_scanner{nullptr, &m_grammars, XercesHeap()};
     ScannerEvents m_events;
     EntityLimits m_limits{m_scanner, m_events};
     XMLPScanToken m_token;

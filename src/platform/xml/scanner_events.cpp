@@ -21,18 +21,20 @@ bool IsVersionNumber(StringView version) noexcept {
     return version.size() > 2 && version.starts_with(u"1.") && std::ranges::all_of(version.substr(2), IsDigit);
 }
 
-}  // namespace
-
-MemoryManager* XercesHeap() {
-    static MemoryManager* const heap = [] {
-        // Never destroyed: a host may release a reader while the process exits.
-        alignas(MallocHeap) static std::byte storage[sizeof(MallocHeap)];
-        auto* made = ::new (storage) MallocHeap;
-        XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, made);
-        return made;
-    }();
+MemoryManager* StartXerces() {
+    // Never destroyed: a host may release a reader while the process exits.
+    alignas(MallocHeap) static std::byte storage[sizeof(MallocHeap)];
+    auto* heap = ::new (storage) MallocHeap;
+    XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, heap);
     return heap;
 }
+
+/// At loading, not on first use: Xerces-C ends the process when memory runs out while it starts.
+MemoryManager* const kHeap = StartXerces();
+
+}  // namespace
+
+MemoryManager* XercesHeap() noexcept { return kHeap; }
 
 ScannerEvents::ScannerEvents(XMLScanner& scanner, GrammarResolver& grammars, XmlHandler& handler,
                              std::size_t deepestNesting)

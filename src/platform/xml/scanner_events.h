@@ -15,9 +15,9 @@
 
 namespace vemo {
 
-/// The heap of all that we make of Xerces-C. The first call starts that library for the life of the process, because
+/// The heap of all that we make of Xerces-C. That library stays started for the life of the process, because
 /// starting and ending it are not safe while other threads parse.
-xercesc::MemoryManager* XercesHeap();
+xercesc::MemoryManager* XercesHeap() noexcept;
 
 class ScannerEvents final : xercesc::XMLDocumentHandler, xercesc::XMLErrorReporter {
 public:
