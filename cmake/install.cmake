@@ -9,6 +9,7 @@ install(TARGETS vemoSystem vemoPlatform EXPORT vemoSystem LIBRARY DESTINATION li
 install(TARGETS ${engines} LIBRARY DESTINATION lib/vemo)
 install(DIRECTORY include/vemo DESTINATION include)
 install(FILES resources/XmlSupport.dat DESTINATION bin)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/Resources DESTINATION .)
 
 write_basic_package_version_file(vemoSystemConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(EXPORT vemoSystem NAMESPACE vemo:: FILE vemoSystemConfig.cmake DESTINATION lib/cmake/vemoSystem)
