@@ -1,8 +1,8 @@
 #include "platform/nls/locale.h"
 
 #include <unicode/uloc.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -98,10 +98,17 @@ private:
 };
 
 std::string_view LocaleSetting() noexcept {
-    for (const char* variable : {"LC_ALL", "LANG"}) {
-        if (const char* value = std::getenv(variable); value && *value) return value;
+    constexpr std::string_view kAll = "LC_ALL=";
+    constexpr std::string_view kLanguage = "LANG=";
+    // One pass in place of two calls of getenv: this runs for every number that is written or read.
+    std::string_view language;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (**entry != 'L') continue;
+        const std::string_view variable = *entry;
+        if (variable.starts_with(kAll) && variable != kAll) return variable.substr(kAll.size());
+        if (variable.starts_with(kLanguage)) language = variable.substr(kLanguage.size());
     }
-    return {};
+    return language;
 }
 
 }  // namespace
