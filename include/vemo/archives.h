@@ -97,8 +97,9 @@ struct IArchiveRead : Extends<IUnknown, "{8F0C7ADC-8E9D-4A82-B84D-BF14087F40FF}"
     virtual HRESULT OpenFile(BSTR name) noexcept = 0;
     /// E_FAIL when the entry was read in full and its checksum is wrong.
     virtual HRESULT CloseFile() noexcept = 0;
-    /// E_FAIL for a corrupt entry, and for a name that leads out of the folder.
+    /// E_FAIL for a corrupt entry, and for a name that leads out of the folder, also through a link that is there.
     virtual HRESULT ExtractFile(BSTR name, BSTR folder) noexcept = 0;
+    /// Stops at the first failure. Names that differ in case give files of their own; of equal ones the first wins.
     virtual HRESULT ExtractAll(BSTR folder) noexcept = 0;
     /// `size` is optional.
     virtual HRESULT GetCurrentFileSize(ULONGLONG* size) noexcept = 0;

@@ -21,17 +21,20 @@ public:
     }
     HRESULT Write(VARIANT value) noexcept override { return WriteVariant(*m_stream, value); }
 
-    /// The version is that of the byte stream; E_FAIL when that cannot carry one.
+    /// The version is that of the byte stream; it is kept here when that cannot carry one.
     HRESULT put_DocumentVersion(vemoTalvikVersion version) noexcept override {
         const auto document = Query<IDocumentVersion>(m_stream);
-        return document ? document->put_DocumentVersion(version) : E_FAIL;
+        if (document) return document->put_DocumentVersion(version);
+        m_version = version;
+        return S_OK;
     }
     HRESULT get_DocumentVersion(vemoTalvikVersion* version) noexcept override {
-        return CopyOut(HkStreamGetDocumentVersion(*m_stream), version);
+        return CopyOut(m_version.value_or(HkStreamGetDocumentVersion(*m_stream)), version);
     }
 
 private:
     ComPtr<IStream> m_stream;
+    std::optional<vemoTalvikVersion> m_version;
 };
 
 }  // namespace vemo

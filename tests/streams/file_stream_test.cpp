@@ -161,8 +161,13 @@ TEST(TypedStreams, WriteLittleEndianOnceTheyHaveAStream) {
     ASSERT_OK(numbers->Read(vemoElementShort, &number, 4, nullptr));
     EXPECT_EQ(Get(values, &IVariantStream::Read).lVal, 5);
     EXPECT_RESULT(numbers->Read(vemoElementLong, &number, 4, nullptr), E_FAIL);
+
+    const auto document = As<IDocumentVersion>(values);
+    ASSERT_OK(As<IVariantStreamIO>(values)->putref_Stream(Create<IStream>(CLSID_CombinedStream).get()));
+    ASSERT_OK(document->put_DocumentVersion(vemoTalvikVersion93));
+    EXPECT_EQ(Get(document, &IDocumentVersion::get_DocumentVersion), vemoTalvikVersion93);
     ASSERT_OK(As<IVariantStreamIO>(values)->putref_Stream(nullptr));
-    EXPECT_RESULT(As<IDocumentVersion>(values)->put_DocumentVersion(vemoTalvikVersion10), E_FAIL);
+    EXPECT_RESULT(document->put_DocumentVersion(vemoTalvikVersion10), E_FAIL);
 }
 
 TEST(FileSystem, Wildcards) {

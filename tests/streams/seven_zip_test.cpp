@@ -86,7 +86,10 @@ TEST_F(SevenZip, CorruptAndEncryptedArchivesFail) {
     Tool("a -psecret data.7z tree");
     Tool("a -psecret -mhe headers.7z tree");
     Tool("a -mx0 plain.7z tree && LC_ALL=C sed s/text/tixt/ plain.7z > corrupt.7z");
-    for (const char* name : {"data.7z", "headers.7z", "corrupt.7z", "tree/sub/noise"}) {
+    Python(
+        "with zipfile.ZipFile('cut.zip', 'w') as z:\n  for n in 'ab': z.writestr(n, 'text')\n"
+        "open('cut.zip', 'r+').truncate(z.getinfo('b').header_offset + 10)");
+    for (const char* name : {"data.7z", "headers.7z", "corrupt.7z", "cut.zip", "tree/sub/noise"}) {
         ASSERT_OK(archive->OpenArchive(Scratch(name)));
         EXPECT_RESULT(archive->ExtractAll(Scratch("out")), E_FAIL) << name;
     }

@@ -122,10 +122,49 @@ TEST_F(Zip, NothingLandsOutsideTheFolder) {
             EXPECT_EQ(RunCommand("find . -name '*x' -o -name out2"), "") << name;
         }
     }
-    OpenWith("[('a/../link', 'new')]");
-    RunCommand("printf old > victim; ln -s ../victim out/link");
+}
+
+TEST_F(Zip, NoLinkLeadsAnEntryOutOfTheFolder) {
+    for (const CLSID& clsid : {CLSID_ZipArchive, CLSID_SevenZipArchiveWrapper}) {
+        RunCommand(
+            "rm -rf real out; mkdir -p real/sub real2; printf old > real2/victim; ln -s real out; cd real; "
+            "ln -s ../real2 away; ln -s ../real2/victim file; ln -s ../real2/new dangling; ln -s sub near");
+        const auto extractor = Create<IZipArchive>(clsid);
+        const std::pair<std::string, HRESULT> cases[] = {{"away/victim", E_FAIL},
+                                                         {"away/new/", E_FAIL},
+                                                         {"near/../away/new/x", E_FAIL},
+                                                         {"dangling/x", E_FAIL},
+                                                         {".", E_FAIL},
+                                                         {"sub/..", E_FAIL},
+                                                         {"./", S_OK},
+                                                         {"a/../file", S_OK},
+                                                         {"near/x", S_OK}};
+        for (const auto& [name, expected] : cases) {
+            OpenWith("[('" + name + (name.ends_with('/') ? "', '')]" : "', 'new')]"));
+            ASSERT_OK(extractor->OpenArchive(Scratch("in.zip")));
+            EXPECT_RESULT(extractor->ExtractAll(Scratch("out")), expected) << name;
+        }
+        EXPECT_EQ(RunCommand("readlink out; ls real2; cat real2/victim real/file real/sub/x"),
+                  "real\nvictim\noldnewnew");
+    }
+}
+
+TEST_F(Zip, AStoredLinkBecomesAPlainFile) {
+    Python(
+        "with zipfile.ZipFile('in.zip', 'w') as z:\n  i = zipfile.ZipInfo('up')\n  i.external_attr = 0o120777 << 16\n"
+        "  z.writestr(i, '..')\n  z.writestr('up/x', 'evil')");
+    for (const CLSID& clsid : {CLSID_ZipArchive, CLSID_SevenZipArchiveWrapper}) {
+        const auto extractor = Create<IZipArchive>(clsid);
+        ASSERT_OK(extractor->OpenArchive(Scratch("in.zip")));
+        EXPECT_RESULT(extractor->ExtractAll(Scratch("out")), E_FAIL);
+        EXPECT_EQ(RunCommand("find . -name x -o -type l; cat out/up; rm -r out"), "..");
+    }
+}
+
+TEST_F(Zip, ExtractsEachSpellingWithItsOwnBytes) {
+    OpenWith(R"([('d/read', '1'), ('d/READ', '2'), ('d\\read', '3')])");
     ASSERT_OK(zip->ExtractAll(Scratch("out")));
-    EXPECT_EQ(Content("victim") + Content("out/link"), "oldnew");
+    EXPECT_EQ(Content("out/d/read") + Content("out/d/READ"), "12");
 }
 
 TEST_F(Zip, ACorruptEntryFails) {

@@ -28,6 +28,22 @@ bool IsAbsoluteName(StringView name) noexcept {
            (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == u':');
 }
 
+/// Whether one of the folders on the way down is a link that leads elsewhere, or nowhere.
+bool PassesOutwardLink(StringView folder, std::span<const StringView> way) {
+    namespace fs = std::filesystem;
+    std::string path = ToUtf8(folder);
+    for (const StringView component : way) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path.append(1, '/').append(ToUtf8(component)), error);
+        if (!fs::exists(status)) return false;
+        if (!fs::is_symlink(status)) continue;
+        const fs::path target = fs::canonical(path, error);
+        const fs::path root = fs::canonical(ToUtf8(folder));
+        if (error || std::ranges::mismatch(root, target).in1 != root.end()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ULONG AttributesOf(const FileStat& status) noexcept {
@@ -47,6 +63,10 @@ std::optional<String> ExtractionPath(StringView folder, StringView name) {
     Descend(target, name, u"/\\");
     const auto [inRoot, below] = std::ranges::mismatch(root, target);
     if (inRoot != root.end()) return std::nullopt;
+
+    // The folder itself, spelled so that no file can take its place: it may be a link, or not be there yet.
+    if (below == target.end()) return JoinPath(folder, u".");
+    if (PassesOutwardLink(folder, std::span(below, target.end() - 1))) return std::nullopt;
 
     // Built from the folder as it was given, so that no ".." of the name ever reaches the file system.
     String path(folder);

@@ -14,7 +14,8 @@ inline constexpr ULONG kAttributeArchive = 0x20;
 ULONG AttributesOf(const FileStat& status) noexcept;
 
 /// Where an entry lands below a folder, with both slashes as separators. Nothing when its name is absolute or leads out
-/// of the folder. A single leading "\" is not absolute: a base path without a final separator gives such names.
+/// of the folder, by ".." or through a link that is there. A single leading "\" is not absolute: a base path without a
+/// final separator gives such names.
 std::optional<String> ExtractionPath(StringView folder, StringView name);
 
 /// Makes the folders above the path and a new file, in place of one that can be deleted. Never writes through a link.

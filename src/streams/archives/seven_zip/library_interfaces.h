@@ -33,7 +33,8 @@ enum class Property : ULONG {
     Created = 10,
     Accessed = 11,
     Modified = 12,
-    IsAnti = 21
+    IsAnti = 21,
+    ErrorFlags = 71,  ///< Of the whole archive.
 };
 
 inline constexpr ULONG kNoIndex = 0xFFFFFFFF;
@@ -91,6 +92,7 @@ struct IInArchive : Extends<IUnknown, "{23170F69-40C1-278A-0000-000600600000}"_g
     virtual HRESULT GetProperty(ULONG index, Property property, PROPVARIANT* value) noexcept = 0;
     virtual HRESULT Extract(const ULONG* indices, ULONG count, LONG testOnly,
                             IArchiveExtractCallback* callback) noexcept = 0;
+    virtual HRESULT GetArchiveProperty(Property property, PROPVARIANT* value) noexcept = 0;
 };
 
 /// Its later slot is not used.

@@ -25,6 +25,13 @@ String SearchKey(StringView path) {
     return key;
 }
 
+/// The module opens what is left of a ZIP archive that was cut short, and only here tells that items may be missing.
+bool IsDamaged(IInArchive& archive) noexcept {
+    PROPVARIANT flags;
+    return archive.GetArchiveProperty(Property::ErrorFlags, &flags) == S_OK && flags.type == VT_UI4 &&
+           flags.number != 0;
+}
+
 void MakeReadOnly(File& file) noexcept {
     if (struct stat status{}; ::fstat(file.Descriptor(), &status) == 0)
         ::fchmod(file.Descriptor(), status.st_mode & ACCESSPERMS & ~kWritePermissions);
@@ -118,7 +125,8 @@ HRESULT C7ZipReader::ExtractAll(StringView folder) {
     for (ULONG index = 0; index < m_count; ++index) {
         if (!TargetOf(m_library, *m_archive, index, folder)) return E_FAIL;
     }
-    return Extract(nullptr, kAllItems, folder);
+    RETURN_IF_FAILED(Extract(nullptr, kAllItems, folder));
+    return IsDamaged(*m_archive) ? E_FAIL : S_OK;
 }
 
 HRESULT C7ZipReader::Extract(const ULONG* indices, ULONG count, StringView folder) {

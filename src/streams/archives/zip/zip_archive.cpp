@@ -1,5 +1,7 @@
 #include "streams/archives/zip/zip_archive.h"
 
+#include <unordered_set>
+
 #include "platform/system/stack.h"
 #include "streams/archives/archive_files.h"
 #include "streams/archives/zip/entry_names.h"
@@ -102,7 +104,9 @@ HRESULT ZipArchive::GetFileNames(IEnumBSTR** names) noexcept try {
     RETURN_IF_NULL(names);
     *names = nullptr;
     if (!m_reader) return E_UNEXPECTED;
-    return Make<EnumBSTR>(m_reader->Names(m_grouping)).CopyTo(names);
+    std::vector<String> texts;
+    for (ZipReader::Listed& entry : m_reader->List(m_grouping)) texts.push_back(std::move(entry.name));
+    return Make<EnumBSTR>(std::move(texts)).CopyTo(names);
 } catch (...) {
     return CurrentExceptionResult();
 }
@@ -111,11 +115,14 @@ HRESULT ZipArchive::OpenEntry(StringView name, bool raw) noexcept try {
     if (name.empty()) return E_INVALIDARG;
     if (!m_reader) return E_UNEXPECTED;
     const auto index = m_reader->Find(name);
-    if (!index) return E_FAIL;
-    m_entryName = name;
-    return m_reader->OpenEntry(*index, raw) ? S_OK : E_FAIL;
+    return index ? OpenEntryAt(*index, name, raw) : E_FAIL;
 } catch (...) {
     return CurrentExceptionResult();
+}
+
+HRESULT ZipArchive::OpenEntryAt(ULONGLONG index, StringView name, bool raw) {
+    m_entryName = name;
+    return m_reader->OpenEntry(index, raw) ? S_OK : E_FAIL;
 }
 
 HRESULT ZipArchive::OpenFileRaw(BSTR name, ULONGLONG* size, ULONGLONG* crc) noexcept {
@@ -173,7 +180,9 @@ HRESULT ZipArchive::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* posit
 }
 
 HRESULT ZipArchive::ExtractFile(BSTR name, BSTR folder) noexcept try {
-    return View(folder).empty() ? E_INVALIDARG : Extract(View(name), View(folder));
+    if (View(folder).empty()) return E_INVALIDARG;
+    RETURN_IF_FAILED(OpenEntry(View(name), false));
+    return ExtractCurrentEntry(View(folder));
 } catch (...) {
     return CurrentExceptionResult();
 }
@@ -182,15 +191,23 @@ HRESULT ZipArchive::ExtractAll(BSTR folder) noexcept try {
     if (View(folder).empty()) return E_INVALIDARG;
     if (!m_reader) return E_UNEXPECTED;
     if (!CreateDirectoryTree(View(folder))) return E_FAIL;
-    for (const String& name : m_reader->Names(m_grouping)) RETURN_IF_FAILED(Extract(name, View(folder)));
+
+    // Not by searching for each name: names that differ in case are different files here, each with its own bytes.
+    std::unordered_set<String> extracted;
+    for (const auto& [name, index] : m_reader->List(m_grouping)) {
+        String spelling = name;
+        std::ranges::replace(spelling, u'/', u'\\');
+        if (!extracted.insert(std::move(spelling)).second) continue;
+        RETURN_IF_FAILED(OpenEntryAt(index, name, false));
+        RETURN_IF_FAILED(ExtractCurrentEntry(View(folder)));
+    }
     return S_OK;
 } catch (...) {
     return CurrentExceptionResult();
 }
 
-HRESULT ZipArchive::Extract(StringView name, StringView folder) {
-    RETURN_IF_FAILED(OpenEntry(name, false));
-    const auto path = ExtractionPath(folder, name);
+HRESULT ZipArchive::ExtractCurrentEntry(StringView folder) {
+    const auto path = ExtractionPath(folder, m_entryName);
     const auto entry = m_reader->Describe();
     if (!path || !entry) return E_FAIL;
     if (entry->isDirectory) return CreateDirectoryTree(*path) ? S_OK : E_FAIL;

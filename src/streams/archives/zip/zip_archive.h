@@ -77,9 +77,10 @@ private:
     char* Block();
 
     HRESULT OpenEntry(StringView name, bool raw) noexcept;
+    HRESULT OpenEntryAt(ULONGLONG index, StringView name, bool raw);
     /// S_FALSE when the current entry is the last of its chain.
     HRESULT OpenNextPart();
-    HRESULT Extract(StringView name, StringView folder);
+    HRESULT ExtractCurrentEntry(StringView folder);
     HRESULT CopyEntryTo(File& file);
 
     HRESULT SetBasePath(StringView folder);

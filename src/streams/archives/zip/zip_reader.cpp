@@ -38,15 +38,17 @@ String ZipReader::KeyOf(StringView name) const {
     return key;
 }
 
-std::vector<String> ZipReader::Names(bool hideParts) const {
-    std::vector<String> names;
-    for (ULONGLONG index = 0; index < Count(); ++index) names.push_back(NameAt(index));
+std::vector<ZipReader::Listed> ZipReader::List(bool hideParts) const {
+    std::vector<Listed> entries;
+    for (ULONGLONG index = 0; index < Count(); ++index) entries.push_back({NameAt(index), index});
     if (hideParts) {
         std::unordered_set<String> parts;
-        for (const String& name : names) parts.insert(KeyOf(NextPartName(name)));
-        std::erase_if(names, [&](const String& name) { return HasPartNumber(name) && parts.contains(KeyOf(name)); });
+        for (const Listed& entry : entries) parts.insert(KeyOf(NextPartName(entry.name)));
+        std::erase_if(entries, [&](const Listed& entry) {
+            return HasPartNumber(entry.name) && parts.contains(KeyOf(entry.name));
+        });
     }
-    return names;
+    return entries;
 }
 
 std::optional<ULONGLONG> ZipReader::Find(StringView name) {

@@ -25,13 +25,18 @@ public:
         bool isStored;
     };
 
+    struct Listed {
+        String name;
+        ULONGLONG index;
+    };
+
     /// Names are matched blind to ASCII case and, with `foldSlashes`, to the kind of slash.
     explicit ZipReader(bool foldSlashes) noexcept : m_foldSlashes(foldSlashes) {}
 
     bool Open(StringView path);
 
     /// In the order of the archive. With `hideParts`, without the entries that continue another.
-    std::vector<String> Names(bool hideParts) const;
+    std::vector<Listed> List(bool hideParts) const;
 
     /// The first entry of that name.
     std::optional<ULONGLONG> Find(StringView name);
