@@ -249,7 +249,8 @@ struct IXssPrevention : Extends<IUnknown, "{53B0659E-2A1B-4DF1-877E-DC4E49D41AA7
     /// Drops what is not allowed and closes what is left open. With `repair` VARIANT_TRUE it also completes stray
     /// angle brackets, removes empty inline elements and escapes the text between tags.
     virtual HRESULT Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) noexcept = 0;
-    /// Allows one more element, whatever it is, without attributes.
+    /// Allows one more element, whatever it is, without attributes. Only a name of letters and digits can match a tag.
+    /// From then on "</" inside a tag or comment is escaped, and not clean: it might end an element such as `textarea`.
     virtual HRESULT AddAllowedElement(BSTR element) noexcept = 0;
 };
 

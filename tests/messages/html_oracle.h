@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ inline std::string SchemeOf(std::string_view url) {
     return {};
 }
 
-inline std::string OffenceOf(const GumboElement& element) {
+inline std::string OffenceOf(const GumboElement& element, const std::set<std::string>& added) {
     // clang-format off
     static const std::map<std::string, std::string> kAllowed = {
         {"html", ""}, {"head", ""}, {"body", ""}, {"a", " href target style "},
@@ -35,7 +36,7 @@ inline std::string OffenceOf(const GumboElement& element) {
     // clang-format on
     const std::string tag = gumbo_normalized_tagname(element.tag);
     const auto row = kAllowed.find(tag);
-    if (row == kAllowed.end()) return "element " + tag;
+    if (row == kAllowed.end()) return added.contains(tag) && element.attributes.length == 0 ? "" : "element " + tag;
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
         const std::string name = attribute.name;
@@ -48,7 +49,7 @@ inline std::string OffenceOf(const GumboElement& element) {
 
 /// The first thing that is not allowed, or nothing. The page goes on after the fragment, as a real one would: its
 /// brackets and quotes complete whatever the fragment left open.
-inline std::string FindOffence(const std::string& fragment) {
+inline std::string FindOffence(const std::string& fragment, const std::set<std::string>& added = {}) {
     const std::string page = "<!DOCTYPE html><div>" + fragment + "</div><p style='a'><p style=\"b\">";
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
@@ -58,7 +59,7 @@ inline std::string FindOffence(const std::string& fragment) {
         const GumboNode& node = *pending.back();
         pending.pop_back();
         if (node.type != GUMBO_NODE_ELEMENT && node.type != GUMBO_NODE_TEMPLATE) continue;
-        offence = OffenceOf(node.v.element);
+        offence = OffenceOf(node.v.element, added);
         const GumboVector& children = node.v.element.children;
         for (unsigned i = 0; i < children.length; ++i) pending.push_back(static_cast<GumboNode*>(children.data[i]));
     }

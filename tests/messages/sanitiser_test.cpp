@@ -27,6 +27,8 @@ TEST_F(Sanitiser, WritesAllowedMarkupInOneFormAndDropsTheRest) {
         {"<B onclick='x()'>bold</B>", "<b>bold</b>"},
         {"<script>alert(1)</script><>", "alert(1)"},
         {"<x><scr<x>ipt>alert(1)</scr<x>ipt>", "ipt>alert(1)ipt>"},
+        {"<a: href-=x on:='y'>z</a->", "<a>z</a>"},
+        {"<!--><script>--><!--x--!><i>-->", "<!--&gt;&lt;script&gt;--><!--x--!&gt;&lt;i&gt;-->"},
         {"<br><span/><b/></br>", "<br /><span /><b></b>"},
         {"<i><b>x", "<i><b>x</i></b>"},
         {"</b><b>x</b>", "<b>x</b>"},
@@ -58,16 +60,36 @@ TEST_F(Sanitiser, RepairCompletesBracketsRemovesEmptyElementsAndEscapes) {
 }
 
 TEST_F(Sanitiser, IsCleanReadsTagsAsABrowserDoes) {
-    for (const char* text : {"", "x < y & z", "</b><i>", "<!-- a\n<b -->", "<td nowrap\nwidth=1 align='a'style=\"b\"/>",
-                             "<a href=\"https://h/?a=1&b=2\">", "<a href=/p?a=1>", "<a href='&#104;ttp&colon;//h'>"}) {
+    for (const char* text :
+         {"", "x < y & z", "</b><i></i x>", "<!-- a\n<b -->", "<td nowrap\nwidth=1 align='a'style=\"b\"/>",
+          "<a href=\"https://h/?a=1&b=2\">", "<a href=/p?a=1>", "<a href='&#104;ttp&colon;//h'>"}) {
         EXPECT_TRUE(IsClean(text)) << text;
     }
-    for (const char* text :
-         {"<>", "</script>", "<b-x>", "<!-- a > b -->", "<!-->", "<img src=x onerror=alert(1) ", "<img\nonerror=x>",
-          "<img onerror = x>", "<a href = 'javascript:x'>", "<img alt=\">\" onerror=x>", "<img onerror>",
-          "<a href='vbscript:x'>", "<a href=javascript&#58x>", "<a href='javascript&#X3a;x'>",
-          "<a href='javascript&colon;x'>", "<img alt=a\"b onerror=x alt=\"c>", "<img alt=a\vsrc='b onerror=x'>",
-          "<img\vsrc=a>", "</b x=\">"}) {
+    for (const char* text : {"<>",
+                             "</script>",
+                             "<b-x>",
+                             "<!-- a > b -->",
+                             "<!-->",
+                             "<img src=x onerror=alert(1) ",
+                             "<img\nonerror=x>",
+                             "<img onerror = x>",
+                             "<a href = 'javascript:x'>",
+                             "<img alt=\">\" onerror=x>",
+                             "<img onerror>",
+                             "<a href='vbscript:x'>",
+                             "<a href=javascript&#58x>",
+                             "<a href='javascript&#X3a;x'>",
+                             "<a href='javascript&colon;x'>",
+                             "<img alt=a\"b onerror=x alt=\"c>",
+                             "<img alt=a\vsrc='b onerror=x'>",
+                             "<img\vsrc=a>",
+                             "</b x=\">",
+                             "<a->",
+                             "<a:>",
+                             "<img src-=a>",
+                             "<a xlink:href=a>",
+                             "</p-menu>",
+                             "</a:>"}) {
         EXPECT_FALSE(IsClean(text)) << text;
     }
 }
@@ -82,6 +104,15 @@ TEST_F(Sanitiser, AnAddedElementIsAContainerWithoutAttributes) {
     EXPECT_FALSE(IsClean("<marquee loop=1>"));
 }
 
+TEST_F(Sanitiser, NothingButItsClosingTagEndsAnAddedRawTextElement) {
+    EXPECT_OK(sanitiser->AddAllowedElement(u"textarea"_bstr));
+    const char* inValue = R"(<textarea><img alt="</textarea a='">)";
+    EXPECT_EQ(Sanitize(inValue), R"(<textarea><img alt="&lt;/textarea a='" /></textarea>)");
+    EXPECT_FALSE(IsClean(inValue));
+    EXPECT_FALSE(IsClean("<textarea><!-- </textarea a=' -->"));
+    EXPECT_TRUE(IsClean("<textarea></textarea>"));
+}
+
 TEST_F(Sanitiser, AnHtml5ParserFindsNothingForbiddenInWhatPasses) {
     ASSERT_EQ(FindOffence("<img src=x onerror=y "), "attribute onerror");
     ASSERT_EQ(FindOffence("<a href=' Java&Tab;script&#58;x'>"), "scheme javascript");
@@ -91,18 +122,24 @@ TEST_F(Sanitiser, AnHtml5ParserFindsNothingForbiddenInWhatPasses) {
         "<", ">", ">", ">", "<a ", "<a href=", "<img ", "<img alt=", "<img src=", "<b", "<b>", "</b>", "</a", "<table>",
         "<td ", "<script", "<svg", "<!--", "-->", "--!>", "<!", "<?", "\"", "\"", "'", "'", "=", "/", " ", " ", "\n",
         "\v", "\f", "`", std::string(1, '\0'), "\u00A0", "x", " alt=", " href=", " onerror=x", "javascript", "http", ":",
-        "&#58", "&#x3A;", "&colon;", "&Tab;", "&", ";"};
+        "&#58", "&#x3A;", "&colon;", "&Tab;", "&", ";", "-", "--", "<svg>", "<style>", "</style ", "<title>",
+        "</title", "<![CDATA[", "]]>"};
     // clang-format on
     std::mt19937 random(7);
     int cleanWithAttributes = 0;
-    for (int round = 0; round < 20'000; ++round) {
+    std::set<std::string> added;
+    for (int round = 0; round < 30'000; ++round) {
+        if (round == 20'000) {
+            added = {"style", "svg", "title"};  // A browser reads their content by other rules.
+            for (const std::string& name : added) ASSERT_OK(sanitiser->AddAllowedElement(BString(ToUtf16(name))));
+        }
         std::string text = round % 2 ? pieces[4 + random() % 5] : "";
         for (auto count = 1 + random() % 10; count > 0; --count) text += pieces[random() % pieces.size()];
         if (round % 2) text += '>';
-        ASSERT_EQ(FindOffence(Sanitize(text)), "") << text;
-        ASSERT_EQ(FindOffence(Sanitize(text, VARIANT_TRUE)), "") << text;
+        ASSERT_EQ(FindOffence(Sanitize(text), added), "") << text;
+        ASSERT_EQ(FindOffence(Sanitize(text, VARIANT_TRUE), added), "") << text;
         if (!IsClean(text)) continue;
-        ASSERT_EQ(FindOffence(text), "") << text;
+        ASSERT_EQ(FindOffence(text, added), "") << text;
         cleanWithAttributes += text.find('=') != std::string::npos;
     }
     EXPECT_GT(cleanWithAttributes, 200);

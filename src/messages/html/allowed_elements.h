@@ -23,6 +23,10 @@ public:
     void Add(StringView name) { m_added.insert(MakeLower(name)); }
     std::optional<Element> Find(StringView name) const;
 
+    /// Whether a text starts like a closing tag while an added element may be one such as `textarea`. In those a
+    /// browser knows neither attributes nor comments, and would take the text for the element's end wherever it stands.
+    bool MayEndRawText(StringView text) const noexcept { return !m_added.empty() && text.starts_with(u"</"); }
+
 private:
     std::set<String> m_added;
 };

@@ -76,14 +76,23 @@ bool AreCleanAttributes(StringView rest, const Element& element) {
     return true;
 }
 
+/// A browser ignores what follows the name of a closing tag, unless that lengthens the name, as in `</p-menu>`, or a
+/// quote makes it read on beyond the ">".
+bool IsCleanClosingRest(StringView rest) noexcept {
+    return rest.empty() || (IsSeparator(rest.front()) && std::ranges::none_of(rest, IsQuote));
+}
+
 bool IsCleanTag(StringView tag, const AllowedElements& allowed) {
+    for (StringView rest = tag; !rest.empty(); rest.remove_prefix(1)) {
+        if (allowed.MayEndRawText(rest)) return false;
+    }
     if (IsComment(tag)) return true;
     const bool closing = tag.starts_with(u'/');
     const StringView name = LeadingName(tag.substr(closing));
     const auto element = allowed.Find(name);
     if (!element) return false;
-    // A browser ignores the rest of a closing tag, unless a quote makes it read on beyond the ">".
-    return closing ? std::ranges::none_of(tag, IsQuote) : AreCleanAttributes(tag.substr(name.size()), *element);
+    const StringView rest = tag.substr(closing + name.size());
+    return closing ? IsCleanClosingRest(rest) : AreCleanAttributes(rest, *element);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "messages/html/tag_rewriter.h"
 
-#include <map>
-#include <tuple>
 #include <vector>
 
+#include "hubkit/hash.h"
 #include "messages/html/markup.h"
 #include "messages/html/text_passes.h"
 
@@ -21,15 +20,6 @@ String SanitizeUrl(StringView value) {
     return url;
 }
 
-/// Open elements are closed in the order of a hash of their names, not of their nesting: stored texts have that form.
-auto ClosingRank(StringView name) noexcept {
-    constexpr UINT kFactor = 33;
-    constexpr UINT kBuckets = 17;
-    UINT hash = 0;
-    for (const char16_t c : name) hash = hash * kFactor + c;
-    return std::tuple(hash % kBuckets, hash, name);
-}
-
 class TagRewriter {
 public:
     explicit TagRewriter(const AllowedElements& allowed) noexcept : m_allowed(allowed) {}
@@ -42,8 +32,9 @@ public:
             WriteTag(step->tag);
         }
         WriteTail(scanner.Rest());
-        for (const auto& [rank, count] : m_openCounts) {
-            for (std::size_t i = 0; i < count; ++i) WriteClosingTag(std::get<StringView>(rank));
+        // Open elements are closed in the order of the table, not of their nesting: stored texts have that form.
+        for (const auto* open : m_openCounts.InChainOrder()) {
+            for (std::size_t i = 0; i < open->second; ++i) WriteClosingTag(open->first);
         }
         return std::move(m_out);
     }
@@ -68,14 +59,15 @@ private:
             m_out += u" />";
         } else {
             m_out += u'>';
-            ++m_openCounts[ClosingRank(element.name)];
+            const std::size_t* count = m_openCounts.Lookup(element.name);
+            m_openCounts.SetAt(element.name, count ? *count + 1 : 1);
         }
     }
 
     void Close(const Element& element) {
-        std::size_t& count = m_openCounts[ClosingRank(element.name)];
-        if (element.isVoid || count == 0) return;
-        --count;
+        std::size_t* count = m_openCounts.Lookup(element.name);
+        if (element.isVoid || !count || *count == 0) return;
+        --*count;
         WriteClosingTag(element.name);
     }
 
@@ -119,7 +111,15 @@ private:
 
     void WriteValue(StringView value) {
         m_out += u"=\"";
-        for (const char16_t c : value) c == u'"' ? m_out += u"&quot;" : m_out += c;
+        for (; !value.empty(); value.remove_prefix(1)) {
+            if (value.front() == u'"') {
+                m_out += u"&quot;";
+            } else if (m_allowed.MayEndRawText(value)) {
+                m_out += u"&lt;";
+            } else {
+                m_out += value.front();
+            }
+        }
         m_out += u'"';
     }
 
@@ -130,7 +130,7 @@ private:
 
     const AllowedElements& m_allowed;
     String m_out;
-    std::map<decltype(ClosingRank({})), std::size_t> m_openCounts;
+    Hash<StringView, std::size_t> m_openCounts;
     std::vector<StringView> m_unquotedParts;
 };
 

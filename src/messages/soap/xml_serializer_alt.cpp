@@ -3,6 +3,7 @@
 #include "hubkit/stream_io.h"
 #include "hubkit/xml_vocabulary.h"
 #include "messages/soap/message.h"
+#include "xml/element_marks.h"
 
 namespace vemo {
 namespace {
@@ -12,26 +13,18 @@ struct XmlType {
     BString namespaceUri;
 };
 
-/// Replaces `type` by the `xsi:type` of the top element, if it has one. E_INVALIDARG for an unbound prefix.
+/// Replaces `type` by the `xsi:type` of the top element, if it has one whose prefix is bound.
 HRESULT ReadStatedType(BSTR xml, XmlType& type) {
     ComPtr<IXMLStream> text;
     ComPtr<IXMLReader> reader;
-    ComPtr<IXMLAttributes> attributes;
     RETURN_IF_FAILED(CreateInstanceAs(text, CLSID_XMLStream));
     RETURN_IF_FAILED(text->LoadFromString(xml));
     RETURN_IF_FAILED(CreateInstanceAs(reader, CLSID_XMLReader));
     RETURN_IF_FAILED(reader->ReadFrom(text.get()));
-    RETURN_IF_FAILED(reader->get_Attributes(attributes.put()));
-
-    LONG index = -1;
-    RETURN_IF_FAILED(attributes->FindAttribute(c_bstr_xml_attr_type, c_bstr_xml_ns_xsi, &index));
-    if (index < 0) return S_OK;
-    BString value;
-    RETURN_IF_FAILED(attributes->get_Value(index, value.put()));
-    const std::size_t colon = value.view().find(u':');
-    type.name = BString(value.view().substr(colon + 1));
-    const BString prefix(value.view().substr(0, colon == StringView::npos ? 0 : colon));
-    return reader->LookupNamespaceURI(prefix, type.namespaceUri.put());
+    ElementMarks marks;
+    RETURN_IF_FAILED(ReadElementMarks(*reader, marks));
+    if (marks.typeNamespace) type = {BString(marks.typeName), BString(*marks.typeNamespace)};
+    return S_OK;
 }
 
 HRESULT WriteEnvelope(BSTR xml, BSTR typeNamespace, IStream& stream) noexcept {
