@@ -31,6 +31,7 @@ std::vector<StringView> IanaOrderList(WORD language) {
     }
     std::ranges::sort(ranked);
     std::vector<StringView> ids;
+    ids.reserve(ranked.size());
     for (const auto& [rank, id] : ranked) ids.push_back(id);
     return ids;
 }

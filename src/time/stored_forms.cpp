@@ -60,12 +60,19 @@ HRESULT JsonStreamForm::Load(IStream* stream, LONG) noexcept {
     return form->FromJSON(nullptr, json.get());
 }
 
-bool AreEqual(IUnknown* a, IUnknown* b) noexcept {
-    if (a == b || IsSameObject(a, b)) return true;
+HRESULT QueryEqual(IUnknown* a, IUnknown* b, VARIANT_BOOL* equal) noexcept {
+    if (a == b || IsSameObject(a, b)) return CopyOut(true, equal);
     const auto first = Query<IClone>(a);
     const auto second = Query<IClone>(b);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    const HRESULT result = first && second ? first->IsEqual(second.get(), &answer) : E_NOINTERFACE;
+    RETURN_IF_FAILED(CopyOut(SUCCEEDED(result) && answer == VARIANT_TRUE, equal));
+    return OnlyOutOfMemory(result);
+}
+
+bool AreEqual(IUnknown* a, IUnknown* b) noexcept {
     VARIANT_BOOL equal = VARIANT_FALSE;
-    return first && second && SUCCEEDED(first->IsEqual(second.get(), &equal)) && equal == VARIANT_TRUE;
+    return SUCCEEDED(QueryEqual(a, b, &equal)) && equal;
 }
 
 }  // namespace vemo

@@ -109,7 +109,10 @@ HRESULT CloneOf(I* original, ComPtr<I>& copy) noexcept {
     return S_OK;
 }
 
-/// Both missing, one object, or equal by `IClone`.
+/// Both missing, one object, or equal by `IClone`. An object that cannot tell is not equal, unless memory ran out.
+HRESULT QueryEqual(IUnknown* a, IUnknown* b, VARIANT_BOOL* equal) noexcept;
+
+/// The same for objects that are compared without allocating, such as times and zones.
 bool AreEqual(IUnknown* a, IUnknown* b) noexcept;
 
 }  // namespace vemo

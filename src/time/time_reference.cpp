@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "hubkit/js_time.h"
+#include "platform/automation/ole_date.h"
 #include "platform/registry/reg_key.h"
-#include "time/date_time.h"
 #include "time/timestamp_offset.h"
 
 namespace vemo {
@@ -158,8 +158,10 @@ HRESULT TimeReference::ProjectOneWay(ITime* time, Direction direction) noexcept 
 
 HRESULT TimeReference::ProjectThroughUtc(ITime& time, ITimeReference& target) {
     _WKSDateTime fields{};
+    ComPtr<ITime> moved;
     RETURN_IF_FAILED(time.QueryWKSDateTime(&fields));
-    const auto moved = Make<Time>(fields);
+    RETURN_IF_FAILED(CreateOrFail(moved, CLSID_Time));
+    RETURN_IF_FAILED(moved->SetFromWKSDateTime(&fields));
     RETURN_IF_FAILED(ProjectToUTC(moved.get()));
     RETURN_IF_FAILED(target.ProjectFromUTC(moved.get()));
     RETURN_IF_FAILED(moved->QueryWKSDateTime(&fields));
@@ -202,9 +204,10 @@ HRESULT TimeReference::QueryTimestampOffset(ITime* time, ITimestampOffset** time
     RETURN_IF_NULL(time);
     DATE local = 0;
     DATE utc = 0;
+    ComPtr<ITime> moved;
     RETURN_IF_FAILED(time->QueryOleTime(&local));
-    const auto moved = Make<Time>();
-    moved->SetFromOleTime(local);
+    RETURN_IF_FAILED(CreateOrFail(moved, CLSID_Time));
+    RETURN_IF_FAILED(moved->SetFromOleTime(local));
     const HRESULT projected = ProjectToUTC(moved.get());
     RETURN_IF_FAILED(projected);
     RETURN_IF_FAILED(moved->QueryOleTime(&utc));

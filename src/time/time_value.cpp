@@ -141,9 +141,9 @@ HRESULT TimeValue::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     TimeRange range;
     ComPtr<ITimeReference> reference;
     RETURN_IF_FAILED(ReadSameKind(other, range, reference));
-    return CopyOut(range.empty == m_range.empty && AreEqual(m_range.start.get(), range.start.get()) &&
-                       AreEqual(m_range.end.get(), range.end.get()) && AreEqual(m_reference.get(), reference.get()),
-                   equal);
+    const bool sameTimes = range.empty == m_range.empty && AreEqual(m_range.start.get(), range.start.get()) &&
+                           AreEqual(m_range.end.get(), range.end.get());
+    return sameTimes ? QueryEqual(m_reference.get(), reference.get(), equal) : CopyOut(false, equal);
 }
 
 // Stored forms.

@@ -148,6 +148,26 @@ TEST(StoredForms, BadMembersAreRefused) {
     EXPECT_TRUE(AreEqual(Get(reversed, &IClone::Clone), reversed));
 }
 
+TEST(StoredForms, EqualityHasItsOwnRules) {
+    const auto utc = ZoneReference("UTC");
+    const auto cairo = Cairo();
+    for (const auto& reference : {utc, cairo}) Require(reference->put_RespectsDaylightSavingTime(VARIANT_FALSE));
+    EXPECT_TRUE(AreEqual(utc, ZoneReference("UTC")));
+    EXPECT_FALSE(AreEqual(cairo, Cairo()));
+    EXPECT_FALSE(AreEqual(InstantAt("2004", Cairo()), InstantAt("2004")));
+
+    const auto locale = Create<ILocaleInfo>(CLSID_LocaleInfo);
+    const auto swiss = Get(Factory(), &ITimeZoneFactory::CreateLocaleInfo, LCID{0x807});
+    EXPECT_FALSE(AreEqual(locale, swiss));
+    ASSERT_OK(locale->put_LocaleID(0x807));
+    EXPECT_TRUE(AreEqual(locale, swiss));
+
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    EXPECT_RESULT(As<IClone>(Stamp())->IsIdentical(As<IClone>(Stamp()).get(), &answer), S_FALSE);
+    EXPECT_RESULT(As<IClone>(InstantAt("2004"))->IsEqual(As<IClone>(ExtentOf("2004", "2004")).get(), &answer),
+                  E_INVALIDARG);
+}
+
 TEST(StoredForms, AZoneWithTooManyRulesIsNotSaved) {
     const auto zone = Create<ITimeZoneInfo>(CLSID_TimeZoneInfo);
     const auto rule = Create<ITimeZoneRule>(CLSID_TimeZoneRule);
@@ -174,6 +194,9 @@ TEST(StoredForms, RunningOutOfMemoryIsReported) {
         RETURN_IF_FAILED(extent->putref_TimeReference(tokyo.get()));
         RETURN_IF_FAILED(extent->ProjectToUTC());
         RETURN_IF_FAILED(Query<IClone>(extent)->Clone(clone.put()));
+        VARIANT_BOOL equal = VARIANT_FALSE;
+        RETURN_IF_FAILED(Query<IClone>(extent)->IsEqual(clone.get(), &equal));
+        if (!equal) return kWrongResult;
         RETURN_IF_FAILED(CreateBlobStream({}, stream));
         RETURN_IF_FAILED(Query<ICIMPersistStream>(clone)->Save(stream.get(), 0));
         RETURN_IF_FAILED(Rewind(*stream));

@@ -134,8 +134,8 @@ TEST(Time, MovesAndSubtracts) {
 TEST(Time, FollowsTheMachinesClockAndZone) {
     const ScopedClock clock(sys_days(2024y / July / 1) + 10h + 5ms);
     const auto time = Create<ITime>(CLSID_Time);
-    for (const char* zone :
-         {"Europe/Berlin", ":/usr/share/zoneinfo/Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3", "GMT-2"}) {
+    for (const char* zone : {"Europe/Berlin", ":/usr/share/zoneinfo/Europe/Paris", "posix/Europe/Rome",
+                             "CET-1CEST,M3.5.0,M10.5.0/3", "GMT-2"}) {
         setenv("TZ", zone, 1);
         ASSERT_OK(time->SetFromCurrentLocalTime());
         EXPECT_EQ(Iso(time), "2024-07-01T12:00:00.005") << zone;
@@ -247,6 +247,21 @@ TEST(TimeText, PicturesRead) {
     ASSERT_OK(time->SetFromLocaleTimeString(vemoLocaleShortTime, u"6:07 PM"_bstr));
     ASSERT_OK(time->SetFromLocaleTimeString(vemoLocaleLongDate, u"Friday, March 5, 2004"_bstr));
     EXPECT_EQ(Iso(time), "2004-03-05T18:07:00");
+}
+
+TEST(TimeText, EveryLocaleReadsWhatItsPictureWrites) {
+    const auto factory = Factory();
+    const auto read = Create<ITime>(CLSID_Time);
+    LCID locale = Get(factory, &ITimeZoneFactory::QueryFirstLocaleID);
+    do {
+        for (const char* iso : {"2004-11-05T00:07:08", "2021-01-25T13:47:08"}) {
+            for (const BSTR picture : {u"locale"_bstr, u"dddd d MMMM yyyy h:mm:ss tt"_bstr, u"MMM d yy H:m:s"_bstr}) {
+                const BString text(Get(TimeAt(iso), &ITime::QueryPictureTimeString, picture, locale, nullptr, nullptr));
+                const HRESULT result = read->SetFromPictureTimeString(picture, locale, nullptr, nullptr, text);
+                EXPECT_EQ(SUCCEEDED(result) ? Iso(read) : "", iso) << locale << ": " << ToUtf8(text.view());
+            }
+        }
+    } while (factory->QueryNextLocaleID(locale, &locale) == S_OK);
 }
 
 TEST(TimeDuration, ReadsAndWritesText) {

@@ -116,6 +116,34 @@ TEST(Projection, AnUnknownIdCountsAsAbsent) {
     EXPECT_EQ(Projected(both, "2020-07-01T12", nullptr), "2020-07-01T03:00:00");
 }
 
+TEST(TimeZoneInfo, IsBuiltFromRules) {
+    const auto zone = Create<ITimeZoneInfo>(CLSID_TimeZoneInfo);
+    const auto rule = Get(WindowsZone("Eastern Standard Time"), &ITimeZoneInfo::get_DefaultRule);
+    LONG year = -1;
+    ASSERT_OK(zone->put_DefaultRule(rule.get()));
+    EXPECT_RESULT(zone->get_FirstRuleYear(&year), S_FALSE);
+    ASSERT_OK(rule->put_Bias(60));
+    for (const LONG own : {2012, 2010}) {
+        EXPECT_RESULT(zone->QueryNextRuleYear(2012, &year), E_FAIL);
+        ASSERT_OK(rule->put_Year(own));
+        ASSERT_OK(zone->AddDynamicRule(rule.get()));
+    }
+    EXPECT_EQ(Get(zone, &ITimeZoneInfo::QueryNextRuleYear, 2010), Get(zone, &ITimeZoneInfo::get_LastRuleYear));
+    EXPECT_RESULT(zone->QueryNextRuleYear(2012, &year), S_FALSE);
+    EXPECT_EQ(year, 2010);
+
+    const auto reference = IanaReference("");
+    ASSERT_OK(reference->putref_TimeZoneInfo(zone.get()));
+    EXPECT_EQ(Projected(reference, "2010-07-01T12", nullptr), "2010-07-01T10:00:00");
+    EXPECT_EQ(Projected(reference, "2011-07-01T12", nullptr), "2011-07-01T16:00:00");
+
+    const SYSTEMTIME thirteenthMonth{0, 13, 0, 1, 0, 0, 0, 0};
+    ASSERT_OK(rule->put_DaylightDate(&thirteenthMonth));
+    ASSERT_OK(zone->put_DefaultRule(rule.get()));
+    ComPtr<ITimestampOffset> stamp;
+    EXPECT_RESULT(As<ITimeReferenceImpl>(reference)->QueryTimestampOffset(TimeAt("2011").get(), stamp.put()), E_FAIL);
+}
+
 /// Both settings are read once in a process, so this needs one of its own.
 TEST(Settings, ChooseTheOlderParserAndBlockIanaIds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -32,9 +32,10 @@ MillisecondTime NowInMilliseconds() noexcept { return floor<milliseconds>(Now())
 }  // namespace
 
 String MachineZoneId() {
-    constexpr StringView kFolder = u"zoneinfo/";
     String id = ToUtf16(ZoneSetting());
-    if (const std::size_t at = id.find(kFolder); at != String::npos) id.erase(0, at + kFolder.size());
+    for (const StringView folder : {u"zoneinfo/", u"posix/", u"right/"}) {
+        if (const std::size_t at = id.find(folder); at != String::npos) id.erase(0, at + folder.size());
+    }
     // ICU would read the rule "GMT+3" as an id, with the opposite sign.
     const bool isRule = ZoneFilePath(id).empty() && ParseTzString(ToUtf8(id));
     return !isRule && Zone::Find(id) ? id : String(kUnknownZoneId);

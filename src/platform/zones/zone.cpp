@@ -50,14 +50,6 @@ std::unique_ptr<Zone> LoadFileZone(StringView id) {
     return !path.empty() && cctz::load_time_zone(path, &zone) ? std::make_unique<FileZone>(zone) : nullptr;
 }
 
-std::unique_ptr<Zone> LoadZone(StringView id) {
-    if (auto zone = LoadFileZone(id)) return zone;
-    const String canonical = CanonicalZoneId(id);
-    if (canonical.empty()) return nullptr;
-    if (auto zone = LoadFileZone(canonical)) return zone;
-    return std::make_unique<IcuZone>(canonical);
-}
-
 struct LoadedZones {
     std::shared_mutex mutex;
     std::map<String, std::unique_ptr<Zone>, std::less<>> byId;
@@ -72,9 +64,15 @@ const Zone* Zone::Find(StringView id) {
         const std::shared_lock lock(loaded.mutex);
         if (const auto known = loaded.byId.find(id); known != loaded.byId.end()) return known->second.get();
     }
+    auto zone = LoadFileZone(id);
+    if (!zone) {
+        // Only the canonical id is kept: ICU reads an offset such as "GMT+1" in endlessly many spellings.
+        const String canonical = CanonicalZoneId(id);
+        if (canonical != id) return Find(canonical);
+        zone = std::make_unique<IcuZone>(canonical);
+    }
     const std::unique_lock lock(loaded.mutex);
-    auto zone = LoadZone(id);
-    return zone ? loaded.byId.emplace(id, std::move(zone)).first->second.get() : nullptr;
+    return loaded.byId.emplace(id, std::move(zone)).first->second.get();
 }
 
 }  // namespace vemo
