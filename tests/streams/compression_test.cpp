@@ -67,7 +67,7 @@ protected:
         ULONG size = 0;
         BYTE* block = nullptr;
         Require(textures->CompressTexture(vemoTextureJpeg, side, side, bands, pixels.data(), &size, &block));
-        const Bytes packed(block, block + size);
+        Bytes packed(block, block + size);
         textures->FreeBuffer(block);
         return packed;
     }

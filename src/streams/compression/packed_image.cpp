@@ -61,6 +61,7 @@ void CopyStrided(const BYTE* from, std::size_t fromStep, BYTE* to, std::size_t t
 /// Five bits for each colour, and the lowest bit set for "visible".
 USHORT SixteenBitPixel(BYTE red, BYTE green, BYTE blue) noexcept {
     constexpr float kToFiveBits = 0.12156863F;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, and this is the hot loop
     const auto scaled = [](BYTE value) { return static_cast<int>(static_cast<float>(value) * kToFiveBits + 0.5); };
     return static_cast<USHORT>(scaled(red) << 11 | scaled(green) << 6 | scaled(blue) << 1 | 1);
 }

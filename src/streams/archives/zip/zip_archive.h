@@ -109,8 +109,10 @@ public:
     static constexpr ClassInfo kClass{CLSID_ZipArchiveExtended, u"ZipArchiveExtended"};
 
     // Hosts know it as a `ZipArchive` once it is made.
+    // NOLINTBEGIN(bugprone-parent-virtual-call): the override in between is the one to pass over
     HRESULT GetClassID(CLSID* clsid) noexcept override { return ZipArchive::GetClassID(clsid); }
     const char16_t* GetClassName() const noexcept override { return ZipArchive::GetClassName(); }
+    // NOLINTEND(bugprone-parent-virtual-call)
 
 private:
     bool Accepts(StringView path, const FileStat&, bool) const noexcept override { return path.starts_with(u'/'); }
