@@ -2,7 +2,12 @@
 //
 // A histogram is two one-dimensional arrays of one length, also by reference: ascending values (VT_R8) and their
 // frequencies (VT_I4). Anything else answers E_INVALIDARG; the order is not checked. k classes are k + 1 breaks.
-// The six methods are listed in `ClassifyMethodCategory`.
+// The six methods are listed in `ClassifyMethodCategory`. Three have no settings, and make no more classes than there
+// are values:
+// - `Quantile` refuses negative frequencies (E_INVALIDARG);
+// - `NaturalBreaks` makes 1 to 256 classes (E_INVALIDARG), and answers S_FALSE when a class would weigh nothing;
+// - `GeometricalInterval` makes 7 classes when fewer than 1 are wanted and at most 8192 (E_OUTOFMEMORY), and refuses
+//   values that are not finite (E_INVALIDARG).
 #pragma once
 
 #include "vemo/module.h"

@@ -103,7 +103,7 @@ HRESULT UID::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
 
 HRESULT UID::get_Value(VARIANT* value) noexcept try {
     RETURN_IF_NULL(value);
-    VariantInit(value);
+    if (FAILED(VariantClear(value))) VariantInit(value);
     if (m_isSet) *value = Variant(GuidText(m_guid)).detach();
     return S_OK;
 } catch (...) {
@@ -198,8 +198,10 @@ HRESULT UID::Deserialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
     Variant value;
     RETURN_IF_FAILED(ReadMember(*data, u"UID"_bstr, value));
-    // A text that names no class leaves the value as it was: the document may come from another installation.
-    return value.vt != VT_EMPTY && put_Value(value) == E_OUTOFMEMORY ? E_OUTOFMEMORY : S_OK;
+    if (value.vt == VT_EMPTY) return S_OK;
+    if (value.vt != VT_NULL && (value.vt != VT_BSTR || !View(value.bstrVal).empty())) return put_Value(value);
+    m_isSet = false;  // Null and the empty text are how other writers store an unset identifier.
+    return S_OK;
 }
 
 }  // namespace vemo

@@ -28,9 +28,11 @@ private:
     std::size_t m_position = 0;
 };
 
-bool AnswersInterface(REFCLSID clsid, REFIID iid) noexcept {
+bool AnswersInterface(REFCLSID clsid, REFIID iid) {
     ComPtr<IUnknown> object;
-    return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, object.put_void()) == S_OK;
+    const HRESULT result = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, object.put_void());
+    if (result == E_OUTOFMEMORY) throw std::bad_alloc();  // Not a "no": the class would be left out unnoticed.
+    return result == S_OK;
 }
 
 /// Changes the membership of each class of the type library that `matches` the GUID of `wanted`.

@@ -49,8 +49,11 @@ HRESULT MemoryBlobStream::Write(const void* buffer, ULONG size, ULONG* written) 
     const ULONGLONG end = ULONGLONG{m_position} + size;
     if (end > kLargestSize) return E_STREAM_TOO_LARGE;
     if (end > m_block.Capacity()) {
+        // The bytes may be the stream's own, as `ExportToMemory` hands them out, and then move with the block.
+        const auto offset = reinterpret_cast<std::uintptr_t>(buffer) - reinterpret_cast<std::uintptr_t>(m_block.Data());
         RETURN_IF_FAILED(
             m_block.Reserve(static_cast<ULONG>(std::clamp(std::bit_ceil(end), kSmallestCapacity, kLargestSize))));
+        if (offset < m_block.Size()) buffer = m_block.Data() + offset;
     }
     m_block.Write(m_position, buffer, size);
     m_position += size;

@@ -40,7 +40,7 @@ HRESULT ClassOf(IVariantStreamPersist& object, CLSID& clsid) noexcept {
 
 ObjectStream::~ObjectStream() {
     // The newest first: an object then goes while those it refers back to are still held, so a long chain of
-    // references is taken apart link by link and not by recursion.
+    // references is taken apart link by link, also when its classes are not ours.
     while (!m_held.empty()) m_held.pop_back();
 }
 

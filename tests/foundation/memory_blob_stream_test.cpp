@@ -25,6 +25,15 @@ TEST(MemoryBlobStream, WritingGrowsByPowersOfTwoAndSizingExactly) {
     EXPECT_RESULT(stream->SetSize(1ull << 32), E_INVALIDARG);
 }
 
+TEST(MemoryBlobStream, AppendsItsOwnBytesWhileTheBlockMoves) {
+    const std::string content(1000, 'a');
+    const auto stream = StreamOf(content);
+    const auto inTheWay = StreamOf(content);
+    ASSERT_OK(stream->Seek(0, STREAM_SEEK_END, nullptr));
+    ASSERT_OK(stream->Write(BytesOf(*stream).data(), 1000, nullptr));
+    EXPECT_EQ(BytesOf(*stream), content + content);
+}
+
 TEST(MemoryBlobStream, GapsReadAsZeros) {
     const auto stream = StreamOf("stale bytes");
     ASSERT_OK(stream->SetSize(1));

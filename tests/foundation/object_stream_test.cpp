@@ -167,6 +167,21 @@ TEST_F(ObjectStreams, EndlessNestingFails) {
     cycle->value = {};
 }
 
+TEST_F(ObjectStreams, ALongChainOfBackReferencesIsReleasedWithoutRecursion) {
+    // Flat in the stream: an array of nodes, each of which holds the one before it.
+    constexpr LONG kLinks = 300'000;
+    const std::string nodeClass = FromHex(kNodeClass);
+    const auto bytesOf = [](LONG number) { return std::string(reinterpret_cast<char*>(&number), sizeof number); };
+    std::string stored = nodeClass + bytesOf(0) + FromHex("0D20 0100") + bytesOf(kLinks) + bytesOf(0);
+    stored += nodeClass + bytesOf(1) + FromHex("0000");
+    for (LONG number = 2; number <= kLinks; ++number)
+        stored += nodeClass + bytesOf(number) + FromHex("0D00") + nodeClass + bytesOf(number - 1);
+
+    ComPtr<IUnknown> object;
+    ASSERT_OK(Load(stored, object));
+    EXPECT_EQ(ModuleLockCount, kLinks + 1);
+}
+
 TEST_F(Cloning, CopiesAndComparesTheWholeGraph) {
     const auto node = RichNode();
     const auto clone = ImplementationOf<Node>(Get(node, &IClone::Clone).get());

@@ -1,5 +1,6 @@
 #include "support/testing.h"
 #include "vemo/server.h"
+#include "vemo/xml.h"
 
 namespace vemo::test {
 namespace {
@@ -47,6 +48,39 @@ TEST(Uid, IsStoredIn23Bytes) {
     ASSERT_OK(copy->Generate());
     EXPECT_FALSE(Get(uid, &IUID::Compare, copy.get()));
     EXPECT_EQ(ValueOf(copy)[15], u'4');
+}
+
+TEST(Uid, ClearsTheValueThatItFills) {
+    Variant value(Create<IUnknown>(CLSID_UID).get());
+    const ComPtr<IUnknown> held = value.punkVal;
+    ASSERT_OK(Create<IUID>(CLSID_UID)->get_Value(&value));
+    held->AddRef();
+    EXPECT_EQ(held->Release(), 1u);
+}
+
+TEST(Uid, RefusesAMalformedIdentifierInXml) {
+    const auto serializer = Create<IXMLSerializer>(CLSID_XMLSerializer);
+    const struct {
+        StringView member;
+        HRESULT result;
+    } cases[] = {
+        {u"<UID xsi:type='xsd:string'>{78FF7FA1}</UID>", E_INVALIDARG},
+        {u"<UID xsi:type='xsd:int'>5</UID>", E_INVALIDARG},
+        {u"<UID xsi:type='xsd:string'></UID>", S_OK},
+        {u"<UID xsi:nil='true'/>", S_OK},
+        {u"", S_OK},
+    };
+    for (const auto& c : cases) {
+        const BString xml(
+            u"<UID xsi:type='t:UID' xmlns:t='urn:vemo:schemas:370' xmlns:xsd='http://www.w3.org/2001/XMLSchema' "
+            u"xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>" +
+            String(c.member) + u"</UID>");
+        ComPtr<IUnknown> loaded;
+        EXPECT_EQ(serializer->LoadFromString(xml, nullptr, nullptr, loaded.put()), c.result) << ToUtf8(c.member);
+        if (c.result == S_OK) {
+            EXPECT_EQ(ValueOf(As<IUID>(loaded)), u"unset");
+        }
+    }
 }
 
 TEST(Uid, IsScriptable) {

@@ -61,8 +61,10 @@ HRESULT CopyElements(const SAFEARRAY& source, SAFEARRAY& target) noexcept {
         }
     } else if (source.fFeatures & FADF_BSTR) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (BSTR text = Elements<BSTR>(source)[i])
-                RETURN_IF_FAILED(CopyOut(View(text), &Elements<BSTR>(target)[i]));
+            BSTR text = Elements<BSTR>(source)[i];
+            BSTR& copy = Elements<BSTR>(target)[i];
+            if (text) copy = SysAllocStringByteLen(reinterpret_cast<char*>(text), SysStringByteLen(text));
+            if (text && !copy) return E_OUTOFMEMORY;
         }
     } else if (count > 0) {
         std::memcpy(target.pvData, source.pvData, count * source.cbElements);
