@@ -47,7 +47,8 @@ struct INumericFormat2 : Extends<IUnknown, "{45D6EED2-B0E7-4197-9E2F-D783E3C8047
     virtual HRESULT get_Suffix(BSTR* suffix) noexcept = 0;
 };
 
-/// Whether values, and texts, are in degrees or in radians. Only `VARIANT_TRUE` itself counts as set.
+/// Whether values, and texts, are in degrees or in radians. Only `VARIANT_TRUE` itself counts as set. Texts
+/// are in the user's locale; unless digits are grouped, the point of `ITalvikLocale::SetLocale` is read as well.
 struct IAngleFormat : Extends<IUnknown, "{7E4F4716-8E54-11D2-AAD8-000000000000}"_guid> {
     virtual HRESULT put_AngleInDegrees(VARIANT_BOOL degrees) noexcept = 0;
     virtual HRESULT get_AngleInDegrees(VARIANT_BOOL* degrees) noexcept = 0;
@@ -94,7 +95,8 @@ struct IRateFormat : Extends<IUnknown, "{7E4F4717-8E54-11D2-AAD8-000000000000}"_
 };
 
 struct ICustomNumberFormat : Extends<IUnknown, "{7E4F4718-8E54-11D2-AAD8-000000000000}"_guid> {
-    /// "0" is a digit or a zero, "#" a digit or nothing; other characters are copied.
+    /// "0" is a digit or a zero, "#" a digit or nothing; other characters are copied. The decimal point is that of
+    /// `ITalvikLocale::SetLocale`; unless the picture groups digits, the user's is read as well.
     virtual HRESULT put_FormatString(BSTR picture) noexcept = 0;
     virtual HRESULT get_FormatString(BSTR* picture) noexcept = 0;
 };
@@ -251,7 +253,7 @@ struct ITalvikLocale : Extends<IUnknown, "{69467533-F25B-4EF3-B680-229B4DC6087B}
     virtual HRESULT get_IsRightToLeft(VARIANT_BOOL* rightToLeft) noexcept = 0;
     virtual HRESULT get_IsRightToLeftUI(VARIANT_BOOL* rightToLeft) noexcept = 0;
     virtual HRESULT get_IsTableRightToLeft(VARIANT_BOOL* rightToLeft) noexcept = 0;
-    /// Gives pictures, exponent notation and the reading of angles the product locale's decimal point in place of ".".
+    /// Gives pictures and exponent notation the product locale's decimal point in place of ".".
     virtual HRESULT SetLocale() noexcept = 0;
     /// Every thread already works in the product's locales, so these two have nothing to change.
     virtual HRESULT SetThreadLocale() noexcept = 0;

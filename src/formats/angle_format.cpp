@@ -25,7 +25,11 @@ String AngleFormat::TextOf(double value) const {
 }
 
 double AngleFormat::ValueOf(StringView text) const {
-    return Convert(vemo::StringToValue(text, VEMOLocale::RuntimeDecimalPoint()), m_textInDegrees, m_valueInDegrees);
+    // Our own texts are in the user's locale. One that cannot be mistaken for them may have the runtime's point.
+    const char16_t local = Locale::User().Numbers().decimal.front();
+    const bool isLocal = m_number.useSeparator || text.find(local) != StringView::npos;
+    const double angle = vemo::StringToValue(text, isLocal ? local : VEMOLocale::RuntimeDecimalPoint());
+    return Convert(angle, m_textInDegrees, m_valueInDegrees);
 }
 
 double AngleFormat::Next(double value) const {

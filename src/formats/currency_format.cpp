@@ -25,7 +25,7 @@ HRESULT CurrencyFormat::ValueToString(double value, BSTR* text) noexcept try {
 HRESULT CurrencyFormat::StringToValue(BSTR text, double* value) noexcept try {
     const NumberLayout& layout = VEMOLocale::Product().Currency();
     const char16_t negative = layout.negativePrefix.starts_with(u'(') ? u'(' : layout.negativeSign[0];
-    return CopyOut(vemo::StringToValue(ViewToNul(text), layout.decimal.front(), negative), value);
+    return CopyOut(vemo::StringToValue(ViewToNul(text), layout.decimal.front(), negative, layout.group.front()), value);
 } catch (...) {
     return CurrentExceptionResult();
 }

@@ -4,6 +4,7 @@
 
 #include "formats/numeric_text.h"
 #include "formats/plain_number.h"
+#include "hubkit/string_to_value.h"
 #include "platform/nls/product_locale.h"
 
 namespace vemo {
@@ -14,6 +15,7 @@ constexpr LONG kDecimalsWithoutPicture = 15;
 constexpr StringView kPlaces = u"0#";
 
 constexpr bool IsPlace(char16_t c) noexcept { return c == u'0' || c == u'#'; }
+constexpr char16_t GroupFor(char16_t point) noexcept { return point == u',' ? u'.' : u','; }
 
 /// What precedes the first point, and the rest from that point on.
 std::pair<StringView, StringView> SplitAt(StringView text, char16_t point) noexcept {
@@ -71,8 +73,16 @@ String CustomNumberFormat::TextOf(double value) const {
     const LONG decimals = fractionPicture.size() < 2 ? 2 : static_cast<LONG>(fractionPicture.size() - 1);
     const String number = FixedText(std::abs(value), decimals);
     const auto [whole, fraction] = SplitAt(number, u'.');
-    return WholePart(wholePicture, whole, value < 0, point == u',' ? u'.' : u',') +
+    return WholePart(wholePicture, whole, value < 0, GroupFor(point)) +
            FractionPart(fractionPicture, fraction.substr(1));
+}
+
+double CustomNumberFormat::ValueOf(StringView text) const {
+    // Our own texts have the picture's separators. One that cannot be mistaken for them may be in the user's locale.
+    const char16_t point = VEMOLocale::RuntimeDecimalPoint();
+    if (m_picture.find(GroupFor(point)) != String::npos) return vemo::StringToValue(text, point, 0, GroupFor(point));
+    const char16_t local = Locale::User().Numbers().decimal.front();
+    return vemo::StringToValue(text, text.find(local) != StringView::npos ? local : point);
 }
 
 double CustomNumberFormat::Next(double value) const {

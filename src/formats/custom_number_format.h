@@ -16,6 +16,7 @@ public:
 
 private:
     String TextOf(double value) const override;
+    double ValueOf(StringView text) const override;
     double Next(double value) const override;
     HRESULT Read(IStream& stream) noexcept override;
     HRESULT Write(IStream& stream) const noexcept override;

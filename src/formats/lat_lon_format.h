@@ -39,7 +39,7 @@ public:
 
 private:
     String TextOf(double value) const override { return LatLonText(value, m_style, m_number); }
-    double ValueOf(StringView text) const override { return LatLonValue(text, m_style); }
+    double ValueOf(StringView text) const override { return LatLonValue(text, m_style, m_number); }
     double AsShown(double value) const override { return IsOrdinaryNumber(value) ? ValueOf(TextOf(value)) : value; }
     HRESULT Read(IStream& stream) noexcept override;
     HRESULT Write(IStream& stream) const noexcept override;

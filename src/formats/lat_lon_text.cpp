@@ -114,8 +114,11 @@ String LatLonText(double value, const LatLonSettings& settings, const NumericSet
     return text;
 }
 
-double LatLonValue(StringView text, const LatLonSettings& settings) {
+double LatLonValue(StringView text, const LatLonSettings& settings, const NumericSettings& number) {
     String plain(Trim(text));
+    // The "s" of a suffix such as "sec" names no hemisphere.
+    const std::size_t suffix = number.suffix.empty() ? String::npos : plain.find(u' ' + number.suffix);
+    if (suffix != String::npos) plain.erase(suffix, 1 + number.suffix.size());
     if (VEMOLocale::IsCoordinateRightToLeft()) plain = FromRightToLeft(plain, settings.marks);
     const auto holds = [&](StringId letter) { return FindNoCase(plain, LoadString(letter)) != String::npos; };
 

@@ -29,6 +29,6 @@ struct LatLonSettings {
 };
 
 String LatLonText(double value, const LatLonSettings& settings, const NumericSettings& number);
-double LatLonValue(StringView text, const LatLonSettings& settings);
+double LatLonValue(StringView text, const LatLonSettings& settings, const NumericSettings& number);
 
 }  // namespace vemo

@@ -90,6 +90,8 @@ private:
 
     /// Whole numbers, and those from the threshold on, get no decimals.
     HRESULT Number(double value) {
+        // Each tag of a damaged template may be padded to the greatest width.
+        if (std::ssize(m_text) > kLongestNumberText) return E_OUTOFMEMORY;
         const bool asItIs = value < m_settings.threshold && !IsWholeNumber(value);
         const auto numeric = asItIs ? nullptr : Query<INumericFormat>(&m_number);
         LONG digits = 0;

@@ -5,6 +5,9 @@
 namespace vemo {
 namespace {
 
+/// What a locale without a country may write in place of a currency sign.
+constexpr StringView kNoCurrency = u"XXX";
+
 constexpr bool IsBlank(char16_t c) noexcept { return IsAsciiSpace(c) || c == u'\u00A0' || c == u'\u202F'; }
 
 constexpr bool IsDirectionMark(char16_t c) noexcept {
@@ -18,11 +21,13 @@ constexpr bool IsCurrencySign(char16_t c) noexcept {
 
 class NumberReader {
 public:
-    NumberReader(StringView text, char16_t decimal, char16_t negative) : m_rest(text), m_negative(negative) {
+    NumberReader(StringView text, char16_t decimal, char16_t negative, char16_t group)
+        : m_rest(text), m_negative(negative) {
         const NumberLayout& layout = m_user.Numbers();
         m_decimal = decimal ? decimal : layout.decimal.front();
+        m_group = group ? group : layout.group.front();
         // Where the user's group separator is the decimal one, the two have changed places.
-        m_group = m_decimal == layout.group.front() ? layout.decimal.front() : layout.group.front();
+        if (m_group == m_decimal) m_group = layout.decimal.front();
     }
 
     double Read() {
@@ -32,8 +37,9 @@ public:
             m_rest.remove_prefix(1);
             SkipPadding();
         }
+        if (AtExponentNotation()) m_decimal = Peek(1);
         if (!ReadMantissa()) return 0;
-        ReadExponent();
+        Take(ExponentLength(0));
         SkipPadding();
         // A minus before more digits joins two numbers, as in a date or a range.
         negative = negative || (IsMinus(Peek()) && !IsDigit(Peek(1)));
@@ -46,6 +52,22 @@ private:
     bool IsMinus(char16_t c) const noexcept { return c == u'-' || c == u'\u2212' || (c != 0 && c == m_negative); }
     bool IsGroup(char16_t c) const noexcept { return c == m_group || (IsBlank(m_group) && IsBlank(c)); }
 
+    std::size_t EndOfDigits(std::size_t at) const noexcept {
+        while (IsDigit(Peek(at))) ++at;
+        return at;
+    }
+
+    /// 0 unless digits follow the letter.
+    std::size_t ExponentLength(std::size_t at) const noexcept {
+        const std::size_t digits = at + (Peek(at + 1) == u'+' || Peek(at + 1) == u'-' ? 2 : 1);
+        return (Peek(at) == u'e' || Peek(at) == u'E') && IsDigit(Peek(digits)) ? EndOfDigits(digits) - at : 0;
+    }
+
+    /// Huge numbers are written as "1.000000e+17" in every locale, also in one that groups digits with that point.
+    bool AtExponentNotation() const noexcept {
+        return IsDigit(Peek()) && Peek(1) == VEMOLocale::RuntimeDecimalPoint() && ExponentLength(EndOfDigits(2)) > 0;
+    }
+
     std::size_t PaddingLength() const {
         const char16_t c = Peek();
         if (c == 0 || IsDigit(c) || c == m_decimal || IsMinus(c)) return 0;
@@ -54,6 +76,7 @@ private:
             const String& symbol = locale->Numbers().currencySymbol;
             if (!symbol.empty() && m_rest.starts_with(symbol)) return symbol.size();
         }
+        if (m_rest.starts_with(kNoCurrency)) return kNoCurrency.size();
         return IsCurrencySign(c) ? 1 : 0;
     }
 
@@ -67,15 +90,14 @@ private:
     }
 
     bool TakeDigits() {
-        std::size_t count = 0;
-        while (IsDigit(Peek(count))) ++count;
+        const std::size_t count = EndOfDigits(0);
         Take(count);
         return count > 0;
     }
 
     bool ReadMantissa() {
         const bool whole = TakeDigits();
-        while (whole && IsGroup(Peek()) && IsDigit(Peek(1))) {
+        while (whole && Peek() != m_decimal && IsGroup(Peek()) && IsDigit(Peek(1))) {
             m_rest.remove_prefix(1);
             TakeDigits();
         }
@@ -83,13 +105,6 @@ private:
         m_rest.remove_prefix(1);
         m_plain += u'.';
         return TakeDigits() || whole;
-    }
-
-    void ReadExponent() {
-        const std::size_t lead = Peek(1) == u'+' || Peek(1) == u'-' ? 2 : 1;
-        if (ToLower(Peek()) != u'e' || !IsDigit(Peek(lead))) return;
-        Take(lead);
-        TakeDigits();
     }
 
     const Locale& m_user = Locale::User();
@@ -102,8 +117,8 @@ private:
 
 }  // namespace
 
-double StringToValue(StringView text, char16_t decimal, char16_t negative) {
-    return NumberReader(text, decimal, negative).Read();
+double StringToValue(StringView text, char16_t decimal, char16_t negative, char16_t group) {
+    return NumberReader(text, decimal, negative, group).Read();
 }
 
 }  // namespace vemo

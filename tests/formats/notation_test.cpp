@@ -67,7 +67,7 @@ TEST(TalvikLocale, ReportsAndAppliesTheProductsLocale) {
 }
 
 Formatter Fractions(LONG denominator, vemoFractionOption option = vemoFractionClosest) {
-    const auto format = Create<INumberFormat>(CLSID_FractionFormat);
+    auto format = Create<INumberFormat>(CLSID_FractionFormat);
     Put(format, &IFractionFormat::put_FractionOption, option);
     Put(format, &IFractionFormat::put_Denominator, denominator);
     return format;

@@ -71,14 +71,42 @@ TEST(NumericFormat, WritesAndReadsInTheUsersLocale) {
         const ScopedLocale locale(name);
         EXPECT_EQ(Text(Numeric(2, Grouped), -1234567.5), text);
     }
-    for (const char* name : {"de_DE", "fr_FR", "sv_SE", "ar_EG", "he_IL", "hi_IN", "nl_NL", "de_CH"}) {
-        const ScopedLocale locale(name);
-        for (const Formatter& format : {Numeric(2, Grouped | Right), Create<INumberFormat>(CLSID_CurrencyFormat)})
-            EXPECT_EQ(Value(format, Text(format, -1234567.5)), -1234567.5) << name;
-    }
     const ScopedLocale rightToLeft("C", {.coordinatesRightToLeft = true});
     EXPECT_EQ(Text(Numeric(2), -1.2001), "1.2-");
     EXPECT_EQ(Text(Numeric(10), -0.1234567891), "0.1234567891-");
+}
+
+Formatter Pictured(BSTR picture) {
+    auto format = Create<INumberFormat>(CLSID_CustomNumberFormat);
+    Put(format, &ICustomNumberFormat::put_FormatString, picture);
+    return format;
+}
+
+TEST(Formats, ReadBackTheirOwnTextsInOtherLocales) {
+    const auto latitude = Numeric(2, 0, CLSID_LatLonFormat);
+    Put(latitude, &ILatLonFormat::put_IsLatitude, VARIANT_TRUE);
+    Put(latitude, &INumericFormat2::put_Suffix, u"sec"_bstr);
+    const std::pair<Formatter, double> cases[] = {
+        {Numeric(2, Grouped | Right), -1234567.5},
+        {Numeric(2), -1.5e17},
+        {Numeric(2, 0, CLSID_AngleFormat), 57.3},
+        {Numeric(2, Grouped, CLSID_AngleFormat), -1234},
+        {Numeric(2, Grouped, CLSID_AngleFormat), 1.5e17},
+        {latitude, 12.5 + 1.5 / 3600},
+        {Create<INumberFormat>(CLSID_CurrencyFormat), -1234567},
+        {Create<INumberFormat>(CLSID_ScientificFormat), -1234.5},
+        {Pictured(u"0.00"_bstr), -12.5},
+        {Pictured(u"#,##0"_bstr), 1234},
+        {Pictured(u"#,##0.00"_bstr), 1234.5},
+    };
+    for (const char* name : {"de_DE", "de_AT", "de_CH", "fr_FR", "fr_CH", "sv_SE", "ar_EG", "he_IL", "hi_IN", "nl"}) {
+        const ScopedLocale locale(name);
+        for (const auto& [format, value] : cases)
+            EXPECT_DOUBLE_EQ(Value(format, Text(format, value)), value) << name << ": " << Text(format, value);
+    }
+    const ScopedLocale german("de_DE");
+    EXPECT_EQ(Value(Numeric(2, 0, CLSID_AngleFormat), "57.3"), 57.3);
+    EXPECT_EQ(Value(Pictured(u"0.00"_bstr), "1.234,5"), 1234.5);
 }
 
 TEST(NumericFormat, StepsByItsLastDigit) {

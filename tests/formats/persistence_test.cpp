@@ -92,6 +92,12 @@ TEST(StoredForms, DamagedSettingsGiveATextOrACode) {
     const auto rate = Create<INumberFormat>(CLSID_RateFormat);
     ASSERT_OK(LoadBytes(rate.get(), FromHex("0100 0000000000000000 00000000")));
     EXPECT_EQ(Text(rate, 1), "<Null>");
+
+    const auto scales = Create<IScaleFormat>(CLSID_ScaleFormat);
+    Put(scales, &IScaleFormatAdmin::put_SettingsString,
+        u"format=2, cf=<SCL format=0><SCL format=0><SCL format=0>"_bstr);
+    Put(scales, &IScaleFormatAdmin::put_NumberFormatString, u"align=0, width=1000000"_bstr);
+    EXPECT_RESULT(scales->ScaleToString(1, text.put()), E_OUTOFMEMORY);
 }
 
 TEST(NumberFormats, AnswerNullPointersAndExtremeValues) {

@@ -6,7 +6,7 @@ namespace {
 using Scales = ComPtr<IScaleFormat>;
 
 Scales With(std::string_view settings) {
-    const auto format = Create<IScaleFormat>(CLSID_ScaleFormat);
+    auto format = Create<IScaleFormat>(CLSID_ScaleFormat);
     Put(format, &IScaleFormatAdmin::put_SettingsString, Wide(settings));
     return format;
 }
