@@ -82,6 +82,11 @@
 #include "time/time_zone_info.h"
 #include "time/time_zone_rule.h"
 #include "time/timestamp_offset.h"
+#include "transport/message_connection.h"
+#include "transport/settings/message_support_helper_impl.h"
+#include "transport/settings/proxy_server_info.h"
+#include "transport/settings/ssl_info.h"
+#include "transport/settings/tov_signon_helper.h"
 #include "xml/attributes.h"
 #include "xml/file_log.h"
 #include "xml/flags.h"
@@ -171,6 +176,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<JobMessage>(u"JobMessage"),
     Row<JobMessages>(u"JobMessages"),
     Row<XMLFileLog>(u"XMLFileLog"),
+    Row<TovSignonHelper>(u"TovSignonHelper"),
     Row<TalvikLocale>(u"TalvikLocale"),
     Row<Time>(u"Time"),
     Row<TimeDuration>(u"TimeDuration"),
@@ -190,10 +196,14 @@ constexpr ObjectMapEntry kObjectMap[] = {
     Row<EqualInterval>(u"EqualInterval", &ClassifyMethodCategory),
     Row<Message>(u"Message"),
     Row<BinaryMessage>(u"BinaryMessage"),
+    Row<MessageConnection>(u"MessageConnection"),
+    Row<ProxyServerInfo, SingletonClassFactory>(u"ProxyServerInfo"),
+    Row<SSLInfo>(u"SSLInfo"),
     Row<HttpRequest>(u"HttpRequest"),
     Row<RESTRequest>(u"RESTRequest"),
     Row<HttpHeaders>(u"HttpHeaders"),
     Row<RESTParameters>(u"RESTParameters"),
+    Row<MessageSupportHelperImpl>(u"MessageSupportHelperImpl"),
     Row<XMLStream>(u"XMLStream"),
     Row<XMLReader>(u"XMLReader"),
     Row<XMLTextReader>(u"XMLTextReader"),

@@ -1,0 +1,105 @@
+#include "platform/http/engine.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/http/exchange.h"
+
+namespace vemo::http {
+namespace {
+
+constexpr std::size_t kMostIdleEngines = 16;
+constexpr long kMostOpenSockets = 100;
+constexpr int kPollMilliseconds = 100;
+
+struct Pool {
+    Pool() {
+        idle.reserve(kMostIdleEngines + 1);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Engine>> idle;  ///< The most recently used last.
+};
+
+Pool& ThePool() {
+    static auto& pool = *new Pool;  // Never destroyed: OpenSSL may end first.
+    return pool;
+}
+
+void GiveBack(Engine* engine) noexcept {
+    std::unique_ptr<Engine> oldest;  // Closes its sockets outside the lock.
+    Pool& pool = ThePool();
+    const std::scoped_lock lock(pool.mutex);
+    pool.idle.emplace_back(engine);
+    if (pool.idle.size() > kMostIdleEngines) {
+        oldest = std::move(pool.idle.front());
+        pool.idle.erase(pool.idle.begin());
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Engine> Engine::Borrow(const Request& request) {
+    Pool& pool = ThePool();
+    std::unique_ptr<Engine> engine;
+    {
+        const std::scoped_lock lock(pool.mutex);
+        // A forked child must not talk on its parent's sockets.
+        const auto found = std::find_if(pool.idle.rbegin(), pool.idle.rend(), [&](const auto& idle) {
+            return idle->Serves(request) && idle->m_process == getpid();
+        });
+        if (found != pool.idle.rend()) {
+            engine = std::move(*found);
+            pool.idle.erase(std::next(found).base());
+        }
+    }
+    if (!engine) engine = std::make_unique<Engine>(request);
+    return {engine.release(), GiveBack};
+}
+
+Engine::Engine(const Request& request)
+    : m_route(request.route), m_credentials(request.credentials), m_multi(curl_multi_init()) {
+    if (!m_multi) throw std::bad_alloc();
+    curl_multi_setopt(Multi(), CURLMOPT_MAXCONNECTS, kMostOpenSockets);
+}
+
+Slot& Engine::Occupy(Exchange& user) {
+    const auto free = std::ranges::find(m_slots, nullptr, &Slot::user);
+    Slot& slot = free != m_slots.end() ? *free : m_slots.emplace_back();
+    if (!slot.curl) slot.curl.reset(curl_easy_init());
+    if (!slot.curl) throw std::bad_alloc();
+    slot.user = &user;
+    return slot;
+}
+
+void Engine::Advance() {
+    int running = 0;
+    if (curl_multi_perform(Multi(), &running) != CURLM_OK) throw std::bad_alloc();
+    const bool completed = FinishCompleted();
+    if (FinishOverdue() || completed) return;
+    if (curl_multi_poll(Multi(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) throw std::bad_alloc();
+}
+
+bool Engine::FinishCompleted() {
+    bool any = false;
+    for (int left = 0; const CURLMsg* message = curl_multi_info_read(Multi(), &left); any = true) {
+        Exchange* exchange = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &exchange);
+        exchange->OnHopEnded(message->data.result);
+    }
+    return any;
+}
+
+bool Engine::FinishOverdue() {
+    bool any = false;
+    const auto now = Exchange::Clock::now();
+    for (Slot& slot : m_slots) {
+        if (!slot.user || !slot.user->IsOverdue(now)) continue;
+        slot.user->OnHopEnded(CURLE_OPERATION_TIMEDOUT);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace vemo::http

@@ -1,0 +1,328 @@
+#include "platform/http/exchange.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <ranges>
+#include <utility>
+
+#include "platform/http/url.h"
+
+namespace vemo::http {
+namespace {
+
+using namespace std::literals;
+
+constexpr int kMostRedirects = 10;
+constexpr std::size_t kLargestHeaderBlock = 1 << 20;
+constexpr long kReceiveBufferSize = 100 * 1024;
+constexpr LONG kSeeOther = 303;
+constexpr LONG kProxyAuthenticationRequired = 407;
+/// Without Negotiate, which would offer the logged-on user's ticket to any server that asks.
+constexpr unsigned long kAuthenticationSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
+
+constexpr std::pair<CURLcode, Failure> kFailures[] = {
+    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},
+    {CURLE_URL_MALFORMAT, Failure::Url},
+    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName},
+    {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
+    {CURLE_COULDNT_CONNECT, Failure::Connect},
+    {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
+    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},
+    {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
+    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},
+    {CURLE_OUT_OF_MEMORY, Failure::Memory},
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) noexcept {
+    return text.size() >= start.size() && strncasecmp(text.data(), start.data(), start.size()) == 0;
+}
+
+bool IsHttps(std::string_view url) noexcept { return StartsWithNoCase(url, "https:"); }
+
+/// The entry of a proxy list for a URL. Empty, which means no proxy, when the list has none.
+std::string ProxyFor(std::string_view url, std::string_view list) {
+    const std::string_view prefix = IsHttps(url) ? "https=" : "http=";
+    std::string_view general;
+    for (const auto range : std::views::split(list, ';')) {
+        std::string_view entry(range.begin(), range.end());
+        while (entry.starts_with(' ')) entry.remove_prefix(1);
+        if (StartsWithNoCase(entry, prefix)) return std::string(entry.substr(prefix.size()));
+        if (general.empty() && entry.find('=') == entry.npos) general = entry;
+    }
+    return std::string(general);
+}
+
+}  // namespace
+
+Exchange::Exchange(std::shared_ptr<Engine> engine, CURLSH* cookies, Request request, BodySink& sink)
+    : m_engine(std::move(engine)), m_slot(m_engine->Occupy(*this)), m_request(std::move(request)),
+      m_sink(sink) {
+    curl_easy_setopt(Curl(), CURLOPT_SHARE, cookies);
+}
+
+Exchange::~Exchange() {
+    curl_multi_remove_handle(m_engine->Multi(), Curl());
+    curl_easy_setopt(Curl(), CURLOPT_SHARE, nullptr);
+    // Also forgets the scheme that was picked, or the next host would get the password unasked.
+    curl_easy_reset(Curl());
+    m_slot.user = nullptr;
+}
+
+void Exchange::Set(CURLoption option, auto value) const {
+    if (curl_easy_setopt(Curl(), option, value) == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+}
+
+void Exchange::Start() {
+    m_reply.status = 0;
+    m_reply.headers.clear();
+    m_lastHeard = Clock::now();
+    if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
+    SetTarget();
+    SetHeaders();
+    SetBody();
+    SetTrust();
+    SetCallbacks();
+    if (curl_multi_add_handle(m_engine->Multi(), Curl()) != CURLM_OK) throw std::bad_alloc();
+}
+
+void Exchange::SetTarget() {
+    std::string url = EscapeForSending(m_request.url);
+    if (const std::string& secret = m_request.secretParameter; !secret.empty()) {
+        // A server may have copied the query into its redirect.
+        if (m_redirects > 0) url = WithoutParameter(url, secret);
+        if (m_atOrigin) url = WithParameter(url, secret);
+    }
+    Set(CURLOPT_URL, url.c_str());
+    Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(CURLOPT_NOSIGNAL, 1L);
+    Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    if (m_atOrigin && !m_request.credentials.user.empty()) {
+        Set(CURLOPT_USERNAME, m_request.credentials.user.c_str());
+        Set(CURLOPT_PASSWORD, m_request.credentials.password.c_str());
+        Set(CURLOPT_HTTPAUTH, kAuthenticationSchemes);
+    }
+
+    const Route& route = m_request.route;
+    if (!route.proxy.empty()) Set(CURLOPT_PROXY, ProxyFor(url, route.proxy).c_str());
+    if (!route.proxyCredentials.user.empty()) {
+        Set(CURLOPT_PROXYUSERNAME, route.proxyCredentials.user.c_str());
+        Set(CURLOPT_PROXYPASSWORD, route.proxyCredentials.password.c_str());
+        Set(CURLOPT_PROXYAUTH, kAuthenticationSchemes);
+    }
+    Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+void Exchange::SetHeaders() {
+    m_headerList.reset();
+    const auto add = [&](const char* line) {
+        curl_slist* const list = curl_slist_append(m_headerList.get(), line);
+        if (!list) throw std::bad_alloc();
+        if (!m_headerList) m_headerList.reset(list);
+    };
+    for (const auto& [line, isSecret] : m_request.headers) {
+        if (!m_atOrigin && (isSecret || StartsWithNoCase(line, "Host:"))) continue;
+        // To libcurl "Name;" is an empty header, and "Name:" takes away one of its own.
+        const std::size_t colon = line.find(':');
+        const bool isEmpty = colon != line.npos && line.find_first_not_of(" \t", colon + 1) == line.npos;
+        add(isEmpty ? (line.substr(0, colon) + ';').c_str() : line.c_str());
+    }
+    if (m_request.body) {
+        add("Expect:");
+        add("Content-Type:");
+    }
+    Set(CURLOPT_HTTPHEADER, m_headerList.get());
+    Set(CURLOPT_USERAGENT, m_request.userAgent);
+    if (m_request.acceptCompression) Set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+}
+
+void Exchange::SetBody() {
+    if (m_request.body) {
+        Set(CURLOPT_POST, 1L);
+        Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body->Size()));
+    }
+    if (m_request.method == "HEAD"sv) Set(CURLOPT_NOBODY, 1L);
+    if (m_request.method != "GET"sv) Set(CURLOPT_CUSTOMREQUEST, m_request.method);
+}
+
+void Exchange::SetTrust() {
+    const Route& route = m_engine->GetRoute();
+    const bool exempt = !route.verifyPeer || std::ranges::any_of(route.acceptedUrls, [&](const std::string& accepted) {
+        return UrlMatches(m_request.url, accepted);
+    });
+    if (!exempt && m_keyPin.empty()) return m_slot.certificate.Install(Curl(), route.caPath);
+
+    // libcurl reuses a socket or a TLS session only under the same three options.
+    Set(CURLOPT_SSL_VERIFYPEER, 0L);
+    Set(CURLOPT_SSL_VERIFYHOST, 0L);
+    Set(CURLOPT_PINNEDPUBLICKEY, exempt ? nullptr : m_keyPin.c_str());
+}
+
+template <class Work>
+bool Exchange::Guard(void* self, Work work) noexcept {
+    auto& exchange = *static_cast<Exchange*>(self);
+    exchange.m_heard = true;
+    Failure failure = Failure::Memory;
+    try {
+        failure = work(exchange);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): only allocation throws here
+    }
+    if (failure != Failure::None) exchange.m_reply.failure = failure;
+    return failure == Failure::None;
+}
+
+void Exchange::SetCallbacks() {
+    const curl_write_callback onHeader = [](char* line, std::size_t, std::size_t size, void* self) {
+        const auto work = [&](Exchange& exchange) {
+            exchange.ReceiveHeader({line, size});
+            return exchange.m_reply.headers.size() > kLargestHeaderBlock ? Failure::Memory : Failure::None;
+        };
+        return Guard(self, work) ? size : 0;
+    };
+    const curl_write_callback onBody = [](char* bytes, std::size_t, std::size_t size, void* self) {
+        return Guard(self, [&](Exchange& exchange) { return exchange.ReceiveBody({bytes, size}); }) ? size : 0;
+    };
+    const curl_read_callback onRead = [](char* buffer, std::size_t, std::size_t size, void* self) {
+        std::size_t result = CURL_READFUNC_ABORT;
+        Guard(self, [&](Exchange& exchange) {
+            const auto count = exchange.m_request.body->Read({buffer, size});
+            result = count.value_or(result);
+            return count ? Failure::None : Failure::Source;
+        });
+        return result;
+    };
+    const curl_seek_callback onRewind = [](void* self, curl_off_t, int) {
+        const auto work = [](Exchange& exchange) {
+            return exchange.m_request.body->Rewind() ? Failure::None : Failure::Source;
+        };
+        return Guard(self, work) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    };
+
+    Set(CURLOPT_HEADERFUNCTION, onHeader);
+    Set(CURLOPT_WRITEFUNCTION, onBody);
+    if (m_request.body) {
+        Set(CURLOPT_READFUNCTION, onRead);
+        Set(CURLOPT_SEEKFUNCTION, onRewind);
+    }
+    for (const auto option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_PRIVATE})
+        Set(option, this);
+}
+
+void Exchange::ReceiveHeader(std::string_view line) {
+    while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
+    std::string& block = m_reply.headers;
+    if (block.empty() || (m_headersComplete && !m_bodyBegun && line.starts_with("HTTP/"))) {
+        // Interim answers and challenges come first; only the last block counts.
+        block.clear();
+        m_headersComplete = m_hasLocation = false;
+        const char* const end = line.data() + line.size();
+        const char* const digits = line.data() + std::min(line.find_first_not_of(' ', line.find(' ')), line.size());
+        const char* const rest = std::from_chars(digits, end, m_reply.status).ptr;
+        m_reply.reason.assign(rest + (rest != end), end);
+    } else if (m_headersComplete) {
+        return;  // A trailer.
+    } else if (line.starts_with(' ') || line.starts_with('\t')) {
+        block.resize(block.size() - 2);  // It continues the line before.
+    }
+    m_hasLocation = m_hasLocation || StartsWithNoCase(line, "Location:");
+    m_headersComplete = line.empty();
+    block.append(line).append("\r\n");
+}
+
+Failure Exchange::ReceiveBody(std::string_view bytes) {
+    if (IsRedirect()) return Failure::None;
+    const Failure failure = BeginBody();
+    return failure == Failure::None ? m_sink.Write(bytes) : failure;
+}
+
+Failure Exchange::BeginBody() {
+    if (std::exchange(m_bodyBegun, true)) return Failure::None;
+    curl_off_t length = 0;
+    curl_easy_getinfo(Curl(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return m_sink.Begin(m_reply.status, std::max<curl_off_t>(length, 0));
+}
+
+bool Exchange::IsOverdue(Clock::time_point now) noexcept {
+    if (m_finished) return false;
+    if (std::exchange(m_heard, false)) m_lastHeard = now;
+    return now - m_lastHeard >= m_request.silenceLimit ||
+           (m_request.totalLimit > 0s && now - m_started >= m_request.totalLimit);
+}
+
+void Exchange::OnHopEnded(CURLcode code) try {
+    curl_multi_remove_handle(m_engine->Multi(), Curl());
+    if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
+    if (code == CURLE_PEER_FAILED_VERIFICATION && AcceptCertificate()) {
+        curl_easy_reset(Curl());
+        return Start();
+    }
+    if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
+
+    if (code != CURLE_OK) {
+        // A proxy that refuses a tunnel has answered, like one that refuses a plain request.
+        long tunnelStatus = 0;
+        curl_easy_getinfo(Curl(), CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+        if (tunnelStatus != kProxyAuthenticationRequired) return Finish(FailureOf(code), code);
+        m_reply.status = kProxyAuthenticationRequired;
+    }
+    const Failure failure = BeginBody();
+    Finish(failure == Failure::None ? m_sink.End() : failure, CURLE_OK);
+} catch (...) {
+    Finish(Failure::Memory, CURLE_OUT_OF_MEMORY);
+}
+
+bool Exchange::IsRedirect() const noexcept {
+    constexpr LONG kRedirects[] = {301, 302, 303, 307, 308};
+    return m_hasLocation && m_request.followRedirects && std::ranges::count(kRedirects, m_reply.status) != 0;
+}
+
+void Exchange::FollowRedirect() {
+    const char* location = nullptr;
+    curl_easy_getinfo(Curl(), CURLINFO_REDIRECT_URL, &location);
+    if (!location) return Finish(Failure::Url, CURLE_URL_MALFORMAT);
+    const auto from = ParseUrl(m_request.url);
+    m_request.url = location;
+    const auto to = ParseUrl(m_request.url);
+    if (!from || !to || from->origin != to->origin) {
+        m_atOrigin = false;
+        m_keyPin.clear();
+    }
+    if (++m_redirects > kMostRedirects || (m_request.stayAtOrigin && !m_atOrigin))
+        return Finish(Failure::Other, CURLE_TOO_MANY_REDIRECTS);
+
+    const bool becomesGet = m_reply.status == kSeeOther ? m_request.method != "HEAD"sv
+                                                        : m_reply.status < kSeeOther && m_request.method == "POST"sv;
+    if (becomesGet) {
+        m_request.method = "GET";
+        m_request.body = nullptr;
+        std::erase_if(m_request.headers, [](const Header& header) { return StartsWithNoCase(header.line, "Content-"); });
+    }
+    curl_easy_reset(Curl());
+    Start();
+}
+
+bool Exchange::AcceptCertificate() {
+    const CertificateCheck& seen = m_slot.certificate;
+    const auto url = ParseUrl(m_request.url);
+    if (!url || !m_keyPin.empty() || seen.Fingerprint().empty() || !m_request.isAcceptedCertificate) return false;
+    std::string text = url->origin.host + '=' + seen.Fingerprint();
+    if (!m_request.isAcceptedCertificate(text)) return false;
+    m_keyPin = seen.KeyPin();
+    m_reply.acceptedCertificate = std::move(text);
+    return true;
+}
+
+Failure Exchange::FailureOf(CURLcode code) const noexcept {
+    if (code == CURLE_PEER_FAILED_VERIFICATION) return m_slot.certificate.Problem();
+    const auto* row = std::ranges::find(kFailures, code, &std::pair<CURLcode, Failure>::first);
+    return row == std::end(kFailures) ? Failure::Other : row->second;
+}
+
+void Exchange::Finish(Failure failure, CURLcode code) noexcept {
+    m_reply.failure = failure;
+    m_reply.errorNumber = code;
+    m_finished = true;
+}
+
+}  // namespace vemo::http

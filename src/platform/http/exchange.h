@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/http/engine.h"
+
+namespace vemo::http {
+
+/// A request and its answer, over one hop or several. Redirects are followed here and not by libcurl, which would
+/// carry our secret headers and certificate exceptions to wherever they lead.
+class Exchange {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Exchange(std::shared_ptr<Engine> engine, CURLSH* cookies, Request request, BodySink& sink);
+    Exchange(const Exchange&) = delete;
+    ~Exchange();
+
+    /// Sends the request as it now stands.
+    void Start();
+    /// Finishes the exchange, or starts its next hop.
+    void OnHopEnded(CURLcode code);
+    bool IsOverdue(Clock::time_point now) noexcept;
+
+    bool IsFinished() const noexcept { return m_finished; }
+    Reply& GetReply() noexcept { return m_reply; }
+    Engine& GetEngine() const noexcept { return *m_engine; }
+
+private:
+    CURL* Curl() const noexcept { return m_slot.curl.get(); }
+    void Set(CURLoption option, auto value) const;
+    void SetTarget();
+    void SetHeaders();
+    void SetBody();
+    void SetTrust();
+    void SetCallbacks();
+
+    void ReceiveHeader(std::string_view line);
+    Failure ReceiveBody(std::string_view bytes);
+    Failure BeginBody();
+
+    bool IsRedirect() const noexcept;
+    void FollowRedirect();
+    bool AcceptCertificate();
+    Failure FailureOf(CURLcode code) const noexcept;
+    void Finish(Failure failure, CURLcode code) noexcept;
+
+    /// Runs the work of a libcurl callback. False after a failure, which then ends the exchange.
+    template <class Work>
+    static bool Guard(void* self, Work work) noexcept;
+
+    const std::shared_ptr<Engine> m_engine;
+    Slot& m_slot;
+    Request m_request;
+    BodySink& m_sink;
+    Reply m_reply;
+
+    COwner<curl_slist, curl_slist_free_all> m_headerList;
+    std::string m_keyPin;  ///< Of the accepted certificate of this origin.
+    const Clock::time_point m_started = Clock::now();
+    Clock::time_point m_lastHeard;
+    int m_redirects = 0;
+    bool m_atOrigin = true;
+    bool m_heard = false;  ///< Bytes moved since `m_lastHeard`.
+    bool m_headersComplete = false;
+    bool m_hasLocation = false;
+    bool m_bodyBegun = false;
+    bool m_finished = false;
+};
+
+}  // namespace vemo::http

@@ -1,0 +1,26 @@
+#include "platform/http/http.h"
+
+#include "platform/http/exchange.h"
+
+namespace vemo::http {
+
+Client::~Client() { curl_share_cleanup(m_cookies); }
+
+Transfer::Transfer(Client& client, Request request, BodySink& sink) {
+    if (!client.m_engine || !client.m_engine->Serves(request)) client.m_engine = Engine::Borrow(request);
+    if (!client.m_cookies) {
+        client.m_cookies = curl_share_init();
+        if (!client.m_cookies) throw std::bad_alloc();
+        curl_share_setopt(client.m_cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    m_exchange = std::make_unique<Exchange>(client.m_engine, client.m_cookies, std::move(request), sink);
+    m_exchange->Start();
+}
+
+Transfer::~Transfer() = default;
+
+void Transfer::Advance() { m_exchange->GetEngine().Advance(); }
+bool Transfer::IsFinished() const noexcept { return m_exchange->IsFinished(); }
+Reply& Transfer::GetReply() noexcept { return m_exchange->GetReply(); }
+
+}  // namespace vemo::http

@@ -1,0 +1,141 @@
+// HTTP and HTTPS exchanges, on libcurl. All work is done on the calling thread, and all texts are UTF-8.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/service.h"
+
+namespace vemo::http {
+
+enum class Failure {
+    None,
+    Protocol,
+    Url,
+    ProxyName,
+    HostName,
+    Connect,
+    TimedOut,
+    Handshake,
+    CertificateDate,
+    CertificateName,
+    CertificateAuthority,
+    TrustStore,
+    Source,  ///< The request's body could not be read.
+    Sink,    ///< The answer's body could not be written.
+    Memory,
+    Other,
+};
+
+class BodySource {
+public:
+    virtual ~BodySource() = default;
+    virtual ULONGLONG Size() const noexcept = 0;
+    /// Called before each sending.
+    virtual bool Rewind() = 0;
+    /// 0 at the end, and nothing on failure.
+    virtual std::optional<std::size_t> Read(std::span<char> buffer) = 0;
+};
+
+/// Gets the body of the final answer only, never that of a redirect or a challenge.
+class BodySink {
+public:
+    virtual ~BodySink() = default;
+    /// `length` is what the server claims, or 0.
+    virtual Failure Begin(LONG status, ULONGLONG length) = 0;
+    virtual Failure Write(std::string_view bytes) = 0;
+    /// Called only when the whole body has come.
+    virtual Failure End() = 0;
+};
+
+struct Credentials {
+    std::string user;
+    std::string password;
+
+    friend bool operator==(const Credentials&, const Credentials&) = default;
+};
+
+/// How servers are reached. Open sockets pass only between equal routes.
+struct Route {
+    /// "host:port" or "http=host:port;https=host:port"; when empty, the environment's.
+    std::string proxy;
+    Credentials proxyCredentials;
+    /// A PEM file; when empty, the system's authorities.
+    std::string caPath;
+    bool verifyPeer = true;
+    /// Any certificate will do for the URLs that match one of these.
+    std::vector<std::string> acceptedUrls;
+
+    friend bool operator==(const Route&, const Route&) = default;
+};
+
+struct Header {
+    std::string line;  ///< Without a line break.
+    bool isSecret = false;
+};
+
+/// The secret headers, the secret parameter and the credentials do not follow a redirect to another origin.
+struct Request {
+    const char* method = "GET";
+    std::string url;
+    std::string secretParameter;  ///< "name=value", added to the query.
+    std::vector<Header> headers;
+    Credentials credentials;  ///< Sent only when the server asks.
+    BodySource* body = nullptr;
+    Route route;
+    /// Asked about a certificate that failed, which it gets as "host=SHA-256 fingerprint".
+    bool (*isAcceptedCertificate)(const std::string& text) = nullptr;
+    const char* userAgent = nullptr;
+    bool followRedirects = true;
+    bool stayAtOrigin = false;  ///< A redirect to another origin is a failure.
+    bool acceptCompression = true;
+    std::chrono::seconds silenceLimit{60};
+    std::chrono::seconds totalLimit{0};  ///< None unless above 0.
+};
+
+struct Reply {
+    Failure failure = Failure::None;
+    LONG errorNumber = 0;  ///< libcurl's.
+    LONG status = 0;       ///< Also set when the body failed.
+    std::string reason;
+    std::string headers;              ///< The last block, from its status line to its empty line.
+    std::string acceptedCertificate;  ///< The one that `isAcceptedCertificate` let pass.
+};
+
+class Engine;
+class Exchange;
+
+/// The cookies of one party, and its sockets, which go to a pool of the process afterwards. For one thread at a time.
+class VEMO_PLATFORM_SERVICE Client {
+public:
+    Client() noexcept = default;
+    Client(const Client&) = delete;
+    ~Client();
+
+private:
+    friend class Transfer;
+
+    std::shared_ptr<Engine> m_engine;
+    void* m_cookies = nullptr;
+};
+
+/// One request on its way, with its redirects. Client, body and sink must outlive it; its end cancels it.
+class VEMO_PLATFORM_SERVICE Transfer {
+public:
+    Transfer(Client& client, Request request, BodySink& sink);
+    ~Transfer();
+
+    /// Moves all transfers of the client on, until one of them ends or a tenth of a second has passed in silence.
+    void Advance();
+    bool IsFinished() const noexcept;
+    Reply& GetReply() noexcept;
+
+private:
+    std::unique_ptr<Exchange> m_exchange;
+};
+
+}  // namespace vemo::http

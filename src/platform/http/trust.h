@@ -1,0 +1,33 @@
+// Verifying servers against authorities that are loaded once for each path.
+#pragma once
+
+#include <curl/curl.h>
+
+#include "platform/http/http.h"
+
+namespace vemo::http {
+
+/// Takes part in the TLS handshakes of one libcurl handle, and notes the certificate that the server showed.
+class CertificateCheck {
+public:
+    /// Makes the handle verify chain and name. This object and `caPath` must outlive the handle's sockets.
+    void Install(CURL* curl, const std::string& caPath) noexcept;
+
+    /// Why the handshake ended with CURLE_PEER_FAILED_VERIFICATION.
+    Failure Problem() const noexcept;
+
+    /// Empty when no certificate was seen.
+    const std::string& Fingerprint() const noexcept { return m_fingerprint; }
+    /// Its public key, in the form of CURLOPT_PINNEDPUBLICKEY.
+    const std::string& KeyPin() const noexcept { return m_keyPin; }
+
+private:
+    friend struct HandshakeCallbacks;
+
+    const std::string* m_caPath = nullptr;
+    int m_chainError = 0;
+    std::string m_fingerprint;
+    std::string m_keyPin;
+};
+
+}  // namespace vemo::http

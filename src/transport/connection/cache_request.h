@@ -1,0 +1,29 @@
+#pragma once
+
+#include "transport/connection/connection_state.h"
+#include "transport/connection/http_response_memory_cache.h"
+
+namespace vemo {
+
+/// One request's place in the response cache. Requests share it only when method, URL, custom parameters, body and
+/// identity are the same. The token is no part of the identity, so that hits outlast its renewal.
+class CacheRequest {
+public:
+    /// Reads the headers that are on the HTTP connection. `postBody` is null for a GET.
+    CacheRequest(const ConnectionState& state, StringView url, IMemoryBlobStream* postBody);
+
+    /// Null on a miss. Under flag B it always misses, and the entry is never served again.
+    HttpResponseMemoryCache::Shared CacheLookup() const;
+
+    /// Stores a copy under flag A, unless the body is missing, empty or a range.
+    void CacheInsert(const HttpAnswer& answer, IStream* body) const;
+
+private:
+    const ConnectionState& m_state;
+    std::string m_key;
+};
+
+/// Whether the answer to a request that is on its way may come from the cache and go into it.
+bool IsCacheableRequest(const ConnectionState& state, LONG method, IStream* body);
+
+}  // namespace vemo

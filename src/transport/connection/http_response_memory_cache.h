@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "transport/http/http_connection.h"
+
+namespace vemo {
+
+/// An answer as plain data. It never changes, so any number of threads can copy from it.
+struct CachedResponse {
+    HttpAnswer answer;
+    std::string body;
+};
+
+/// The answers of a process by key, of which the least recently used go when the bodies pass a size.
+class HttpResponseMemoryCache {
+public:
+    using Shared = std::shared_ptr<const CachedResponse>;
+
+    /// Null when there is none.
+    Shared Find(const std::string& key);
+    void Insert(const std::string& key, Shared response);
+    void Remove(const std::string& key);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct CacheEntry {
+        std::string key;
+        Shared response;
+        Clock::time_point lastUse;
+    };
+    using Entries = std::list<CacheEntry>;
+
+    /// Each has a lock, and a cache line, of its own.
+    struct alignas(64) Shard {
+        std::mutex mutex;
+        Entries entries;  ///< The least recently used first.
+        std::unordered_map<std::string_view, Entries::iterator> index;
+    };
+
+    static constexpr std::size_t kSizeLimit = 256 << 20;
+    static constexpr std::size_t kShardCount = 64;
+
+    Shard& ShardOf(const std::string& key) noexcept { return m_shards[std::hash<std::string>()(key) % kShardCount]; }
+    /// The caller holds the shard's lock.
+    void Erase(Shard& shard, Entries::iterator entry) noexcept;
+    void Purge();
+
+    std::array<Shard, kShardCount> m_shards;
+    std::atomic<std::size_t> m_totalSize = 0;
+    std::mutex m_purgeMutex;
+};
+
+HttpResponseMemoryCache& GetHttpResponseMemoryCache();
+
+}  // namespace vemo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "hubkit/file.h"
+#include "platform/http/http.h"
+#include "vemo/transport.h"
+
+namespace vemo {
+
+/// Receives the body of one answer, in a memory stream or in a file. A body that does not come in full leaves neither.
+class AnswerBody final : public http::BodySink {
+public:
+    using StatusTest = bool (*)(LONG status) noexcept;
+
+    /// An empty path means memory. The body of a status that is not wanted is dropped.
+    AnswerBody(StringView path, StatusTest isWanted) : m_path(path), m_isWanted(isWanted) {}
+    ~AnswerBody() override;
+
+    http::Failure Begin(LONG status, ULONGLONG length) override;
+    http::Failure Write(std::string_view bytes) override;
+    http::Failure End() override;
+
+    /// At its start. Null unless a wanted body has come in full, and to memory.
+    ComPtr<IStream> Stream() const noexcept { return m_complete ? m_memory : nullptr; }
+
+private:
+    bool Flush() noexcept;
+
+    const String m_path;
+    const StatusTest m_isWanted;
+    ComPtr<IMemoryBlobStream2> m_memory;
+    ULONGLONG m_claimedLength = 0;
+    File m_file;
+    std::string m_unwritten;
+    std::string m_createdFile;  ///< Its path, ready for a destructor that cannot allocate.
+    bool m_complete = false;
+};
+
+}  // namespace vemo

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "transport/http/answer_body.h"
+#include "transport/http/part_infos.h"
+
+namespace vemo {
+
+/// What a connection keeps for all its requests.
+struct HttpSettings {
+    http::Route route;
+    http::Credentials httpAuth;
+    LONG timeOut = 60;
+    LONG downloadTimeOut = 0;
+    bool followRedirects = true;
+    bool stayAtOrigin = false;
+    bool acceptCompression = true;
+    bool appendTokenToRequestHeader = false;
+    bool inServer = false;
+    bool showDialogs = true;
+};
+
+/// The headers and the token that go with each request, until they are changed.
+class RequestHeaders {
+public:
+    void Clear() noexcept { m_lines.clear(); }
+    /// E_INVALIDARG for a line that would be more than one.
+    HRESULT Add(StringView line);
+    /// Adds "name: value" in place of all lines of that name.
+    HRESULT Replace(StringView name, StringView value);
+    void Remove(StringView name);
+    const std::vector<String>& Lines() const noexcept { return m_lines; }
+
+    /// Nothing is added for a range that has no start, or that ends before it.
+    HRESULT AddRange(ByteRange range);
+    bool HasRange() const noexcept;
+
+    String token;  ///< Empty for none.
+
+private:
+    std::vector<String> m_lines;
+};
+
+/// The head of an answer.
+struct HttpAnswer {
+    LONG status = 0;
+    String description;
+    String headers;
+};
+
+/// Sends one request at a time. Each operation answers a status of http_status.h, and keeps it in `lastAnswer`.
+class HttpConnection {
+public:
+    virtual ~HttpConnection() = default;
+
+    /// `method` is a `tagVemoHttpOperation`; `body` is optional, and read for POST and PUT only. With a `file` the
+    /// answer's body goes there and `response` is null.
+    LONG send(StringView url, LONG method, IStream* body, ComPtr<IStream>& response, StringView file = {});
+    LONG multipartPost(StringView url, IPropertySetArray& parts, ComPtr<IStream>& response);
+    LONG get(StringView url, StringView file);
+
+    /// In seconds. A value below 1 means the user's default.
+    void setTimeOut(LONG seconds);
+    void setCertPath(StringView path);
+
+    HttpSettings settings;
+    RequestHeaders headers;
+    HttpAnswer lastAnswer;
+    /// The last certificate that this connection took on the word of `CertSet`.
+    String acceptedCertificate;
+
+protected:
+    /// A GET with the present settings, headers and token.
+    http::Request MakeRequest(StringView url) const;
+    /// Runs a request to its end.
+    http::Reply Perform(http::Request request, AnswerBody& body);
+    HttpAnswer AnswerOf(const http::Reply& reply, LONG status);
+
+    /// What differs between the kinds of connection. Both leave `lastAnswer` as the request ended.
+    virtual ComPtr<IStream> SendRequest(http::Request request, StringView file) = 0;
+    virtual ComPtr<IStream> MultipartPost(http::Request request) = 0;
+
+    /// 0 for a URL that can be requested.
+    virtual LONG CheckProtocol(StringView url) const noexcept = 0;
+
+    http::Client m_client;
+};
+
+/// The kind of connection that the user's settings ask for.
+std::unique_ptr<HttpConnection> CreateHttpConnection();
+
+}  // namespace vemo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "transport/http/http_connection.h"
+
+namespace vemo {
+
+/// The older connection, which the registry value UseOldWininetWrapper selects. Its users rely on its ways: the
+/// time-out limits a whole request, a failure has no body, no status has a description, transport failures have the
+/// numbers of WinINet, and servers are always verified.
+class HttpConnectionWinInet final : public HttpConnection {
+private:
+    ComPtr<IStream> SendRequest(http::Request request, StringView file) override;
+    ComPtr<IStream> MultipartPost(http::Request request) override;
+    LONG CheckProtocol(StringView url) const noexcept override;
+
+    /// Leaves the status, or WinINet's error, in `lastAnswer`. False for an error.
+    bool Run(http::Request request, AnswerBody& body);
+    /// The status for an https request that got no answer.
+    LONG SettleSecureFailure(StringView url, LONG error) const;
+};
+
+}  // namespace vemo

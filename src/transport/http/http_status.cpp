@@ -1,0 +1,38 @@
+#include "transport/http/http_status.h"
+
+#include "hubkit/format.h"
+#include "messages/http/http_errors.h"
+
+namespace vemo {
+namespace {
+
+constexpr LONG kOperationCancelled = 12017;
+constexpr LONG kCertificateDateInvalid = 12037;
+
+struct ConnectionErrorBase final : UnknownErrorBase {
+    const char16_t* GetErrorSource() const noexcept override { return kConnectionErrorSource; }
+};
+
+}  // namespace
+
+HRESULT ReportConnectionError(HRESULT result, StringView text, REFIID iid) noexcept {
+    return ReportError(ConnectionErrorBase(), result, text, iid);
+}
+
+HRESULT MapHttpStatus(LONG status) {
+    return status >= HttpStatus::kOk && status < HttpStatus::kBadRequest ? S_OK : ReportHttpStatus(status);
+}
+
+HRESULT ReportHttpStatus(LONG status) {
+    if (const HttpError* row = FindHttpErrorByStatus(status)) {
+        return ReportConnectionError(row->result, FormatMessage(LoadString(StringId::HttpStatusFrame),
+                                                                {LoadString(row->text), Format("{}", status)}));
+    }
+    if (status / 100 == 4) return ReportConnectionError(E_FAIL, u"Client Error");
+    if (status / 100 == 5) return ReportConnectionError(E_FAIL, u"Server Error");
+    if (status == kOperationCancelled) return ReportConnectionError(E_ABORT, u"Request canceled");
+    if (status == kCertificateDateInvalid) return ReportConnectionError(E_ABORT, u"Certificate expired");
+    return ReportConnectionError(E_FAIL, u"Unidentified Error");
+}
+
+}  // namespace vemo

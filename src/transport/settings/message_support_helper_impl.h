@@ -1,0 +1,26 @@
+#pragma once
+
+#include "module/component.h"
+#include "transport/settings/internet_settings.h"
+#include "vemo/transport.h"
+
+namespace vemo {
+
+/// Tells hosts the user's default time-out.
+class MessageSupportHelperImpl final : public Component<MessageSupportHelperImpl, IMessageSupportHelperImpl> {
+public:
+    static constexpr ClassInfo kClass{CLSID_MessageSupportHelperImpl, u"MessageSupportHelperImpl"};
+
+    HRESULT get_HttpTimeout(LONG* seconds) noexcept override try {
+        if (!seconds) return E_INVALIDARG;
+        if (!m_seconds) m_seconds = DefaultHttpTimeout();
+        return CopyOut(*m_seconds, seconds);
+    } catch (...) {
+        return CurrentExceptionResult();
+    }
+
+private:
+    std::optional<LONG> m_seconds;
+};
+
+}  // namespace vemo

@@ -1,0 +1,147 @@
+#include <filesystem>
+
+#include "servers.h"
+#include "support/faults.h"
+
+namespace vemo::test {
+namespace {
+
+struct Recorder final : CDownloadManyCallback {
+    LONG OnRequestStarted(const String&, ByteRange) noexcept override { return 0; }
+    LONG OnResponse(bool, String url, Response& response, ByteRange) noexcept override {
+        results[FileName(url)] = Text(response.GetResponseData());
+        return 0;
+    }
+    LONG OnFileDownloaded(LONG status, const String& url, const String&) noexcept override {
+        results[FileName(url)] = std::to_string(status);
+        return 0;
+    }
+    void OnCompleted() noexcept override { ++completions; }
+    static std::string FileName(const String& url) { return ToUtf8(url.substr(url.rfind(u'/') + 1)); }
+
+    using Results = std::map<std::string, std::string>;
+    Results results;
+    int completions = 0;
+};
+
+ComPtr<IMessageConnection> Caching(std::initializer_list<Property> properties = {}) {
+    const auto connection = Connect(properties);
+    Require(As<IMessageConnectionImpl>(connection)->put_UseInMemoryCache(VARIANT_TRUE));
+    return connection;
+}
+
+TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
+    const int port = FreePort();
+    const std::string content = "0123456789" + std::string(600'000, 'x');
+    WriteFile(ScratchPath("www/a.html"), content);
+    WriteFile(ScratchPath("nginx.conf"), "daemon off; master_process off; pid pid; events {} http { access_log off; gzip on; "
+              "client_body_temp_path t; proxy_temp_path t; fastcgi_temp_path t; uwsgi_temp_path t; scgi_temp_path t; "
+              "server { root www; expires 1h; ssl_certificate good.pem; ssl_certificate_key good.pem; listen 127.0.0.1:" +
+              std::to_string(port) + " ssl http2; } }");
+    Certificate("good");
+    const Daemon nginx("nginx -e stderr -c nginx.conf -p " + ScratchPath(), port);
+    const auto connection = Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+    const BString url = PathText("https://127.0.0.1:" + std::to_string(port) + "/a.html");
+    const std::string file = ScratchPath("out");
+
+    ASSERT_OK(connection->GetFile2(url, PathText(file)));
+    EXPECT_NE(Get(connection, &IMessageConnection::GetHttpResponseHeaders).find(u"content-encoding: gzip"), String::npos);
+    EXPECT_RESULT(connection->GetFileWithRange(url, 5, 5, PathText(file)), E_INVALIDARG);
+    EXPECT_TRUE(ReadFile(file) == content);
+    ASSERT_OK(connection->GetFileWithRange(url, 2, 4, PathText(file)));
+    EXPECT_EQ(ReadFile(file), "234");
+    EXPECT_EQ(Text(Get(connection, &IMessageConnection::GetFileWithRangeStream, url.get(), 600'008, -1).get()), "xx");
+
+    const ScopedClock clock{std::chrono::system_clock::time_point()};
+    ComPtr<IStream> body;
+    BString tag;
+    DATE expiry = 0;
+    LONG maxAge = 0;
+    ASSERT_OK(connection->ConditionalGet(url, u" \"\""_bstr, nullptr, body.put(), &expiry, &maxAge, tag.put()));
+    EXPECT_EQ(maxAge, 3600);
+    EXPECT_DOUBLE_EQ(expiry, 25569 + 1.0 / 24);
+    EXPECT_RESULT(connection->ConditionalGet(url, u"\"old\""_bstr, tag, body.put(), nullptr, nullptr, nullptr), E_HTTP_NOT_MODIFIED);
+}
+
+TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
+    struct Dialog final : Implements<IConnectionDialog> {
+        HRESULT Show(void*, IPropertySet* choices) noexcept override {
+            choices->SetProperty(u"USER"_bstr, Variant(u"u"));
+            return choices->SetProperty(u"PASSWORD"_bstr, Variant(u"p"));
+        }
+    };
+    const Server server([](const Seen& seen) { return Answer(seen.Has("Basic dTpw") ? 200 : 401, "page", "WWW-Authenticate: Basic\r\n"); });
+    EXPECT_RESULT(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))), E_HTTP_UNAUTHORIZED);
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
+    const ScopedClass dialog(CLSID_ConnectDialog, [] { return Make<Dialog>(); });
+    EXPECT_OK(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))));
+    EXPECT_EQ(ReadFile(ScratchPath("out")), "page");
+}
+
+TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
+    const Server server([](const Seen& seen) { return Answer(seen.target == "/bad" ? 404 : 200, seen.target + seen.Header("Range")); });
+    const auto connection = As<ICPPMessageConnection>(Caching());
+    const auto url = [&](const char* path) { return ToUtf16(server.base + path); };
+    for (const std::size_t requests : {3, 5}) {
+        Recorder recorder;
+        EXPECT_EQ(connection->DownloadManyStreams(&recorder, {url("/a"), url("/b"), url("/bad"), u"x:/none"}, nullptr, false, {{}, {1, 2}}, 2), 1u);
+        EXPECT_EQ(recorder.results, (Recorder::Results{{"a", "/a"}, {"b", "/bbytes=1-2"}, {"bad", "/bad"}, {"none", "(none)"}}));
+        EXPECT_EQ(recorder.completions, 1);
+        EXPECT_EQ(server.Requests().size(), requests);
+    }
+
+    Recorder recorder;
+    connection->DownloadManyFiles(&recorder, {{url("/a"), ToUtf16(ScratchPath("a"))}, {url("/bad"), ToUtf16(ScratchPath("bad"))}}, nullptr, false, {}, 0);
+    EXPECT_EQ(recorder.results, (Recorder::Results{{"a", "200"}, {"bad", "404"}}));
+    EXPECT_EQ(ReadFile(ScratchPath("a")), "/a");
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("bad")));
+}
+
+TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
+    const Server tokens([](const Seen&) { return Json(R"({"token":"T"})"); }, "good");
+    const Server server([](const Seen& seen) { return Answer(seen.Has("token=T") ? 200 : 499); });
+    const auto connection = As<ICPPMessageConnection>(Connect({{u"URL", server.base}, {u"TOKENSERVICEURL", tokens.base}, {u"USER", "u"},
+                                                               {u"PASSWORD", "p"}, {u"SERVERTYPE", 1}, {u"SSLVERIFYPEER", false}}));
+    std::vector<String> urls;
+    for (int i = 0; i < 40; ++i) urls.emplace_back(server.Url("/" + std::to_string(i)).view());
+    std::unordered_map<String, Response> responses;
+    EXPECT_EQ(connection->DownloadManyStreamsSync(urls, responses), 1u);
+    for (const String& url : urls) EXPECT_EQ(responses[url].GetStatusCode(), 200);
+    EXPECT_EQ(tokens.Requests().size(), 1u);
+
+    struct Impatient final : CancelTracker {
+        bool Continue() noexcept override { return ++calls < 2; }
+        int calls = 0;
+    } tracker;
+    Recorder recorder;
+    EXPECT_EQ(connection->DownloadManyStreams(&recorder, urls, &tracker, false, {}, 0), 0u);
+    EXPECT_EQ(recorder.completions, 1);
+}
+
+TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
+    const Server server([count = 0](const Seen& seen) mutable { return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count)); });
+    const auto ann = Caching({{u"USER", "ann"}, {u"PASSWORD", "p"}});
+    const auto get = Request(server.Url());
+    EXPECT_EQ(Send(ann, get).body, "1");
+    EXPECT_EQ(Send(Caching({{u"USER", "ann"}, {u"PASSWORD", "p"}}), get).body, "1");
+    EXPECT_EQ(Send(Caching(), get).body, "2");
+    EXPECT_EQ(Send(Caching(), Request(server.Url(), vemoHttpGet, {}, u"Cookie: a"_bstr)).body, "3");
+    EXPECT_EQ(Send(ann, Request(server.Url(), vemoHttpGet, {}, u"Range: bytes=0-"_bstr)).body, "4");
+    EXPECT_EQ(Send(ann, Request(server.Url(), vemoHttpPost, {"a\0\0b", 4})).body, "5");
+    EXPECT_EQ(Send(ann, Request(server.Url(), vemoHttpPost, {"a\0\0c", 4})).body, "6");
+    EXPECT_EQ(Send(ann, Request(server.Url(), vemoHttpPost, {"a\0\0b", 4})).body, "5");
+    Send(ann, get, {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", ScratchPath("out")}});
+    EXPECT_EQ(ReadFile(ScratchPath("out")), "7");
+
+    EXPECT_EQ(Send(ann, Request(server.Url("/bad"))).body, "8");
+    EXPECT_EQ(Send(ann, Request(server.Url("/bad")), {{u"UseInMemoryCacheForErrors", true}}).body, "9");
+    const Fetched error = Send(ann, Request(server.Url("/bad")));
+    EXPECT_EQ(error.body, "9");
+    EXPECT_RESULT(error.result, E_HTTP_NOT_FOUND);
+
+    As<IMessageConnectionImpl>(ann)->put_ConnectionFlagB(VARIANT_TRUE);
+    EXPECT_EQ(Send(ann, get).body, "10");
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -1,0 +1,177 @@
+#include <filesystem>
+
+#include "servers.h"
+#include "support/faults.h"
+#include "vemo/json.h"
+#include "vemo/xml.h"
+
+namespace vemo::test {
+namespace {
+
+std::string Echo(const Seen& seen) { return Answer(200, seen.body); }
+std::string StatusOfPath(const Seen& seen) { return Answer(std::stoi(seen.target.substr(1)), "page"); }
+
+TEST(Sends, StatusesHaveTheirCodesAndTexts) {
+    const Server server(StatusOfPath);
+    const auto connection = Connect();
+    const std::tuple<const char*, HRESULT, StringView> cases[] = {
+        {"/399", S_OK, u""},
+        {"/404", E_HTTP_NOT_FOUND, u"No resource could be found at that address. (status code 404)."},
+        {"/450", E_FAIL, u"Client Error"},
+        {"/599", E_FAIL, u"Server Error"},
+        {"/600", E_FAIL, u"Unidentified Error"}};
+    for (const auto& [path, code, text] : cases) {
+        const Fetched fetched = Fetch(connection, server.Url(path));
+        EXPECT_RESULT(fetched.result, code);
+        EXPECT_EQ(fetched.body, "page");
+        EXPECT_EQ(TakeErrorDescription(), text);
+    }
+    EXPECT_EQ(server.Connections(), 1u);
+    EXPECT_RESULT(Fetch(connection, u"ftp://127.0.0.1/"_bstr).result, ResultCode(0x8004530C));
+    EXPECT_EQ(Get(connection, &IMessageConnectionImpl::GetHttpStatusFromHResult, ResultCode(0x80045321)), 422);
+}
+
+TEST(Sends, MessagesTravelInBothFormats) {
+    const Server server(Echo);
+    for (const auto& [format, type] : {std::pair{1, "text/xml"}, {2, "application/octet-stream"}}) {
+        const auto connection = Connect({{u"MESSAGEFORMAT", format}});
+        const auto call = Get(connection, &IMessageConnection::CreateMessage);
+        ASSERT_OK(call->put_Name(u"FindResponse"_bstr));
+        ASSERT_OK(Get(call, &ISystemMessage::get_Parameters)->AddString(u"place"_bstr, u"Zürich"_bstr));
+        ComPtr<ISystemMessage> answer;
+        ASSERT_OK(connection->Send(server.Url(), call.get(), answer.put()));
+        EXPECT_EQ(Get(Get(answer, &ISystemMessage::get_Parameters), &IXMLSerializeData::GetString, 0), u"Zürich");
+        EXPECT_EQ(server.Last().Header("Content-Type"), type);
+        EXPECT_EQ(server.Last().Header("SOAPAction"), "\"\"");
+        EXPECT_RESULT(connection->Send(server.Url(), nullptr, answer.put()), ResultCode(0x80045312));
+    }
+}
+
+TEST(Sends, RawPostHasItsUrlAndHeadersAndNoInjectedOnes) {
+    const Server server(Echo);
+    ComPtr<IStream> body;
+    const auto connection = Connect({{u"CONTENTTYPE", "Content-Type: a/b\r\n"}, {u"CustomParameters", "f=json"}});
+    ASSERT_OK(connection->SendRaw(server.Url("/a b?x=é"), StreamOf("raw").get(), body.put()));
+    EXPECT_EQ(Text(body.get()), "raw");
+    EXPECT_EQ(server.Last().target, "/a%20b?x=%C3%A9&f=json");
+    EXPECT_EQ(server.Last().Header("Content-Type"), "a/b");
+
+    for (const char16_t* name : {u"CONTENTTYPE", u"referer"})
+        EXPECT_RESULT(Connect({{name, "A: b\r\nEvil: 1"}})->SendRaw(server.Url(), StreamOf("x").get(), body.put()), E_INVALIDARG);
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(Sends, GenericRequestChecksBeforeItDeletesAndSendsAnyMethodToAFile) {
+    const Server server(Echo);
+    const auto connection = Connect();
+    const std::string file = ScratchPath("out");
+    WriteFile(file, "old");
+    EXPECT_RESULT(Send(connection, Request(server.Url(), 5), {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", file}}).result, E_NOTIMPL);
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_OK(Send(connection, Request(server.Url(), vemoHttpPut, "new"), {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", file}}).result);
+    EXPECT_EQ(server.Last().method, "PUT");
+    EXPECT_EQ(ReadFile(file), "new");
+}
+
+TEST(Sends, RestAnswersAreParsedAndErrorsReported) {
+    const Server server([](const Seen& seen) {
+        return Json(seen.target == "/error" ? R"({"error":{"code":404,"message":"gone"}})" : "[1,2]");
+    });
+    const auto connection = Connect();
+    ComPtr<IJSONObject> error;
+    EXPECT_RESULT(As<IMessageConnectionREST>(connection)->SendRESTRequest(server.Url("/error"), vemoHttpGet, nullptr, error.put()),
+                  E_HTTP_NOT_FOUND);
+    EXPECT_NE(TakeErrorDescription().find(u"gone"), String::npos);
+    EXPECT_TRUE(error);
+
+    for (const auto& [length, method] : {std::pair{10, "GET"}, {2084, "POST"}}) {
+        const auto parameters = Create<IRESTParameters>(CLSID_RESTParameters);
+        ASSERT_OK(parameters->AddString(u"q"_bstr, BString(String(length, u'x'))));
+        const auto array = Get(connection, &ICPPMessageConnection::GetOrPostRESTRequestArray, server.Url().get(), parameters.get());
+        EXPECT_EQ(Get(array, &IJSONArray::get_Count), 2);
+        EXPECT_EQ(server.Last().method, method);
+    }
+    EXPECT_TRUE(As<ICPPMessageConnection>(connection)->CanSendAsGet(BString(String(2077, u'x')), nullptr));
+    EXPECT_FALSE(As<ICPPMessageConnection>(connection)->CanSendAsGet(BString(String(2078, u'x')), nullptr));
+}
+
+TEST(Sends, MultipartBodyIsWholeAlsoWhenRepeated) {
+    int calls = 0;
+    const Server server([&](const Seen&) { return ++calls == 1 ? Answer(499) : Json("{}"); });
+    WriteFile(ScratchPath("map.bin"), std::string(100'000, 'm') + "0123456789");
+    const auto parts = Create<IPropertySetArray>(CLSID_PropertySetArray);
+    parts->Add(Properties({{u"partName", "a\"\r\n"}, {u"partValue", "é"}}).get());
+    parts->Add(Properties({{u"partName", "b"}, {u"fileToPost", ScratchPath("map.bin")}}).get());
+    parts->Add(Properties({{u"partName", "c"}, {u"fileToPostChunked", ScratchPath("map.bin")}, {u"fileByteOffset", 100'002},
+                           {u"fileNumberOfBytesToPost", 3}}).get());
+    parts->Add(Properties({{u"partName", "d"}, {u"bytesToPost", Variant(StreamOf("bytes").get())}}).get());
+    const auto connection = As<IMessageConnectionREST>(Connect());
+    ASSERT_OK(connection->SendMultipartPostRequest(server.Url(), parts.get(), nullptr));
+
+    WriteFile(ScratchPath("mail"), "Content-Type: " + server.Last().Header("Content-Type") + "\r\n\r\n" + server.Last().body);
+    WriteFile(ScratchPath("read.py"), R"(import email
+for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
+    data = part.get_payload(decode=True)
+    print(part.get_param('name', header='content-disposition'), part.get_filename(), len(data), data[-5:].decode()))");
+    EXPECT_EQ(RunCommand("python3 read.py"), "a%22%0D%0A None 2 é\nb map.bin 100010 56789\nc map.bin 3 234\nd d 5 bytes\n");
+
+    parts->Add(Properties({{u"partName", "e"}, {u"fileToPost", ScratchPath("missing")}}).get());
+    EXPECT_RESULT(connection->SendMultipartPostRequest(server.Url(), parts.get(), nullptr), E_FAIL);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Sends, BrokenPeersLeaveNoFile) {
+    const Server server([](const Seen& seen) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n") + (seen.target == "/cut" ? "Connection: close\r\n" : "") + "\r\nsome";
+    });
+    const std::string refused = "http://127.0.0.1:" + std::to_string(FreePort());
+    for (const DWORD old : {0, 1}) {
+        SetSetting(u"UseOldWininetWrapper", old);
+        const std::pair<std::string, HRESULT> cases[] = {{server.base + "/cut", E_FAIL},
+                                                         {server.base + "/stall", ResultCode(0x80045317)},
+                                                         {refused, old ? E_FAIL : ResultCode(0x80045310)}};
+        for (const auto& [url, code] : cases) {
+            EXPECT_RESULT(Connect({{u"HTTPTIMEOUT", 1}})->GetFile2(PathText(url), PathText(ScratchPath("out"))), code) << url;
+            EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
+        }
+    }
+}
+
+TEST(Sends, OldConnectionKeepsItsWays) {
+    SetSetting(u"UseOldWininetWrapper", 1);
+    const Server server(StatusOfPath);
+    const auto connection = Connect();
+    EXPECT_EQ(Fetch(connection, server.Url("/404")).body, "(none)");
+    EXPECT_RESULT(Fetch(connection, PathText("https://127.0.0.1:" + std::to_string(FreePort()))).result, ResultCode(0x80045320));
+    std::unordered_map<String, Response> responses;
+    EXPECT_EQ(As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync({ToUtf16(server.base)}, responses), 0u);
+
+    const auto parts = Create<IPropertySetArray>(CLSID_PropertySetArray);
+    parts->Add(Properties({{u"partName", "a"}, {u"partValue", "value"}}).get());
+    EXPECT_EQ(Text(Get(connection, &IMessageConnection::MultipartPost, server.Url("/200").get(), parts.get()).get()), "page");
+    EXPECT_EQ(server.Requests().at(1).body, "");
+    EXPECT_TRUE(server.Requests().at(2).Has("value"));
+}
+
+TEST(Sends, SurviveRefusedAllocationsAndWrites) {
+    const Server server(Hello);
+    const auto properties = Properties({{u"externalToken", "t"}});
+    const BString url = server.Url();
+    const BString file = PathText(ScratchPath("out"));
+    SweepAllocations([&] {
+        ComPtr<IMessageConnection> connection;
+        ComPtr<IStream> body;
+        RETURN_IF_FAILED(CreateInstanceAs(connection, CLSID_MessageConnection));
+        RETURN_IF_FAILED(connection->putref_ConnectionProperties(properties.get()));
+        RETURN_IF_FAILED(connection->GetFile(url, body.put()));
+        return BytesOf(*Query<IMemoryBlobStream>(body)) == "hello" ? S_OK : kWrongResult;
+    });
+    SweepWrites([&] {
+        const HRESULT result = Connect()->GetFile2(url, file);
+        EXPECT_EQ(std::filesystem::exists(ScratchPath("out")), SUCCEEDED(result));
+        return result;
+    });
+}
+
+}  // namespace
+}  // namespace vemo::test

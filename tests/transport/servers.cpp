@@ -1,0 +1,214 @@
+#include "servers.h"
+
+#include <arpa/inet.h>
+#include <openssl/ssl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/registry/reg_key.h"
+
+namespace vemo::test {
+namespace {
+
+[[maybe_unused]] const bool kPrepared = [] {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        unsetenv(name);
+    return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}();
+
+sockaddr_in Address(const std::string& host, int port) { return {AF_INET, htons(port), {inet_addr(host.c_str())}, {}}; }
+
+int Listen(const std::string& host, int& port) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Address(host, 0);
+    socklen_t size = sizeof address;
+    auto* const generic = reinterpret_cast<sockaddr*>(&address);
+    Require(bind(listener, generic, size) || listen(listener, 128) || getsockname(listener, generic, &size) ? E_FAIL : S_OK);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+}  // namespace
+
+std::string Seen::Header(const std::string& name) const {
+    const std::size_t line = head.find("\r\n" + name + ": ");
+    if (line == head.npos) return {};
+    const std::size_t value = line + name.size() + 4;
+    return head.substr(value, head.find('\r', value) - value);
+}
+
+std::string Answer(int status, std::string_view body, std::string_view headers) {
+    return "HTTP/1.1 " + std::to_string(status) + " Reason\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           std::string(headers) + "\r\n" + std::string(body);
+}
+
+Server::Server(Script script, const std::string& certificate, const std::string& host) : m_script(std::move(script)) {
+    if (!certificate.empty()) {
+        const std::string path = Certificate(certificate);
+        m_tls.reset(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+        SSL_CTX_use_certificate_file(m_tls.get(), path.c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(m_tls.get(), path.c_str(), SSL_FILETYPE_PEM);
+    }
+    int port = 0;
+    m_listener = Listen(host, port);
+    base = (m_tls ? "https://" : "http://") + host + ':' + std::to_string(port);
+    m_acceptor = std::thread([this] {
+        for (int peer = 0; (peer = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            const std::scoped_lock lock(m_mutex);
+            m_connections.emplace_back(peer, std::thread(&Server::Serve, this, peer));
+        }
+    });
+}
+
+Server::~Server() {
+    shutdown(m_listener, SHUT_RDWR);
+    m_acceptor.join();
+    close(m_listener);
+    for (auto& [peer, thread] : m_connections) {
+        shutdown(peer, SHUT_RDWR);
+        thread.join();
+        close(peer);
+    }
+}
+
+void Server::Serve(int socket) {
+    BIO* chain = BIO_new_socket(socket, BIO_NOCLOSE);
+    if (m_tls) chain = BIO_push(BIO_new_ssl(m_tls.get(), false), chain);
+    std::string input;
+    const auto receive = [&] {
+        char buffer[16384];
+        const int count = BIO_read(chain, buffer, sizeof buffer);
+        input.append(buffer, std::max(count, 0));
+        return count > 0 && input.front() >= 'A';  // A TLS greeting is no request.
+    };
+    for (bool open = true; open;) {
+        while (open && input.find("\r\n\r\n") == input.npos) open = receive();
+        if (!open) break;
+        Seen seen;
+        seen.head = input.substr(0, input.find("\r\n\r\n") + 4);
+        std::istringstream(seen.head) >> seen.method >> seen.target;
+        const std::size_t size = seen.head.size() + std::atol(seen.Header("Content-Length").c_str());
+        while (open && input.size() < size) open = receive();
+        if (!open) break;
+        seen.body = input.substr(seen.head.size(), size - seen.head.size());
+        input.erase(0, size);
+
+        std::unique_lock lock(m_mutex);
+        m_requests.push_back(seen);
+        const std::string answer = m_script(seen);
+        lock.unlock();
+        BIO_write(chain, answer.data(), static_cast<int>(answer.size()));
+        open = answer.substr(0, 200).find("Connection: close") == answer.npos;
+    }
+    BIO_free_all(chain);
+    shutdown(socket, SHUT_RDWR);
+}
+
+std::vector<Seen> Server::Requests() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t Server::Connections() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_connections.size();
+}
+
+std::string Certificate(const std::string& name) {
+    const std::string path = ScratchPath(name + ".pem");
+    if (std::filesystem::exists(path)) return path;
+    const std::string request = "openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=" + name +
+                                " -keyout key -addext subjectAltName=" +
+                                (name == "misnamed" ? "DNS:other.test" : "IP:127.0.0.1,IP:127.0.0.2");
+    const std::string sign = name == "ca" || name == "selfsigned"
+                                 ? " -x509"
+                                 : " 2>/dev/null | openssl x509 -req -copy_extensions copy -CA " + Certificate("ca") +
+                                       (name == "expired" ? " -days -1" : " -days 2");
+    RunCommand(request + sign + " -out certificate 2>/dev/null && cat key certificate > " + path);
+    return path;
+}
+
+int FreePort() {
+    int port = 0;
+    close(Listen("127.0.0.1", port));
+    return port;
+}
+
+Daemon::Daemon(const std::string& command, int port) {
+    const std::string line = "PATH=$PATH:/usr/sbin; exec >/dev/null " + command;
+    const char* arguments[] = {"sh", "-c", line.c_str(), nullptr};
+    Require(posix_spawn(&m_process, "/bin/sh", nullptr, nullptr, const_cast<char**>(arguments), environ) ? E_FAIL : S_OK);
+    const sockaddr_in address = Address("127.0.0.1", port);
+    for (int attempt = 0, refused = 1; refused && attempt < 1000; ++attempt, usleep(10'000)) {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        refused = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        close(probe);
+    }
+}
+
+Daemon::~Daemon() {
+    kill(m_process, SIGKILL);
+    waitpid(m_process, nullptr, 0);
+}
+
+ComPtr<IPropertySet> Properties(std::initializer_list<Property> properties) {
+    const auto set = Create<IPropertySet>(CLSID_PropertySet);
+    for (const Property& property : properties) Require(set->SetProperty(property.name, property.value));
+    return set;
+}
+
+ComPtr<IMessageConnection> Connect(std::initializer_list<Property> properties) {
+    const auto connection = Create<IMessageConnection>(CLSID_MessageConnection);
+    Require(connection->putref_ConnectionProperties(Properties(properties).get()));
+    return connection;
+}
+
+ComPtr<IHttpRequest> Request(BSTR url, LONG method, std::string_view body, BSTR header) {
+    const auto request = Create<IHttpRequest>(CLSID_HttpRequest);
+    Require(request->put_URL(url));
+    Require(request->put_Method(method));
+    if (!body.empty()) Require(request->putref_Body(StreamOf(body).get()));
+    if (header) Require(Get(request, &IHttpRequest::get_Headers)->AddHeader(header));
+    return request;
+}
+
+std::string Text(IStream* stream) {
+    std::string bytes = stream ? "" : "(none)";
+    if (stream) Require(ReadToEnd(*stream, bytes));
+    return bytes;
+}
+
+Fetched Fetch(const ComPtr<IMessageConnection>& connection, BSTR url) {
+    ComPtr<IStream> body;
+    const HRESULT result = connection->GetFile(url, body.put());
+    return {result, Text(body.get())};
+}
+
+Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpRequest>& request,
+             std::initializer_list<Property> options) {
+    ComPtr<IHttpResponse> response;
+    const HRESULT result =
+        As<IMessageConnectionHttp>(connection)->SendHttpRequest(request.get(), Properties(options).get(), response.put());
+    return {result, Text(response ? Get(response, &IHttpResponse::get_Body).get() : nullptr)};
+}
+
+void SetSetting(StringView name, DWORD value) {
+    Require(RegKey::Create(HKEY_CURRENT_USER, kSettingsKey).WriteDword(name, value) ? S_OK : E_FAIL);
+}
+
+void InFreshProcess(const std::function<void()>& test) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [&] {
+        test();
+        std::filesystem::remove_all(ScratchPath());
+        const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result.total_part_count(); ++i) std::cerr << result.GetTestPartResult(i);
+        _exit(result.Failed());
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace vemo::test

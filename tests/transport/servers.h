@@ -1,0 +1,113 @@
+// Real servers on loopback, and what the tests of the transport do with them again and again.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "support/testing.h"
+#include "vemo/collections.h"
+#include "vemo/transport.h"
+
+struct ssl_ctx_st;
+
+namespace vemo::test {
+
+inline constexpr HRESULT kBadCertificate = ResultCode(0x80045315);
+inline constexpr HRESULT kInvalidToken = ResultCode(0x80045319);
+inline constexpr StringView kSettingsKey = u"Software\\VEMO\\Quillmere\\Internet Settings";
+
+struct Seen {
+    /// Empty when the request has no such header.
+    std::string Header(const std::string& name) const;
+    bool Has(std::string_view text) const { return (head + body).find(text) != std::string::npos; }
+
+    std::string method, target, head, body;
+};
+
+/// A whole answer. Each of `headers` ends with CR LF.
+std::string Answer(int status, std::string_view body = {}, std::string_view headers = {});
+inline std::string Json(std::string_view body) { return Answer(200, body, "Content-Type: application/json\r\n"); }
+
+/// Answers with the bytes that its script gives, and records what it was asked. After an answer with the header
+/// "Connection: close" it hangs up.
+class Server {
+public:
+    using Script = std::function<std::string(const Seen&)>;
+
+    /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP.
+    explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1");
+    ~Server();
+
+    BString Url(std::string_view path = "/") const { return PathText(base + std::string(path)); }
+    std::vector<Seen> Requests() const;
+    Seen Last() const { return Requests().at(Requests().size() - 1); }
+    std::size_t Connections() const;
+
+    std::string base;
+
+private:
+    void Serve(int socket);
+
+    Script m_script;
+    std::shared_ptr<ssl_ctx_st> m_tls;
+    int m_listener;
+    mutable std::mutex m_mutex;
+    std::vector<Seen> m_requests;
+    std::vector<std::pair<int, std::thread>> m_connections;
+    std::thread m_acceptor;
+};
+
+inline std::string Hello(const Seen&) { return Answer(200, "hello"); }
+
+/// The path of a PEM file with key and certificate: "ca", "good", "expired", "misnamed" or "selfsigned".
+std::string Certificate(const std::string& name);
+
+int FreePort();
+
+/// A server program, from when it listens on `port`.
+class Daemon {
+public:
+    Daemon(const std::string& command, int port);
+    ~Daemon();
+
+private:
+    pid_t m_process;
+};
+
+struct Property {
+    template <class T>
+    Property(const char16_t* name, const T& given) : name(name) {
+        if constexpr (std::is_convertible_v<T, std::string_view>) {
+            value = Variant(ToUtf16(given));
+        } else if constexpr (std::is_base_of_v<VARIANT, T>) {
+            value.CopyFrom(given);
+        } else {
+            value = Variant(given);
+        }
+    }
+
+    BString name;
+    Variant value;
+};
+
+ComPtr<IPropertySet> Properties(std::initializer_list<Property> properties);
+ComPtr<IMessageConnection> Connect(std::initializer_list<Property> properties = {});
+ComPtr<IHttpRequest> Request(BSTR url, LONG method = vemoHttpGet, std::string_view body = {}, BSTR header = nullptr);
+std::string Text(IStream* stream);
+
+/// What an operation answered, and the body that it handed out.
+struct Fetched {
+    HRESULT result;
+    std::string body;
+};
+Fetched Fetch(const ComPtr<IMessageConnection>& connection, BSTR url);
+Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpRequest>& request,
+             std::initializer_list<Property> options = {});
+
+void SetSetting(StringView name, DWORD value);
+
+/// For what a process decides only once.
+void InFreshProcess(const std::function<void()>& test);
+
+}  // namespace vemo::test

@@ -1,0 +1,68 @@
+#include "platform/registry/reg_key.h"
+#include "servers.h"
+#include "vemo/caller_proof.h"
+#include "vemo/server.h"
+
+namespace vemo::test {
+namespace {
+
+TEST(Settings, SavedProxyIsUsedAndItsPasswordIsNotOnDisk) {
+    const Server proxy([](const Seen& seen) { return Answer(seen.Has("Proxy-Authorization") ? 200 : 407, seen.target, "Proxy-Authenticate: Basic\r\n"); });
+    const String password(300, u'é');
+    auto info = Create<IProxyServerInfo>(CLSID_ProxyServerInfo);
+    info->put_Address(proxy.Url(""));
+    info->put_Enabled(VARIANT_TRUE);
+    info->put_Username(u"ann"_bstr);
+    info->put_Password(BString(password));
+    ASSERT_OK(As<IProxyServerInfoImpl>(info)->WriteSettings(HKEY_CURRENT_USER));
+    info.reset();
+    ASSERT_OK(DllCanUnloadNow());
+
+    EXPECT_EQ(Get(Create<IUnknown>(CLSID_ProxyServerInfo), &IProxyServerInfo::get_Password), password);
+    EXPECT_EQ(Fetch(Connect(), u"http://far.test/x"_bstr).body, "http://far.test/x");
+    EXPECT_EQ(ReadFile(ScratchPath("home/registry.db")).find(std::string("\xE9\0\xE9\0\xE9", 5)), std::string::npos);
+}
+
+TEST(Settings, DefaultsComeFromTheRegistry) {
+    const auto info = Create<ISSLInfo>(CLSID_SSLInfo);
+    EXPECT_RESULT(info->Load(), E_FAIL);
+    SetSetting(u"HttpTimeout", 15);
+    EXPECT_OK(Create<IProxyServerInfo>(CLSID_ProxyServerInfo)->Load());
+    EXPECT_EQ(Get(Create<IUnknown>(CLSID_MessageSupportHelperImpl), &IMessageSupportHelperImpl::get_HttpTimeout), 15);
+    EXPECT_EQ(Get(Connect({{u"HTTPTIMEOUT", 0}}), &IMessageConnectionConfig::get_HttpTimeout), 15);
+
+    const Server server(Hello, "selfsigned");
+    info->put_CertPath(nullptr);
+    for (const VARIANT_BOOL verify : {VARIANT_FALSE, VARIANT_TRUE}) {
+        info->put_VerifyPeer(verify);
+        ASSERT_OK(info->Save());
+        EXPECT_RESULT(Fetch(Connect(), server.Url()).result, verify ? kBadCertificate : S_OK);
+    }
+}
+
+TEST(Settings, SignonHelperServesOnlyItsCallers) {
+    const auto helper = Create<ITovSignonHelper>(CLSID_TovSignonHelper);
+    Variant cipher;
+    EXPECT_RESULT(helper->EncryptString(nullptr, u"pw"_bstr, &cipher), E_FAIL);
+    ASSERT_OK(helper->EncryptString(BString(MakeUpper(View(kCallerProof))), u"pw"_bstr, &cipher));
+    EXPECT_EQ(Get(helper, &ITovSignonHelper::DecryptString, kCallerProof, cipher), u"pw");
+    static_cast<BYTE*>(cipher.parray->pvData)[14] ^= 1;
+    EXPECT_RESULT(Connect()->putref_ConnectionProperties(Properties({{u"USER", "u"}, {u"PASSWORD", cipher}}).get()), E_FAIL);
+
+    RegKey::Create(HKEY_CURRENT_USER, u"Software\\VEMO\\Talvik Online\\SignIn\\Bing").WriteString(u"AppID Override", u"id");
+    BString id, second;
+    ASSERT_OK(helper->get_AppID(kCallerProof, id.put(), second.put()));
+    EXPECT_EQ(id.view(), u"id");
+}
+
+TEST(Settings, UrlCodingIsStrict) {
+    const auto coder = As<IHttpUtility>(Connect());
+    EXPECT_EQ(Get(coder, &IHttpUtility::UrlEncode, u"é =~"_bstr), u"%C3%A9%20%3D~");
+    EXPECT_EQ(Get(coder, &IHttpUtility::UrlDecode, u"%c3%A9+"_bstr), u"é+");
+    BString text;
+    EXPECT_RESULT(coder->UrlDecode(u"a%4"_bstr, text.put()), E_FAIL);
+    EXPECT_EQ(TakeErrorDescription(), u"Decoding of the url failed. Url: a%4");
+}
+
+}  // namespace
+}  // namespace vemo::test

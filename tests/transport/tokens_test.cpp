@@ -1,0 +1,126 @@
+#include "servers.h"
+#include "vemo/json.h"
+
+namespace vemo::test {
+namespace {
+
+/// Hands out the tokens T1, T2...
+Server::Script TokenService() {
+    return [count = 0](const Seen&) mutable { return Json(R"({"token":"T)" + std::to_string(++count) + "\"}"); };
+}
+
+ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::string& serverUrl, LONG type = 1) {
+    return Connect({{u"URL", serverUrl + "/a/services"}, {u"TOKENSERVICEURL", tokenUrl}, {u"USER", "ann"}, {u"PASSWORD", "p&w"},
+                    {u"SERVERTYPE", type}, {u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+}
+
+String TokenOf(const ComPtr<IMessageConnection>& connection) {
+    BString token, referer;
+    Require(As<IMessageConnectionImpl>(connection)->GetToken(nullptr, token.put(), referer.put()));
+    return String(token.view());
+}
+
+TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
+    const Server tokens(TokenService(), "good");
+    const Server server([](const Seen& seen) {
+        if (seen.target == "/?token=T2") return Json("{}");
+        return seen.target == "/" ? Answer(499) : Json(R"({"error":{"code":498}})");
+    });
+    const auto connection = SignedIn(tokens.base, server.base);
+    EXPECT_OK(Fetch(connection, server.Url()).result);
+    EXPECT_EQ(server.Requests().size(), 3u);
+    EXPECT_TRUE(tokens.Last().body.starts_with("username=ann&password=p%26w&client=referer&referer=http%3A%2F%2F"));
+    EXPECT_TRUE(tokens.Last().body.ends_with(server.Last().Header("Referer").substr(20) + "&f=json"));
+    EXPECT_EQ(TokenOf(SignedIn(tokens.base, server.base)), u"T2");
+    EXPECT_EQ(TokenOf(Connect({{u"URL", server.base + "/a/services"}, {u"USER", "ann"}, {u"PASSWORD", "other"}})), u"");
+
+    EXPECT_RESULT(Fetch(connection, server.Url("/never")).result, kInvalidToken);
+    EXPECT_EQ(server.Requests().size(), 3u + 4);
+    As<IMessageConnectionImpl>(connection)->put_DisableTokenRefresh(1);
+    EXPECT_RESULT(Fetch(connection, server.Url("/never")).result, kInvalidToken);
+    EXPECT_EQ(server.Requests().size(), 3u + 4 + 1);
+}
+
+TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
+    std::string modulus = RunCommand("openssl genrsa -out rsa.pem 1024 && openssl rsa -in rsa.pem -noout -modulus").substr(8, 256);
+    const Server server([&](const Seen& seen) {
+        return Json(seen.target == "/admin/publicKey?f=json" ? R"({"publicKey":"10001","modulus":")" + modulus + "\"}" : R"({"token":"T"})");
+    });
+    const std::string password = std::string(116, 'p') + "é!";
+    const auto connection = Connect({{u"URL", server.base}, {u"TOKENSERVICEURL", server.base + "/tokens"}, {u"USER", "ann"},
+                                     {u"AdminURL", server.base + "/admin"}, {u"PASSWORD", password}, {u"SERVERTYPE", 1},
+                                     {u"HandshakeFinished", true}});
+    EXPECT_EQ(TokenOf(connection), u"T");
+    const std::string form = server.Last().body;
+    EXPECT_TRUE(form.ends_with("&f=json&encrypted=true"));
+    const auto decrypt = [&](std::size_t start) {
+        WriteFile(ScratchPath("block"), FromHex(form.substr(start, 256)));
+        return RunCommand("openssl pkeyutl -decrypt -inkey rsa.pem -in block");
+    };
+    const std::size_t blocks = form.find("&password=") + 10;
+    EXPECT_EQ(decrypt(9), "ann");
+    EXPECT_EQ(decrypt(blocks) + form[blocks + 256] + decrypt(blocks + 257), password.substr(0, 117) + ' ' + password.substr(117));
+
+    server.Requests();  // Orders the change below after the server's last reading.
+    modulus[10] = 'x';
+    EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->RefreshToken(), E_FAIL);
+}
+
+TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
+    const Server tokens([](const Seen& seen) { return seen.method == "GET" ? Answer(200, "L\r\n") : Answer(400); }, "good");
+    const Server server([](const Seen& seen) { return Answer(seen.Has("token=L ") ? 200 : 499); });
+    const Server foreign(Hello, {}, "127.0.0.2");
+    const auto connection = SignedIn(tokens.base, server.base, 0);
+    EXPECT_OK(Send(connection, Request(server.Url("/a/rest/x"), vemoHttpGet, {}, u"X-Own: 1"_bstr)).result);
+    EXPECT_TRUE(tokens.Last().target.starts_with("/?request=getToken&username=ann&password=p%26w&clientid=ref.http"));
+    EXPECT_FALSE(tokens.Last().Has("X-Own"));
+    EXPECT_TRUE(server.Last().Has("X-Own"));
+    Fetch(connection, foreign.Url("/?a/services"));
+    EXPECT_FALSE(foreign.Last().Has("token"));
+}
+
+TEST(Tokens, FederatedExchangeHasTwoStepsAndHeedsSsl) {
+    const Server portal([](const Seen& seen) { return Json(seen.Has("token=P") ? R"({"token":"S","ssl":true})" : R"({"token":"P"})"); }, "good");
+    for (const auto& [url, code] : {std::pair{"https://fed.test/a/services", S_OK}, {"http://fed.test/a/services", E_SSL_REQUIRED}}) {
+        const auto connection = Connect({{u"URL", url}, {u"TOKENSERVICEURL", portal.base}, {u"USER", "ann"}, {u"PASSWORD", "pw"},
+                                         {u"owningSystemUrl", portal.base}, {u"AcceptInvalidCert", portal.base}});
+        EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->RefreshToken(), code);
+        EXPECT_EQ(TokenOf(connection), code == S_OK ? u"S" : u"");
+    }
+    EXPECT_EQ(portal.Last().body, "f=json&serverUrl=http%3A%2F%2Ffed.test%2Fa%2Fservices&token=P");
+    EXPECT_RESULT(As<IMessageConnectionImpl>(Connect({{u"ANONYMOUS", false}}))->RefreshToken(), E_HTTP_UNAUTHORIZED);
+    EXPECT_EQ(TakeErrorDescription(), u"Token renewal failed (No credentials available).");
+}
+
+struct Store final : Implements<IPortalTokenStore, IOAuthTokenStore> {
+    HRESULT RenewPortalToken(void*, void*, BSTR, BSTR*, BSTR*, VARIANT*, VARIANT*) noexcept override { return E_ABORT; }
+    HRESULT GetPortalToken(void*, BSTR portal, BSTR* token, BSTR*, VARIANT*) noexcept override { return CopyOut(View(portal), token); }
+    HRESULT GetServerToken(BSTR, BSTR server, BSTR* token, BSTR*, VARIANT*, VARIANT_BOOL*) noexcept override {
+        return CopyOut(View(server), token);
+    }
+    HRESULT GetOAuthToken(BSTR name, BSTR, IJSONObject** answer) noexcept override {
+        const auto object = Create<IJSONObject>(CLSID_JSONObject);
+        object->AddString(u"access_token"_bstr, name);
+        return object.CopyTo(answer);
+    }
+};
+
+TEST(Tokens, ComeFromTheHostsStore) {
+    const ScopedClass store(CLSID_CredentialStore, [] { return ComPtr(Make<Store>()->AsUnknown()); });
+    const auto provider = Connect({{u"TOKENPROVIDERTYPE", "portal"}});
+    EXPECT_EQ(TokenOf(provider), u"portal");
+    EXPECT_RESULT(As<IMessageConnectionImpl>(provider)->RefreshToken(), E_NO_STORED_TOKEN);
+    EXPECT_EQ(TokenOf(Connect({{u"UsePortalAndFedServerToken", true}, {u"PortalUrl", "p"}, {u"URL", "https://h/a/rest/services/"}})),
+              u"https://h/a/services");
+
+    const Server server(Hello);
+    const auto oauth = Connect({{u"OAuthConnName", "O"}, {u"referer", "r"}});
+    Fetch(oauth, server.Url());
+    EXPECT_EQ(server.Last().Header("Authorization"), "Bearer O");
+    EXPECT_FALSE(server.Last().Has("Referer"));
+    Get(oauth, &IMessageConnection::CheckUrl, server.Url().get());
+    EXPECT_FALSE(server.Last().Has("Authorization"));
+}
+
+}  // namespace
+}  // namespace vemo::test
