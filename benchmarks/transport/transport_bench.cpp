@@ -39,7 +39,8 @@ struct Nginx {
                "client_body_temp_path t; proxy_temp_path t; fastcgi_temp_path t; uwsgi_temp_path t; scgi_temp_path t; "
                "server { root .; ssl_certificate cert.pem; ssl_certificate_key key.pem; listen "
             << plain << "; listen " << secure << " ssl; } }";
-        Shell("cd " + folder + " && truncate -s 1K small && truncate -s 1G large && openssl req -x509 -newkey rsa:2048 "
+        Shell("cd " + folder +
+              " && truncate -s 1K small && truncate -s 1G large && openssl req -x509 -newkey rsa:2048 "
               "-nodes -subj /CN=bench -addext subjectAltName=IP:127.0.0.1 -keyout key.pem -out cert.pem 2>/dev/null");
         if ((process = fork()) == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -135,10 +136,11 @@ void Batch(const std::string& url) {
 
 void LargeFile(const std::string& url, const std::string& file) {
     const auto download = [&] {
-        Check(Create<IMessageConnection>(CLSID_MessageConnection)->GetFile2(BString(ToUtf16(url)), BString(ToUtf16(file))));
+        Check(Create<IMessageConnection>(CLSID_MessageConnection)
+                  ->GetFile2(BString(ToUtf16(url)), BString(ToUtf16(file))));
     };
-    Compare("1 GiB to a file", {download}, "curl", {[&] { Shell("rm -f " + file + " && curl -sf -o " + file + ' ' + url); }},
-            SpeedAtLeast(0.9), 3);
+    Compare("1 GiB to a file", {download}, "curl",
+            {[&] { Shell("rm -f " + file + " && curl -sf -o " + file + ' ' + url); }}, SpeedAtLeast(0.9), 3);
     Report("1 GiB to a file, memory", PeakMemory(download), "limit", 64, "MiB", CostAtMost(1));
 }
 

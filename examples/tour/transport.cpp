@@ -20,7 +20,8 @@ public:
         sockaddr_in address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
         socklen_t size = sizeof address;
         auto* const generic = reinterpret_cast<sockaddr*>(&address);
-        Check(bind(m_socket, generic, size) || listen(m_socket, 4) || getsockname(m_socket, generic, &size) ? E_FAIL : S_OK);
+        Check(bind(m_socket, generic, size) || listen(m_socket, 4) || getsockname(m_socket, generic, &size) ? E_FAIL
+                                                                                                            : S_OK);
         m_base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
         m_thread = std::thread([this] {
             for (int peer = 0; (peer = accept(m_socket, nullptr, nullptr)) >= 0; close(peer)) Serve(peer);

@@ -289,7 +289,8 @@ struct IPortalTokenStore : Extends<IUnknown, "{34DCDBC7-DCA5-43D4-BC28-D532446B9
     virtual void Reserved8() noexcept {}
     virtual void Reserved9() noexcept {}
     virtual void Reserved10() noexcept {}
-    virtual HRESULT GetPortalToken(void* unused, BSTR portalUrl, BSTR* token, BSTR* referer, VARIANT* extra) noexcept = 0;
+    virtual HRESULT GetPortalToken(void* unused, BSTR portalUrl, BSTR* token, BSTR* referer,
+                                   VARIANT* extra) noexcept = 0;
     virtual void Reserved12() noexcept {}
     virtual void Reserved13() noexcept {}
     virtual void Reserved14() noexcept {}

@@ -36,9 +36,7 @@ HRESULT MessageConnection::GetFile(BSTR url, IStream** body) noexcept {
     return Run(downloads::DownloadRangeToStream, "GetFile", url, ByteRange(), body);
 }
 
-HRESULT MessageConnection::CheckUrl(BSTR url, VARIANT_BOOL* ok) noexcept {
-    return Run(sends::CheckUrl, url, ok);
-}
+HRESULT MessageConnection::CheckUrl(BSTR url, VARIANT_BOOL* ok) noexcept { return Run(sends::CheckUrl, url, ok); }
 
 HRESULT MessageConnection::CreateMessage(ISystemMessage** message) noexcept {
     return Run(sends::CreateMessage, message);
@@ -60,15 +58,14 @@ HRESULT MessageConnection::GetFileWithPrompt(BSTR url, BSTR file) noexcept {
     return Run(downloads::GetFileWithPrompt, url, file);
 }
 
-HRESULT MessageConnection::Delete(BSTR url, IStream** response) noexcept {
-    return Run(sends::Delete, url, response);
-}
+HRESULT MessageConnection::Delete(BSTR url, IStream** response) noexcept { return Run(sends::Delete, url, response); }
 
 HRESULT MessageConnection::MultipartPost(BSTR url, IPropertySetArray* parts, IStream** response) noexcept {
     return Run(sends::MultipartPost, url, parts, response);
 }
 
-HRESULT MessageConnection::ConditionalGet(BSTR url, BSTR tag1, BSTR tag2, IStream** body, DATE* expiry, LONG* maxAge, BSTR* newTag) noexcept {
+HRESULT MessageConnection::ConditionalGet(BSTR url, BSTR tag1, BSTR tag2, IStream** body, DATE* expiry, LONG* maxAge,
+                                          BSTR* newTag) noexcept {
     return Run(downloads::ConditionalGet, url, tag1, tag2, body, expiry, maxAge, newTag);
 }
 
@@ -84,23 +81,28 @@ HRESULT MessageConnection::GetOrPostRESTRequestStream(BSTR url, IRESTParameters*
     return Run(rest::GetOrPostRESTRequest<IStream>, url, parameters, body);
 }
 
-HRESULT MessageConnection::GetOrPostRESTRequestArray(BSTR url, IRESTParameters* parameters, IJSONArray** array) noexcept {
+HRESULT MessageConnection::GetOrPostRESTRequestArray(BSTR url, IRESTParameters* parameters,
+                                                     IJSONArray** array) noexcept {
     return Run(rest::GetOrPostRESTRequest<IJSONArray>, url, parameters, array);
 }
 
-HRESULT MessageConnection::GetOrPostRESTRequestObject(BSTR url, IRESTParameters* parameters, IJSONObject** object) noexcept {
+HRESULT MessageConnection::GetOrPostRESTRequestObject(BSTR url, IRESTParameters* parameters,
+                                                      IJSONObject** object) noexcept {
     return Run(rest::GetOrPostRESTRequest<IJSONObject>, url, parameters, object);
 }
 
-HRESULT MessageConnection::SendRESTRequest(BSTR url, LONG method, IRESTParameters* parameters, IJSONObject** object) noexcept {
+HRESULT MessageConnection::SendRESTRequest(BSTR url, LONG method, IRESTParameters* parameters,
+                                           IJSONObject** object) noexcept {
     return Run(rest::SendRESTRequest<IJSONObject>, url, method, parameters, object);
 }
 
-HRESULT MessageConnection::SendRESTRequest2(BSTR url, LONG method, IRESTParameters* parameters, IJSONArray** array) noexcept {
+HRESULT MessageConnection::SendRESTRequest2(BSTR url, LONG method, IRESTParameters* parameters,
+                                            IJSONArray** array) noexcept {
     return Run(rest::SendRESTRequest<IJSONArray>, url, method, parameters, array);
 }
 
-HRESULT MessageConnection::SendRESTRequest3(BSTR url, LONG method, IRESTParameters* parameters, IStream** body) noexcept {
+HRESULT MessageConnection::SendRESTRequest3(BSTR url, LONG method, IRESTParameters* parameters,
+                                            IStream** body) noexcept {
     return Run(rest::SendRESTRequest<IStream>, url, method, parameters, body);
 }
 
@@ -108,23 +110,31 @@ HRESULT MessageConnection::SendMultipartPostRequest(BSTR url, IPropertySetArray*
     return Run(rest::SendMultipartPostRequest, url, parts, object);
 }
 
-HRESULT MessageConnection::SendRESTRequest4(BSTR url, LONG method, IRESTParameters* parameters, IUnknown** json) noexcept {
+HRESULT MessageConnection::SendRESTRequest4(BSTR url, LONG method, IRESTParameters* parameters,
+                                            IUnknown** json) noexcept {
     return Run(rest::SendRESTRequest<IUnknown>, url, method, parameters, json);
 }
 
-ULONG MessageConnection::DownloadManyStreams(CDownloadManyCallback* callback, std::vector<String> urls, CancelTracker* tracker, bool, std::vector<ByteRange> ranges, LONG concurrency) noexcept try {
-    return callback && downloads::DownloadManyStreams(m_state, *callback, urls, {tracker, std::move(ranges), concurrency});
+ULONG MessageConnection::DownloadManyStreams(CDownloadManyCallback* callback, std::vector<String> urls,
+                                             CancelTracker* tracker, bool, std::vector<ByteRange> ranges,
+                                             LONG concurrency) noexcept try {
+    return callback &&
+           downloads::DownloadManyStreams(m_state, *callback, urls, {tracker, std::move(ranges), concurrency});
 } catch (...) {
     return 0;
 }
 
-ULONG MessageConnection::DownloadManyFiles(CDownloadManyCallback* callback, std::vector<std::pair<String, String>> urlsAndFiles, CancelTracker* tracker, bool, std::vector<ByteRange> ranges, LONG concurrency) noexcept try {
-    return callback && downloads::DownloadManyFiles(m_state, *callback, urlsAndFiles, {tracker, std::move(ranges), concurrency});
+ULONG MessageConnection::DownloadManyFiles(CDownloadManyCallback* callback,
+                                           std::vector<std::pair<String, String>> urlsAndFiles, CancelTracker* tracker,
+                                           bool, std::vector<ByteRange> ranges, LONG concurrency) noexcept try {
+    return callback &&
+           downloads::DownloadManyFiles(m_state, *callback, urlsAndFiles, {tracker, std::move(ranges), concurrency});
 } catch (...) {
     return 0;
 }
 
-ULONG MessageConnection::DownloadManyStreamsSync(std::vector<String> urls, std::unordered_map<String, Response>& responses) noexcept try {
+ULONG MessageConnection::DownloadManyStreamsSync(std::vector<String> urls,
+                                                 std::unordered_map<String, Response>& responses) noexcept try {
     return downloads::DownloadManyStreamsSync(m_state, urls, responses);
 } catch (...) {
     return 0;
@@ -154,7 +164,8 @@ HRESULT MessageConnection::put_HttpTimeout(LONG seconds) noexcept try {
     return CurrentExceptionResult();
 }
 
-HRESULT MessageConnection::SendHttpRequest(IHttpRequest* request, IPropertySet* options, IHttpResponse** response) noexcept try {
+HRESULT MessageConnection::SendHttpRequest(IHttpRequest* request, IPropertySet* options,
+                                           IHttpResponse** response) noexcept try {
     RETURN_IF_NULL(request && response);
     *response = nullptr;
     ComPtr<IHttpResponse> answer;

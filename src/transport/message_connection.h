@@ -6,11 +6,15 @@
 namespace vemo {
 
 /// The client of every call to a server. It is a shell around its state: the work is done in connection/ and tokens/.
-class MessageConnection final : public Component<MessageConnection, IMessageConnection5, ICPPMessageConnection, IMessageConnectionConfig, ISupportErrorInfo, IMessageConnectionHttp, IMessageConnectionREST, IMessageConnectionImpl, IHttpUtility> {
+class MessageConnection final : public Component<MessageConnection, IMessageConnection5, ICPPMessageConnection,
+                                                 IMessageConnectionConfig, ISupportErrorInfo, IMessageConnectionHttp,
+                                                 IMessageConnectionREST, IMessageConnectionImpl, IHttpUtility> {
 public:
     static constexpr ClassInfo kClass{CLSID_MessageConnection, u"MessageConnection", kConnectionErrorSource};
 
-    HRESULT get_ConnectionProperties(IPropertySet** properties) noexcept override { return m_state.props.CopyTo(properties); }
+    HRESULT get_ConnectionProperties(IPropertySet** properties) noexcept override {
+        return m_state.props.CopyTo(properties);
+    }
     HRESULT putref_ConnectionProperties(IPropertySet* properties) noexcept override;
     HRESULT Send(BSTR url, ISystemMessage* request, ISystemMessage** response) noexcept override;
     HRESULT GetFile(BSTR url, IStream** body) noexcept override;
@@ -22,24 +26,31 @@ public:
     HRESULT GetFileWithPrompt(BSTR url, BSTR file) noexcept override;
     HRESULT Delete(BSTR url, IStream** response) noexcept override;
     HRESULT MultipartPost(BSTR url, IPropertySetArray* parts, IStream** response) noexcept override;
-    HRESULT ConditionalGet(BSTR url, BSTR tag1, BSTR tag2, IStream** body, DATE* expiry, LONG* maxAge, BSTR* newTag) noexcept override;
+    HRESULT ConditionalGet(BSTR url, BSTR tag1, BSTR tag2, IStream** body, DATE* expiry, LONG* maxAge,
+                           BSTR* newTag) noexcept override;
     HRESULT GetFileWithRange(BSTR url, LONGLONG first, LONGLONG last, BSTR file) noexcept override;
     HRESULT GetFileWithRangeStream(BSTR url, LONGLONG first, LONGLONG last, IStream** body) noexcept override;
 
     HRESULT GetOrPostRESTRequestStream(BSTR url, IRESTParameters* parameters, IStream** body) noexcept override;
     HRESULT GetOrPostRESTRequestArray(BSTR url, IRESTParameters* parameters, IJSONArray** array) noexcept override;
     HRESULT GetOrPostRESTRequestObject(BSTR url, IRESTParameters* parameters, IJSONObject** object) noexcept override;
-    ULONG DownloadManyStreams(CDownloadManyCallback* callback, std::vector<String> urls, CancelTracker* tracker, bool, std::vector<ByteRange> ranges, LONG concurrency) noexcept override;
-    ULONG DownloadManyFiles(CDownloadManyCallback* callback, std::vector<std::pair<String, String>> urlsAndFiles, CancelTracker* tracker, bool, std::vector<ByteRange> ranges, LONG concurrency) noexcept override;
+    ULONG DownloadManyStreams(CDownloadManyCallback* callback, std::vector<String> urls, CancelTracker* tracker, bool,
+                              std::vector<ByteRange> ranges, LONG concurrency) noexcept override;
+    ULONG DownloadManyFiles(CDownloadManyCallback* callback, std::vector<std::pair<String, String>> urlsAndFiles,
+                            CancelTracker* tracker, bool, std::vector<ByteRange> ranges,
+                            LONG concurrency) noexcept override;
     bool CanSendAsGet(BSTR url, IRESTParameters* parameters) noexcept override;
-    ULONG DownloadManyStreamsSync(std::vector<String> urls, std::unordered_map<String, Response>& responses) noexcept override;
+    ULONG DownloadManyStreamsSync(std::vector<String> urls,
+                                  std::unordered_map<String, Response>& responses) noexcept override;
     HRESULT EnableLogging() noexcept override;
     HRESULT DisableLogging() noexcept override;
 
     HRESULT put_HttpTimeout(LONG seconds) noexcept override;
     HRESULT get_HttpTimeout(LONG* seconds) noexcept override { return CopyOut(m_settings.timeOut, seconds); }
     HRESULT put_DownloadTimeout(LONG seconds) noexcept override { return Store(m_settings.downloadTimeOut, seconds); }
-    HRESULT get_DownloadTimeout(LONG* seconds) noexcept override { return CopyOut(m_settings.downloadTimeOut, seconds); }
+    HRESULT get_DownloadTimeout(LONG* seconds) noexcept override {
+        return CopyOut(m_settings.downloadTimeOut, seconds);
+    }
 
     HRESULT InterfaceSupportsErrorInfo(REFIID) noexcept override { return S_OK; }
 
@@ -55,21 +66,41 @@ public:
     HRESULT NotImplemented() noexcept override { return E_NOTIMPL; }
     HRESULT GetToken(BSTR url, BSTR* token, BSTR* referer) noexcept override;
     HRESULT RefreshToken() noexcept override;
-    HRESULT put_FollowRedirects(VARIANT_BOOL on) noexcept override { return Store(m_settings.followRedirects, on == VARIANT_TRUE); }
+    HRESULT put_FollowRedirects(VARIANT_BOOL on) noexcept override {
+        return Store(m_settings.followRedirects, on == VARIANT_TRUE);
+    }
     HRESULT get_FollowRedirects(VARIANT_BOOL* on) noexcept override { return CopyOut(m_settings.followRedirects, on); }
-    HRESULT put_AcceptCompression(VARIANT_BOOL on) noexcept override { return Store(m_settings.acceptCompression, on == VARIANT_TRUE); }
-    HRESULT get_AcceptCompression(VARIANT_BOOL* on) noexcept override { return CopyOut(m_settings.acceptCompression, on); }
-    HRESULT put_ConnectionFlagA(VARIANT_BOOL on) noexcept override { return Store(m_state.storesInCache, on == VARIANT_TRUE); }
+    HRESULT put_AcceptCompression(VARIANT_BOOL on) noexcept override {
+        return Store(m_settings.acceptCompression, on == VARIANT_TRUE);
+    }
+    HRESULT get_AcceptCompression(VARIANT_BOOL* on) noexcept override {
+        return CopyOut(m_settings.acceptCompression, on);
+    }
+    HRESULT put_ConnectionFlagA(VARIANT_BOOL on) noexcept override {
+        return Store(m_state.storesInCache, on == VARIANT_TRUE);
+    }
     HRESULT get_ConnectionFlagA(VARIANT_BOOL* on) noexcept override { return CopyOut(m_state.storesInCache, on); }
-    HRESULT put_ConnectionFlagB(VARIANT_BOOL on) noexcept override { return Store(m_state.refreshesCache, on == VARIANT_TRUE); }
+    HRESULT put_ConnectionFlagB(VARIANT_BOOL on) noexcept override {
+        return Store(m_state.refreshesCache, on == VARIANT_TRUE);
+    }
     HRESULT get_ConnectionFlagB(VARIANT_BOOL* on) noexcept override { return CopyOut(m_state.refreshesCache, on); }
-    HRESULT put_UseInMemoryCache(VARIANT_BOOL on) noexcept override { return Store(m_state.useInMemoryCache, on == VARIANT_TRUE); }
+    HRESULT put_UseInMemoryCache(VARIANT_BOOL on) noexcept override {
+        return Store(m_state.useInMemoryCache, on == VARIANT_TRUE);
+    }
     HRESULT get_UseInMemoryCache(VARIANT_BOOL* on) noexcept override { return CopyOut(m_state.useInMemoryCache, on); }
     HRESULT AddAcceptInvalidCertUrl(BSTR url) noexcept override;
-    HRESULT put_DisableTokenRefresh(VARIANT_BOOL on) noexcept override { return Store(m_state.disableTokenRefresh, on != VARIANT_FALSE); }
-    HRESULT get_DisableTokenRefresh(VARIANT_BOOL* on) noexcept override { return CopyOut(m_state.disableTokenRefresh, on); }
-    HRESULT put_AppendTokenToRequestHeader(VARIANT_BOOL on) noexcept override { return Store(m_settings.appendTokenToRequestHeader, on == VARIANT_TRUE); }
-    HRESULT get_AppendTokenToRequestHeader(VARIANT_BOOL* on) noexcept override { return CopyOut(m_settings.appendTokenToRequestHeader, on); }
+    HRESULT put_DisableTokenRefresh(VARIANT_BOOL on) noexcept override {
+        return Store(m_state.disableTokenRefresh, on != VARIANT_FALSE);
+    }
+    HRESULT get_DisableTokenRefresh(VARIANT_BOOL* on) noexcept override {
+        return CopyOut(m_state.disableTokenRefresh, on);
+    }
+    HRESULT put_AppendTokenToRequestHeader(VARIANT_BOOL on) noexcept override {
+        return Store(m_settings.appendTokenToRequestHeader, on == VARIANT_TRUE);
+    }
+    HRESULT get_AppendTokenToRequestHeader(VARIANT_BOOL* on) noexcept override {
+        return CopyOut(m_settings.appendTokenToRequestHeader, on);
+    }
     HRESULT GetHttpStatusFromHResult(HRESULT result, LONG* status) noexcept override;
     HRESULT get_CustomParameters(BSTR* parameters) noexcept override;
 

@@ -5,7 +5,8 @@ namespace {
 
 TEST(CacheThreads, EightUsersGetTheirOwnAnswersWhileTheCacheOverflows) {
     constexpr std::size_t kLarge = 8 << 20;
-    const Server server([](const Seen& seen) { return Answer(200, seen.target + std::string(seen.Has("large") ? kLarge : 0, ' ')); });
+    const Server server(
+        [](const Seen& seen) { return Answer(200, seen.target + std::string(seen.Has("large") ? kLarge : 0, ' ')); });
     const auto caching = [](const std::string& token) {
         const auto connection = Connect({{u"externalToken", token}});
         Require(As<IMessageConnectionImpl>(connection)->put_UseInMemoryCache(VARIANT_TRUE));

@@ -34,10 +34,12 @@ TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
     const int port = FreePort();
     const std::string content = "0123456789" + std::string(600'000, 'x');
     WriteFile(ScratchPath("www/a.html"), content);
-    WriteFile(ScratchPath("nginx.conf"), "daemon off; master_process off; pid pid; events {} http { access_log off; gzip on; "
-              "client_body_temp_path t; proxy_temp_path t; fastcgi_temp_path t; uwsgi_temp_path t; scgi_temp_path t; "
-              "server { root www; expires 1h; ssl_certificate good.pem; ssl_certificate_key good.pem; listen 127.0.0.1:" +
-              std::to_string(port) + " ssl http2; } }");
+    WriteFile(
+        ScratchPath("nginx.conf"),
+        "daemon off; master_process off; pid pid; events {} http { access_log off; gzip on; "
+        "client_body_temp_path t; proxy_temp_path t; fastcgi_temp_path t; uwsgi_temp_path t; scgi_temp_path t; "
+        "server { root www; expires 1h; ssl_certificate good.pem; ssl_certificate_key good.pem; listen 127.0.0.1:" +
+            std::to_string(port) + " ssl http2; } }");
     Certificate("good");
     const Daemon nginx("nginx -e stderr -c nginx.conf -p " + ScratchPath(), port);
     const auto connection = Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
@@ -45,7 +47,8 @@ TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
     const std::string file = ScratchPath("out");
 
     ASSERT_OK(connection->GetFile2(url, PathText(file)));
-    EXPECT_NE(Get(connection, &IMessageConnection::GetHttpResponseHeaders).find(u"content-encoding: gzip"), String::npos);
+    EXPECT_NE(Get(connection, &IMessageConnection::GetHttpResponseHeaders).find(u"content-encoding: gzip"),
+              String::npos);
     EXPECT_RESULT(connection->GetFileWithRange(url, 5, 5, PathText(file)), E_INVALIDARG);
     EXPECT_TRUE(ReadFile(file) == content);
     ASSERT_OK(connection->GetFileWithRange(url, 2, 4, PathText(file)));
@@ -60,7 +63,8 @@ TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
     ASSERT_OK(connection->ConditionalGet(url, u" \"\""_bstr, nullptr, body.put(), &expiry, &maxAge, tag.put()));
     EXPECT_EQ(maxAge, 3600);
     EXPECT_DOUBLE_EQ(expiry, 25569 + 1.0 / 24);
-    EXPECT_RESULT(connection->ConditionalGet(url, u"\"old\""_bstr, tag, body.put(), nullptr, nullptr, nullptr), E_HTTP_NOT_MODIFIED);
+    EXPECT_RESULT(connection->ConditionalGet(url, u"\"old\""_bstr, tag, body.put(), nullptr, nullptr, nullptr),
+                  E_HTTP_NOT_MODIFIED);
 }
 
 TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
@@ -70,7 +74,9 @@ TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
             return choices->SetProperty(u"PASSWORD"_bstr, Variant(u"p"));
         }
     };
-    const Server server([](const Seen& seen) { return Answer(seen.Has("Basic dTpw") ? 200 : 401, "page", "WWW-Authenticate: Basic\r\n"); });
+    const Server server([](const Seen& seen) {
+        return Answer(seen.Has("Basic dTpw") ? 200 : 401, "page", "WWW-Authenticate: Basic\r\n");
+    });
     EXPECT_RESULT(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))), E_HTTP_UNAUTHORIZED);
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
     const ScopedClass dialog(CLSID_ConnectDialog, [] { return Make<Dialog>(); });
@@ -79,19 +85,25 @@ TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
 }
 
 TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
-    const Server server([](const Seen& seen) { return Answer(seen.target == "/bad" ? 404 : 200, seen.target + seen.Header("Range")); });
+    const Server server(
+        [](const Seen& seen) { return Answer(seen.target == "/bad" ? 404 : 200, seen.target + seen.Header("Range")); });
     const auto connection = As<ICPPMessageConnection>(Caching());
     const auto url = [&](const char* path) { return ToUtf16(server.base + path); };
     for (const std::size_t requests : {3, 5}) {
         Recorder recorder;
-        EXPECT_EQ(connection->DownloadManyStreams(&recorder, {url("/a"), url("/b"), url("/bad"), u"x:/none"}, nullptr, false, {{}, {1, 2}}, 2), 1u);
-        EXPECT_EQ(recorder.results, (Recorder::Results{{"a", "/a"}, {"b", "/bbytes=1-2"}, {"bad", "/bad"}, {"none", "(none)"}}));
+        EXPECT_EQ(connection->DownloadManyStreams(&recorder, {url("/a"), url("/b"), url("/bad"), u"x:/none"}, nullptr,
+                                                  false, {{}, {1, 2}}, 2),
+                  1u);
+        EXPECT_EQ(recorder.results,
+                  (Recorder::Results{{"a", "/a"}, {"b", "/bbytes=1-2"}, {"bad", "/bad"}, {"none", "(none)"}}));
         EXPECT_EQ(recorder.completions, 1);
         EXPECT_EQ(server.Requests().size(), requests);
     }
 
     Recorder recorder;
-    connection->DownloadManyFiles(&recorder, {{url("/a"), ToUtf16(ScratchPath("a"))}, {url("/bad"), ToUtf16(ScratchPath("bad"))}}, nullptr, false, {}, 0);
+    connection->DownloadManyFiles(&recorder,
+                                  {{url("/a"), ToUtf16(ScratchPath("a"))}, {url("/bad"), ToUtf16(ScratchPath("bad"))}},
+                                  nullptr, false, {}, 0);
     EXPECT_EQ(recorder.results, (Recorder::Results{{"a", "200"}, {"bad", "404"}}));
     EXPECT_EQ(ReadFile(ScratchPath("a")), "/a");
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("bad")));
@@ -100,8 +112,12 @@ TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
 TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
     const Server tokens([](const Seen&) { return Json(R"({"token":"T"})"); }, "good");
     const Server server([](const Seen& seen) { return Answer(seen.Has("token=T") ? 200 : 499); });
-    const auto connection = As<ICPPMessageConnection>(Connect({{u"URL", server.base}, {u"TOKENSERVICEURL", tokens.base}, {u"USER", "u"},
-                                                               {u"PASSWORD", "p"}, {u"SERVERTYPE", 1}, {u"SSLVERIFYPEER", false}}));
+    const auto connection = As<ICPPMessageConnection>(Connect({{u"URL", server.base},
+                                                               {u"TOKENSERVICEURL", tokens.base},
+                                                               {u"USER", "u"},
+                                                               {u"PASSWORD", "p"},
+                                                               {u"SERVERTYPE", 1},
+                                                               {u"SSLVERIFYPEER", false}}));
     std::vector<String> urls;
     for (int i = 0; i < 40; ++i) urls.emplace_back(server.Url("/" + std::to_string(i)).view());
     std::unordered_map<String, Response> responses;
@@ -119,7 +135,9 @@ TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
 }
 
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
-    const Server server([count = 0](const Seen& seen) mutable { return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count)); });
+    const Server server([count = 0](const Seen& seen) mutable {
+        return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count));
+    });
     const auto ann = Caching({{u"USER", "ann"}, {u"PASSWORD", "p"}});
     const auto get = Request(server.Url());
     EXPECT_EQ(Send(ann, get).body, "1");

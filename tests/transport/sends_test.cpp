@@ -57,7 +57,8 @@ TEST(Sends, RawPostHasItsUrlAndHeadersAndNoInjectedOnes) {
     EXPECT_EQ(server.Last().Header("Content-Type"), "a/b");
 
     for (const char16_t* name : {u"CONTENTTYPE", u"referer"})
-        EXPECT_RESULT(Connect({{name, "A: b\r\nEvil: 1"}})->SendRaw(server.Url(), StreamOf("x").get(), body.put()), E_INVALIDARG);
+        EXPECT_RESULT(Connect({{name, "A: b\r\nEvil: 1"}})->SendRaw(server.Url(), StreamOf("x").get(), body.put()),
+                      E_INVALIDARG);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -66,9 +67,12 @@ TEST(Sends, GenericRequestChecksBeforeItDeletesAndSendsAnyMethodToAFile) {
     const auto connection = Connect();
     const std::string file = ScratchPath("out");
     WriteFile(file, "old");
-    EXPECT_RESULT(Send(connection, Request(server.Url(), 5), {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", file}}).result, E_NOTIMPL);
+    EXPECT_RESULT(Send(connection, Request(server.Url(), 5), {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", file}}).result,
+                  E_NOTIMPL);
     EXPECT_EQ(ReadFile(file), "old");
-    EXPECT_OK(Send(connection, Request(server.Url(), vemoHttpPut, "new"), {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", file}}).result);
+    EXPECT_OK(
+        Send(connection, Request(server.Url(), vemoHttpPut, "new"), {{u"RESPONSE_TYPE", 1}, {u"OUTPUT_FILE", file}})
+            .result);
     EXPECT_EQ(server.Last().method, "PUT");
     EXPECT_EQ(ReadFile(file), "new");
 }
@@ -79,7 +83,8 @@ TEST(Sends, RestAnswersAreParsedAndErrorsReported) {
     });
     const auto connection = Connect();
     ComPtr<IJSONObject> error;
-    EXPECT_RESULT(As<IMessageConnectionREST>(connection)->SendRESTRequest(server.Url("/error"), vemoHttpGet, nullptr, error.put()),
+    EXPECT_RESULT(As<IMessageConnectionREST>(connection)
+                      ->SendRESTRequest(server.Url("/error"), vemoHttpGet, nullptr, error.put()),
                   E_HTTP_NOT_FOUND);
     EXPECT_NE(TakeErrorDescription().find(u"gone"), String::npos);
     EXPECT_TRUE(error);
@@ -87,7 +92,8 @@ TEST(Sends, RestAnswersAreParsedAndErrorsReported) {
     for (const auto& [length, method] : {std::pair{10, "GET"}, {2084, "POST"}}) {
         const auto parameters = Create<IRESTParameters>(CLSID_RESTParameters);
         ASSERT_OK(parameters->AddString(u"q"_bstr, BString(String(length, u'x'))));
-        const auto array = Get(connection, &ICPPMessageConnection::GetOrPostRESTRequestArray, server.Url().get(), parameters.get());
+        const auto array =
+            Get(connection, &ICPPMessageConnection::GetOrPostRESTRequestArray, server.Url().get(), parameters.get());
         EXPECT_EQ(Get(array, &IJSONArray::get_Count), 2);
         EXPECT_EQ(server.Last().method, method);
     }
@@ -102,18 +108,23 @@ TEST(Sends, MultipartBodyIsWholeAlsoWhenRepeated) {
     const auto parts = Create<IPropertySetArray>(CLSID_PropertySetArray);
     parts->Add(Properties({{u"partName", "a\"\r\n"}, {u"partValue", "é"}}).get());
     parts->Add(Properties({{u"partName", "b"}, {u"fileToPost", ScratchPath("map.bin")}}).get());
-    parts->Add(Properties({{u"partName", "c"}, {u"fileToPostChunked", ScratchPath("map.bin")}, {u"fileByteOffset", 100'002},
-                           {u"fileNumberOfBytesToPost", 3}}).get());
+    parts->Add(Properties({{u"partName", "c"},
+                           {u"fileToPostChunked", ScratchPath("map.bin")},
+                           {u"fileByteOffset", 100'002},
+                           {u"fileNumberOfBytesToPost", 3}})
+                   .get());
     parts->Add(Properties({{u"partName", "d"}, {u"bytesToPost", Variant(StreamOf("bytes").get())}}).get());
     const auto connection = As<IMessageConnectionREST>(Connect());
     ASSERT_OK(connection->SendMultipartPostRequest(server.Url(), parts.get(), nullptr));
 
-    WriteFile(ScratchPath("mail"), "Content-Type: " + server.Last().Header("Content-Type") + "\r\n\r\n" + server.Last().body);
+    WriteFile(ScratchPath("mail"),
+              "Content-Type: " + server.Last().Header("Content-Type") + "\r\n\r\n" + server.Last().body);
     WriteFile(ScratchPath("read.py"), R"(import email
 for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
     data = part.get_payload(decode=True)
     print(part.get_param('name', header='content-disposition'), part.get_filename(), len(data), data[-5:].decode()))");
-    EXPECT_EQ(RunCommand("python3 read.py"), "a%22%0D%0A None 2 é\nb map.bin 100010 56789\nc map.bin 3 234\nd d 5 bytes\n");
+    EXPECT_EQ(RunCommand("python3 read.py"),
+              "a%22%0D%0A None 2 é\nb map.bin 100010 56789\nc map.bin 3 234\nd d 5 bytes\n");
 
     parts->Add(Properties({{u"partName", "e"}, {u"fileToPost", ScratchPath("missing")}}).get());
     EXPECT_RESULT(connection->SendMultipartPostRequest(server.Url(), parts.get(), nullptr), E_FAIL);
@@ -122,7 +133,8 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
 
 TEST(Sends, BrokenPeersLeaveNoFile) {
     const Server server([](const Seen& seen) {
-        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n") + (seen.target == "/cut" ? "Connection: close\r\n" : "") + "\r\nsome";
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n") +
+               (seen.target == "/cut" ? "Connection: close\r\n" : "") + "\r\nsome";
     });
     const std::string refused = "http://127.0.0.1:" + std::to_string(FreePort());
     for (const DWORD old : {0, 1}) {
@@ -131,7 +143,8 @@ TEST(Sends, BrokenPeersLeaveNoFile) {
                                                          {server.base + "/stall", ResultCode(0x80045317)},
                                                          {refused, old ? E_FAIL : ResultCode(0x80045310)}};
         for (const auto& [url, code] : cases) {
-            EXPECT_RESULT(Connect({{u"HTTPTIMEOUT", 1}})->GetFile2(PathText(url), PathText(ScratchPath("out"))), code) << url;
+            EXPECT_RESULT(Connect({{u"HTTPTIMEOUT", 1}})->GetFile2(PathText(url), PathText(ScratchPath("out"))), code)
+                << url;
             EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
         }
     }
@@ -142,13 +155,15 @@ TEST(Sends, OldConnectionKeepsItsWays) {
     const Server server(StatusOfPath);
     const auto connection = Connect();
     EXPECT_EQ(Fetch(connection, server.Url("/404")).body, "(none)");
-    EXPECT_RESULT(Fetch(connection, PathText("https://127.0.0.1:" + std::to_string(FreePort()))).result, ResultCode(0x80045320));
+    EXPECT_RESULT(Fetch(connection, PathText("https://127.0.0.1:" + std::to_string(FreePort()))).result,
+                  ResultCode(0x80045320));
     std::unordered_map<String, Response> responses;
     EXPECT_EQ(As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync({ToUtf16(server.base)}, responses), 0u);
 
     const auto parts = Create<IPropertySetArray>(CLSID_PropertySetArray);
     parts->Add(Properties({{u"partName", "a"}, {u"partValue", "value"}}).get());
-    EXPECT_EQ(Text(Get(connection, &IMessageConnection::MultipartPost, server.Url("/200").get(), parts.get()).get()), "page");
+    EXPECT_EQ(Text(Get(connection, &IMessageConnection::MultipartPost, server.Url("/200").get(), parts.get()).get()),
+              "page");
     EXPECT_EQ(server.Requests().at(1).body, "");
     EXPECT_TRUE(server.Requests().at(2).Has("value"));
 }

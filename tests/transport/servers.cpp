@@ -14,7 +14,8 @@ namespace vemo::test {
 namespace {
 
 [[maybe_unused]] const bool kPrepared = [] {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         unsetenv(name);
     return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }();
@@ -26,7 +27,8 @@ int Listen(const std::string& host, int& port) {
     sockaddr_in address = Address(host, 0);
     socklen_t size = sizeof address;
     auto* const generic = reinterpret_cast<sockaddr*>(&address);
-    Require(bind(listener, generic, size) || listen(listener, 128) || getsockname(listener, generic, &size) ? E_FAIL : S_OK);
+    Require(bind(listener, generic, size) || listen(listener, 128) || getsockname(listener, generic, &size) ? E_FAIL
+                                                                                                            : S_OK);
     port = ntohs(address.sin_port);
     return listener;
 }
@@ -120,9 +122,9 @@ std::size_t Server::Connections() const {
 std::string Certificate(const std::string& name) {
     const std::string path = ScratchPath(name + ".pem");
     if (std::filesystem::exists(path)) return path;
-    const std::string request = "openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=" + name +
-                                " -keyout key -addext subjectAltName=" +
-                                (name == "misnamed" ? "DNS:other.test" : "IP:127.0.0.1,IP:127.0.0.2");
+    const std::string request =
+        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=" + name +
+        " -keyout key -addext subjectAltName=" + (name == "misnamed" ? "DNS:other.test" : "IP:127.0.0.1,IP:127.0.0.2");
     const std::string sign = name == "ca" || name == "selfsigned"
                                  ? " -x509"
                                  : " 2>/dev/null | openssl x509 -req -copy_extensions copy -CA " + Certificate("ca") +
@@ -140,7 +142,8 @@ int FreePort() {
 Daemon::Daemon(const std::string& command, int port) {
     const std::string line = "PATH=$PATH:/usr/sbin; exec >/dev/null " + command;
     const char* arguments[] = {"sh", "-c", line.c_str(), nullptr};
-    Require(posix_spawn(&m_process, "/bin/sh", nullptr, nullptr, const_cast<char**>(arguments), environ) ? E_FAIL : S_OK);
+    Require(posix_spawn(&m_process, "/bin/sh", nullptr, nullptr, const_cast<char**>(arguments), environ) ? E_FAIL
+                                                                                                         : S_OK);
     const sockaddr_in address = Address("127.0.0.1", port);
     for (int attempt = 0, refused = 1; refused && attempt < 1000; ++attempt, usleep(10'000)) {
         const int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -190,8 +193,8 @@ Fetched Fetch(const ComPtr<IMessageConnection>& connection, BSTR url) {
 Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpRequest>& request,
              std::initializer_list<Property> options) {
     ComPtr<IHttpResponse> response;
-    const HRESULT result =
-        As<IMessageConnectionHttp>(connection)->SendHttpRequest(request.get(), Properties(options).get(), response.put());
+    const HRESULT result = As<IMessageConnectionHttp>(connection)
+                               ->SendHttpRequest(request.get(), Properties(options).get(), response.put());
     return {result, Text(response ? Get(response, &IHttpResponse::get_Body).get() : nullptr)};
 }
 
@@ -203,7 +206,6 @@ void InFreshProcess(const std::function<void()>& test) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [&] {
         test();
-        std::filesystem::remove_all(ScratchPath());
         const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
         for (int i = 0; i < result.total_part_count(); ++i) std::cerr << result.GetTestPartResult(i);
         _exit(result.Failed());

@@ -107,7 +107,7 @@ Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpReq
 
 void SetSetting(StringView name, DWORD value);
 
-/// For what a process decides only once.
+/// For what a process decides only once. That process has this test's $VEMO_HOME, but no scratch folder.
 void InFreshProcess(const std::function<void()>& test);
 
 }  // namespace vemo::test

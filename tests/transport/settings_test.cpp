@@ -7,7 +7,9 @@ namespace vemo::test {
 namespace {
 
 TEST(Settings, SavedProxyIsUsedAndItsPasswordIsNotOnDisk) {
-    const Server proxy([](const Seen& seen) { return Answer(seen.Has("Proxy-Authorization") ? 200 : 407, seen.target, "Proxy-Authenticate: Basic\r\n"); });
+    const Server proxy([](const Seen& seen) {
+        return Answer(seen.Has("Proxy-Authorization") ? 200 : 407, seen.target, "Proxy-Authenticate: Basic\r\n");
+    });
     const String password(300, u'é');
     auto info = Create<IProxyServerInfo>(CLSID_ProxyServerInfo);
     info->put_Address(proxy.Url(""));
@@ -47,9 +49,11 @@ TEST(Settings, SignonHelperServesOnlyItsCallers) {
     ASSERT_OK(helper->EncryptString(BString(MakeUpper(View(kCallerProof))), u"pw"_bstr, &cipher));
     EXPECT_EQ(Get(helper, &ITovSignonHelper::DecryptString, kCallerProof, cipher), u"pw");
     static_cast<BYTE*>(cipher.parray->pvData)[14] ^= 1;
-    EXPECT_RESULT(Connect()->putref_ConnectionProperties(Properties({{u"USER", "u"}, {u"PASSWORD", cipher}}).get()), E_FAIL);
+    EXPECT_RESULT(Connect()->putref_ConnectionProperties(Properties({{u"USER", "u"}, {u"PASSWORD", cipher}}).get()),
+                  E_FAIL);
 
-    RegKey::Create(HKEY_CURRENT_USER, u"Software\\VEMO\\Talvik Online\\SignIn\\Bing").WriteString(u"AppID Override", u"id");
+    RegKey::Create(HKEY_CURRENT_USER, u"Software\\VEMO\\Talvik Online\\SignIn\\Bing")
+        .WriteString(u"AppID Override", u"id");
     BString id, second;
     ASSERT_OK(helper->get_AppID(kCallerProof, id.put(), second.put()));
     EXPECT_EQ(id.view(), u"id");

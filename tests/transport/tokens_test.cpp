@@ -10,8 +10,13 @@ Server::Script TokenService() {
 }
 
 ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::string& serverUrl, LONG type = 1) {
-    return Connect({{u"URL", serverUrl + "/a/services"}, {u"TOKENSERVICEURL", tokenUrl}, {u"USER", "ann"}, {u"PASSWORD", "p&w"},
-                    {u"SERVERTYPE", type}, {u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+    return Connect({{u"URL", serverUrl + "/a/services"},
+                    {u"TOKENSERVICEURL", tokenUrl},
+                    {u"USER", "ann"},
+                    {u"PASSWORD", "p&w"},
+                    {u"SERVERTYPE", type},
+                    {u"SSLVERIFYPEER", true},
+                    {u"SSLCERTPATH", Certificate("ca")}});
 }
 
 String TokenOf(const ComPtr<IMessageConnection>& connection) {
@@ -42,13 +47,19 @@ TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
 }
 
 TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
-    std::string modulus = RunCommand("openssl genrsa -out rsa.pem 1024 && openssl rsa -in rsa.pem -noout -modulus").substr(8, 256);
+    std::string modulus =
+        RunCommand("openssl genrsa -out rsa.pem 1024 && openssl rsa -in rsa.pem -noout -modulus").substr(8, 256);
     const Server server([&](const Seen& seen) {
-        return Json(seen.target == "/admin/publicKey?f=json" ? R"({"publicKey":"10001","modulus":")" + modulus + "\"}" : R"({"token":"T"})");
+        return Json(seen.target == "/admin/publicKey?f=json" ? R"({"publicKey":"10001","modulus":")" + modulus + "\"}"
+                                                             : R"({"token":"T"})");
     });
     const std::string password = std::string(116, 'p') + "é!";
-    const auto connection = Connect({{u"URL", server.base}, {u"TOKENSERVICEURL", server.base + "/tokens"}, {u"USER", "ann"},
-                                     {u"AdminURL", server.base + "/admin"}, {u"PASSWORD", password}, {u"SERVERTYPE", 1},
+    const auto connection = Connect({{u"URL", server.base},
+                                     {u"TOKENSERVICEURL", server.base + "/tokens"},
+                                     {u"USER", "ann"},
+                                     {u"AdminURL", server.base + "/admin"},
+                                     {u"PASSWORD", password},
+                                     {u"SERVERTYPE", 1},
                                      {u"HandshakeFinished", true}});
     EXPECT_EQ(TokenOf(connection), u"T");
     const std::string form = server.Last().body;
@@ -59,7 +70,8 @@ TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
     };
     const std::size_t blocks = form.find("&password=") + 10;
     EXPECT_EQ(decrypt(9), "ann");
-    EXPECT_EQ(decrypt(blocks) + form[blocks + 256] + decrypt(blocks + 257), password.substr(0, 117) + ' ' + password.substr(117));
+    EXPECT_EQ(decrypt(blocks) + form[blocks + 256] + decrypt(blocks + 257),
+              password.substr(0, 117) + ' ' + password.substr(117));
 
     server.Requests();  // Orders the change below after the server's last reading.
     modulus[10] = 'x';
@@ -67,7 +79,8 @@ TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
 }
 
 TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
-    const Server tokens([](const Seen& seen) { return seen.method == "GET" ? Answer(200, "L\r\n") : Answer(400); }, "good");
+    const Server tokens([](const Seen& seen) { return seen.method == "GET" ? Answer(200, "L\r\n") : Answer(400); },
+                        "good");
     const Server server([](const Seen& seen) { return Answer(seen.Has("token=L ") ? 200 : 499); });
     const Server foreign(Hello, {}, "127.0.0.2");
     const auto connection = SignedIn(tokens.base, server.base, 0);
@@ -80,10 +93,17 @@ TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
 }
 
 TEST(Tokens, FederatedExchangeHasTwoStepsAndHeedsSsl) {
-    const Server portal([](const Seen& seen) { return Json(seen.Has("token=P") ? R"({"token":"S","ssl":true})" : R"({"token":"P"})"); }, "good");
-    for (const auto& [url, code] : {std::pair{"https://fed.test/a/services", S_OK}, {"http://fed.test/a/services", E_SSL_REQUIRED}}) {
-        const auto connection = Connect({{u"URL", url}, {u"TOKENSERVICEURL", portal.base}, {u"USER", "ann"}, {u"PASSWORD", "pw"},
-                                         {u"owningSystemUrl", portal.base}, {u"AcceptInvalidCert", portal.base}});
+    const Server portal(
+        [](const Seen& seen) { return Json(seen.Has("token=P") ? R"({"token":"S","ssl":true})" : R"({"token":"P"})"); },
+        "good");
+    for (const auto& [url, code] :
+         {std::pair{"https://fed.test/a/services", S_OK}, {"http://fed.test/a/services", E_SSL_REQUIRED}}) {
+        const auto connection = Connect({{u"URL", url},
+                                         {u"TOKENSERVICEURL", portal.base},
+                                         {u"USER", "ann"},
+                                         {u"PASSWORD", "pw"},
+                                         {u"owningSystemUrl", portal.base},
+                                         {u"AcceptInvalidCert", portal.base}});
         EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->RefreshToken(), code);
         EXPECT_EQ(TokenOf(connection), code == S_OK ? u"S" : u"");
     }
@@ -94,7 +114,9 @@ TEST(Tokens, FederatedExchangeHasTwoStepsAndHeedsSsl) {
 
 struct Store final : Implements<IPortalTokenStore, IOAuthTokenStore> {
     HRESULT RenewPortalToken(void*, void*, BSTR, BSTR*, BSTR*, VARIANT*, VARIANT*) noexcept override { return E_ABORT; }
-    HRESULT GetPortalToken(void*, BSTR portal, BSTR* token, BSTR*, VARIANT*) noexcept override { return CopyOut(View(portal), token); }
+    HRESULT GetPortalToken(void*, BSTR portal, BSTR* token, BSTR*, VARIANT*) noexcept override {
+        return CopyOut(View(portal), token);
+    }
     HRESULT GetServerToken(BSTR, BSTR server, BSTR* token, BSTR*, VARIANT*, VARIANT_BOOL*) noexcept override {
         return CopyOut(View(server), token);
     }
@@ -110,8 +132,10 @@ TEST(Tokens, ComeFromTheHostsStore) {
     const auto provider = Connect({{u"TOKENPROVIDERTYPE", "portal"}});
     EXPECT_EQ(TokenOf(provider), u"portal");
     EXPECT_RESULT(As<IMessageConnectionImpl>(provider)->RefreshToken(), E_NO_STORED_TOKEN);
-    EXPECT_EQ(TokenOf(Connect({{u"UsePortalAndFedServerToken", true}, {u"PortalUrl", "p"}, {u"URL", "https://h/a/rest/services/"}})),
-              u"https://h/a/services");
+    EXPECT_EQ(
+        TokenOf(Connect(
+            {{u"UsePortalAndFedServerToken", true}, {u"PortalUrl", "p"}, {u"URL", "https://h/a/rest/services/"}})),
+        u"https://h/a/services");
 
     const Server server(Hello);
     const auto oauth = Connect({{u"OAuthConnName", "O"}, {u"referer", "r"}});

@@ -10,15 +10,19 @@ TEST(Trust, CertificatesAreVerifiedUnlessTheHostOptsOut) {
     for (const std::string name : {"good", "expired", "misnamed", "selfsigned"}) {
         SCOPED_TRACE(name);
         const Server server(Hello, name);
-        const auto result = [&](std::initializer_list<Property> properties) { return Fetch(Connect(properties), server.Url("/a/b")).result; };
+        const auto result = [&](std::initializer_list<Property> properties) {
+            return Fetch(Connect(properties), server.Url("/a/b")).result;
+        };
         EXPECT_OK(result({{u"SSLVERIFYPEER", false}}));
         EXPECT_OK(result({{u"AcceptInvalidCert", server.base + "/a"}}));
-        EXPECT_RESULT(result({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}}), name == "good" ? S_OK : kBadCertificate);
+        EXPECT_RESULT(result({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}}),
+                      name == "good" ? S_OK : kBadCertificate);
         EXPECT_RESULT(result({}), kBadCertificate);
         EXPECT_RESULT(result({{u"AcceptInvalidCert", server.base.substr(0, server.base.size() - 1)}}), kBadCertificate);
         EXPECT_RESULT(result({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", "/missing"}}), ResultCode(0x80045313));
 
-        std::string fingerprint = RunCommand("openssl x509 -outform DER -in " + Certificate(name) + " | sha256sum").substr(0, 64);
+        std::string fingerprint =
+            RunCommand("openssl x509 -outform DER -in " + Certificate(name) + " | sha256sum").substr(0, 64);
         EXPECT_RESULT(result({{u"CertInfo", "127.0.0.2=" + fingerprint}}), kBadCertificate);
         EXPECT_OK(result({{u"CertInfo", "127.0.0.1=" + fingerprint}}));
     }
@@ -28,17 +32,30 @@ TEST(Trust, AnExceptionServesNoOtherPathOfItsServer) {
     const Server server(Hello, "selfsigned");
     const auto connection = Connect({{u"AcceptInvalidCert", server.base + "/a"}});
     EXPECT_OK(Fetch(connection, server.Url("/a")).result);
-    for (const char* path : {"/ab", "/a/../b"}) EXPECT_RESULT(Fetch(connection, server.Url(path)).result, kBadCertificate);
+    for (const char* path : {"/ab", "/a/../b"})
+        EXPECT_RESULT(Fetch(connection, server.Url(path)).result, kBadCertificate);
 }
 
 TEST(Trust, SecretsFollowARedirectOnlyWithinTheOrigin) {
-    const Server foreign([](const Seen&) { return Answer(401, {}, "WWW-Authenticate: Basic realm=\"x\"\r\n"); }, "good", "127.0.0.2");
-    const Server own([&](const Seen& seen) {
-        return Answer(302, "moved", "Location: " + (seen.target.starts_with("/start") ? "/next" : foreign.base + seen.target) + "\r\n");
-    }, "good");
-    const auto token = Connect({{u"externalToken", "SECRET"}, {u"USER", "u"}, {u"PASSWORD", "p"}, {u"SSLVERIFYPEER", false}});
-    const auto site = Connect({{u"IsSkerrow", true}, {u"InServerConnection", true}, {u"SiteKey", "k"}, {u"SiteSecret", "SECRET"},
-                               {u"SoapURL", own.base}, {u"RestURL", own.base}, {u"AdminURL", own.base}, {u"SSLVERIFYPEER", false}});
+    const Server foreign([](const Seen&) { return Answer(401, {}, "WWW-Authenticate: Basic realm=\"x\"\r\n"); }, "good",
+                         "127.0.0.2");
+    const Server own(
+        [&](const Seen& seen) {
+            return Answer(
+                302, "moved",
+                "Location: " + (seen.target.starts_with("/start") ? "/next" : foreign.base + seen.target) + "\r\n");
+        },
+        "good");
+    const auto token =
+        Connect({{u"externalToken", "SECRET"}, {u"USER", "u"}, {u"PASSWORD", "p"}, {u"SSLVERIFYPEER", false}});
+    const auto site = Connect({{u"IsSkerrow", true},
+                               {u"InServerConnection", true},
+                               {u"SiteKey", "k"},
+                               {u"SiteSecret", "SECRET"},
+                               {u"SoapURL", own.base},
+                               {u"RestURL", own.base},
+                               {u"AdminURL", own.base},
+                               {u"SSLVERIFYPEER", false}});
     for (const auto& connection : {token, site}) {
         EXPECT_RESULT(Fetch(connection, own.Url("/start")).result, E_HTTP_UNAUTHORIZED);
         EXPECT_TRUE(own.Last().target.starts_with("/next") && own.Last().Has("SECRET"));
@@ -46,12 +63,14 @@ TEST(Trust, SecretsFollowARedirectOnlyWithinTheOrigin) {
     std::unordered_map<String, Response> responses;
     As<ICPPMessageConnection>(site)->DownloadManyStreamsSync({ToUtf16(own.base), ToUtf16(foreign.base)}, responses);
     EXPECT_EQ(foreign.Requests().size(), 4u);
-    for (const Seen& seen : foreign.Requests()) EXPECT_FALSE(seen.Has("SECRET") || seen.Has("Authorization")) << seen.head;
+    for (const Seen& seen : foreign.Requests())
+        EXPECT_FALSE(seen.Has("SECRET") || seen.Has("Authorization")) << seen.head;
 }
 
 TEST(Trust, PasswordAndCookiesGoOnlyWhereTheyBelong) {
     const Server server([](const Seen& seen) {
-        return seen.Has("Basic dTpw") ? Answer(200, seen.body, "Set-Cookie: id=1\r\n") : Answer(401, "no", "WWW-Authenticate: Basic realm=\"x\"\r\n");
+        return seen.Has("Basic dTpw") ? Answer(200, seen.body, "Set-Cookie: id=1\r\n")
+                                      : Answer(401, "no", "WWW-Authenticate: Basic realm=\"x\"\r\n");
     });
     const Server other(Hello, {}, "127.0.0.2");
     auto connection = Connect({{u"USER", "u"}, {u"PASSWORD", "p"}});
@@ -74,8 +93,11 @@ TEST(Trust, ProxyCarriesPlainAndTunnelledRequests) {
     for (const char* certificate : {"", "good"}) {
         const Server server(Hello, certificate);
         EXPECT_RESULT(Fetch(Connect({{u"PROXYSERVER", address}}), server.Url()).result, ResultCode(0x80045306));
-        const auto connection = Connect({{u"PROXYSERVER", "http=" + address + ";https=" + address}, {u"PROXYUSER", "ann"},
-                                         {u"PROXYPASSWORD", "pw"}, {u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+        const auto connection = Connect({{u"PROXYSERVER", "http=" + address + ";https=" + address},
+                                         {u"PROXYUSER", "ann"},
+                                         {u"PROXYPASSWORD", "pw"},
+                                         {u"SSLVERIFYPEER", true},
+                                         {u"SSLCERTPATH", Certificate("ca")}});
         EXPECT_EQ(Fetch(connection, server.Url()).body, "hello");
         EXPECT_EQ(server.Last().Has("tinyproxy"), *certificate == 0);
     }
@@ -83,19 +105,26 @@ TEST(Trust, ProxyCarriesPlainAndTunnelledRequests) {
 
 TEST(Trust, TheLogHoldsNoSecret) {
     InFreshProcess([] {
-        WriteFile(ScratchPath("home/enable_log.txt"), ScratchPath("trace.log") + "\r\n");
+        const std::string home = std::getenv("VEMO_HOME");
+        WriteFile(home + "/enable_log.txt", home + "/trace.log\r\n");
         const Server server([](const Seen&) { return Answer(498, {}, "Set-Cookie: SECRET\r\n"); });
-        const auto connection = Connect({{u"USER", "u"}, {u"password", "SECRET"}, {u"externalToken", "SECRET"}, {u"SiteKey", "SECRET"},
-                                         {u"CustomParameters", "token=SECRET&f=json"}, {u"URL", "http://u:SECRET@h/"}, {u"HTTPTIMEOUT", 60}});
+        const auto connection = Connect({{u"USER", "u"},
+                                         {u"password", "SECRET"},
+                                         {u"externalToken", "SECRET"},
+                                         {u"SiteKey", "SECRET"},
+                                         {u"CustomParameters", "token=SECRET&f=json"},
+                                         {u"URL", "http://u:SECRET@h/"},
+                                         {u"HTTPTIMEOUT", 60}});
         As<IMessageConnectionImpl>(connection)->put_DisableTokenRefresh(VARIANT_TRUE);
         Send(connection, Request(server.Url("/?access_token=SECRET"), vemoHttpGet, {}, u"authorization: SECRET"_bstr));
         Get(connection, &IMessageConnection::GetHttpResponseHeaders);
 
-        const std::string path = ScratchPath("trace_" + std::to_string(getpid()) + ".log");
+        const std::string path = home + "/trace_" + std::to_string(getpid()) + ".log";
         const std::string log = ReadFile(path);
         EXPECT_EQ(log.find("SECRET"), log.npos) << log;
-        for (const char* line : {"][MessageConnection]: m_msgFormat: : 1\n", "\nHTTPTIMEOUT: 60\n", "token=<6 characters>&f=json",
-                                 "Request failed with 'invalid token' with no re-attempt"})
+        for (const char* line :
+             {"][MessageConnection]: m_msgFormat: : 1\n", "\nHTTPTIMEOUT: 60\n", "token=<6 characters>&f=json",
+              "Request failed with 'invalid token' with no re-attempt"})
             EXPECT_NE(log.find(line), log.npos) << line;
         using enum std::filesystem::perms;
         EXPECT_EQ(std::filesystem::status(path).permissions(), owner_read | owner_write);

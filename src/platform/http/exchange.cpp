@@ -23,16 +23,11 @@ constexpr LONG kProxyAuthenticationRequired = 407;
 constexpr unsigned long kAuthenticationSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
 
 constexpr std::pair<CURLcode, Failure> kFailures[] = {
-    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},
-    {CURLE_URL_MALFORMAT, Failure::Url},
-    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName},
-    {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
-    {CURLE_COULDNT_CONNECT, Failure::Connect},
-    {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
-    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},
-    {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
-    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},
-    {CURLE_OUT_OF_MEMORY, Failure::Memory},
+    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},   {CURLE_URL_MALFORMAT, Failure::Url},
+    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName}, {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
+    {CURLE_COULDNT_CONNECT, Failure::Connect},         {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
+    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},     {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
+    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},   {CURLE_OUT_OF_MEMORY, Failure::Memory},
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view start) noexcept {
@@ -57,17 +52,23 @@ std::string ProxyFor(std::string_view url, std::string_view list) {
 }  // namespace
 
 Exchange::Exchange(std::shared_ptr<Engine> engine, CURLSH* cookies, Request request, BodySink& sink)
-    : m_engine(std::move(engine)), m_slot(m_engine->Occupy(*this)), m_request(std::move(request)),
-      m_sink(sink) {
-    curl_easy_setopt(Curl(), CURLOPT_SHARE, cookies);
-}
+    : m_engine(std::move(engine)),
+      m_slot(m_engine->Occupy(*this)),
+      m_cookies(cookies),
+      m_request(std::move(request)),
+      m_sink(sink) {}
 
 Exchange::~Exchange() {
     curl_multi_remove_handle(m_engine->Multi(), Curl());
-    curl_easy_setopt(Curl(), CURLOPT_SHARE, nullptr);
-    // Also forgets the scheme that was picked, or the next host would get the password unasked.
-    curl_easy_reset(Curl());
+    ResetHandle();
     m_slot.user = nullptr;
+}
+
+// Also forgets the scheme that was picked, or the next host would get the password unasked.
+void Exchange::ResetHandle() noexcept {
+    curl_easy_setopt(Curl(), CURLOPT_SHARE, nullptr);
+    curl_easy_setopt(Curl(), CURLOPT_COOKIEFILE, nullptr);  // A reset alone would leak the list.
+    curl_easy_reset(Curl());
 }
 
 void Exchange::Set(CURLoption option, auto value) const {
@@ -97,6 +98,8 @@ void Exchange::SetTarget() {
     Set(CURLOPT_URL, url.c_str());
     Set(CURLOPT_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_NOSIGNAL, 1L);
+    Set(CURLOPT_SHARE, m_cookies);
+    Set(CURLOPT_COOKIEFILE, "");  // Names no file, but turns the sending of cookies on.
     Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     if (m_atOrigin && !m_request.credentials.user.empty()) {
         Set(CURLOPT_USERNAME, m_request.credentials.user.c_str());
@@ -205,7 +208,8 @@ void Exchange::SetCallbacks() {
         Set(CURLOPT_READFUNCTION, onRead);
         Set(CURLOPT_SEEKFUNCTION, onRewind);
     }
-    for (const auto option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_PRIVATE})
+    for (const auto option :
+         {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_PRIVATE})
         Set(option, this);
 }
 
@@ -254,7 +258,7 @@ void Exchange::OnHopEnded(CURLcode code) try {
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
     if (code == CURLE_PEER_FAILED_VERIFICATION && AcceptCertificate()) {
-        curl_easy_reset(Curl());
+        ResetHandle();
         return Start();
     }
     if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
@@ -296,9 +300,10 @@ void Exchange::FollowRedirect() {
     if (becomesGet) {
         m_request.method = "GET";
         m_request.body = nullptr;
-        std::erase_if(m_request.headers, [](const Header& header) { return StartsWithNoCase(header.line, "Content-"); });
+        std::erase_if(m_request.headers,
+                      [](const Header& header) { return StartsWithNoCase(header.line, "Content-"); });
     }
-    curl_easy_reset(Curl());
+    ResetHandle();
     Start();
 }
 

@@ -26,6 +26,7 @@ public:
 
 private:
     CURL* Curl() const noexcept { return m_slot.curl.get(); }
+    void ResetHandle() noexcept;
     void Set(CURLoption option, auto value) const;
     void SetTarget();
     void SetHeaders();
@@ -49,6 +50,7 @@ private:
 
     const std::shared_ptr<Engine> m_engine;
     Slot& m_slot;
+    CURLSH* const m_cookies;
     Request m_request;
     BodySink& m_sink;
     Reply m_reply;

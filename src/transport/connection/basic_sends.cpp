@@ -24,7 +24,8 @@ void LogParts(const Trace& trace, StringView url, IPropertySetArray* parts) {
     trace.LogLine("MultipartPostBasic", u"Called MultipartPostBasic");
     trace.LogLine("MultipartPostBasic URL", url);
     if (!parts) trace.LogLine("MultipartPostBasic Parts", u"pParts is null");
-    if (LONG count = 0; parts && SUCCEEDED(parts->get_Count(&count))) trace.LogLine("MultipartPostBasic PartsCount", count);
+    if (LONG count = 0; parts && SUCCEEDED(parts->get_Count(&count)))
+        trace.LogLine("MultipartPostBasic PartsCount", count);
 }
 
 SendResult Failure(HRESULT result, bool tokenRefused = false) noexcept { return {result, nullptr, tokenRefused}; }
@@ -83,7 +84,8 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
 
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) break;
         trace.LogStep(kName, "RefreshAuthToken attempt", View(url));
-        if (const HRESULT refreshed = RefreshAuthToken(state, View(url)); FAILED(refreshed)) return Failure(refreshed, true);
+        if (const HRESULT refreshed = RefreshAuthToken(state, View(url)); FAILED(refreshed))
+            return Failure(refreshed, true);
     }
     const HRESULT result = trace.LogFailure(MapHttpStatus(status), kName, "CheckHTTPStatusCode failed", View(url));
     if (FAILED(result)) return Failure(result, HttpStatus::IsTokenFailure(status));

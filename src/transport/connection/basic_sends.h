@@ -12,7 +12,8 @@ struct SendResult {
 };
 
 /// Sends with the headers that are on the HTTP connection. With a `file` the answer's body goes there.
-SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStream* body = nullptr, StringView file = {});
+SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStream* body = nullptr,
+                     StringView file = {});
 
 /// Renews the token even when that is disabled, and has no body after a failure.
 SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArray* parts);

@@ -21,9 +21,10 @@ std::string IdentityDigest(const ConnectionState& state) {
 
     const String httpUser = ToUtf16(httpAuth.user);
     const String httpPassword = ToUtf16(httpAuth.password);
-    const std::initializer_list<StringView> fields{
-        credentials.user, credentials.password, httpUser,        httpPassword,        state.externalToken,   state.site.key,
-        state.site.secret, state.portalUrl,     state.oauthConnName, state.oauthTokenScope, secretLines};
+    const std::initializer_list<StringView> fields{credentials.user,      credentials.password, httpUser,
+                                                   httpPassword,          state.externalToken,  state.site.key,
+                                                   state.site.secret,     state.portalUrl,      state.oauthConnName,
+                                                   state.oauthTokenScope, secretLines};
     return std::ranges::all_of(fields, &StringView::empty) ? std::string() : DigestOfFields(fields);
 }
 
@@ -51,13 +52,13 @@ HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
 
 void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const try {
     const auto memory = Query<IMemoryBlobStream>(body);
-    if (!m_state.storesInCache || !memory || BytesOf(*memory).empty() || answer.status == HttpStatus::kPartialContent) return;
+    if (!m_state.storesInCache || !memory || BytesOf(*memory).empty() || answer.status == HttpStatus::kPartialContent)
+        return;
     GetHttpResponseMemoryCache().Insert(m_key, std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory))));
 } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the caller still has its answer
 }
 
 bool IsCacheableRequest(const ConnectionState& state, LONG method, IStream* body) {
-
     return state.useInMemoryCache && (method == vemoHttpGet || (method == vemoHttpPost && body)) &&
            !state.connection->headers.HasRange();
 }

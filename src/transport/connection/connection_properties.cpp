@@ -8,9 +8,8 @@ namespace vemo {
 namespace {
 
 constexpr std::pair<BSTR, String SiteKey::*> kSiteProperties[] = {
-    {u"SiteKey"_bstr, &SiteKey::key},         {u"SiteSecret"_bstr, &SiteKey::secret},
-    {u"SoapURL"_bstr, &SiteKey::soapUrl},     {u"RestURL"_bstr, &SiteKey::restUrl},
-    {u"AdminURL"_bstr, &SiteKey::adminUrl},
+    {u"SiteKey"_bstr, &SiteKey::key},     {u"SiteSecret"_bstr, &SiteKey::secret}, {u"SoapURL"_bstr, &SiteKey::soapUrl},
+    {u"RestURL"_bstr, &SiteKey::restUrl}, {u"AdminURL"_bstr, &SiteKey::adminUrl},
 };
 
 class PropertyApplication {
@@ -64,7 +63,8 @@ HRESULT PropertyApplication::Run() {
 }
 
 void PropertyApplication::ApplyUrls() {
-    for (String* url : {&m_state.connectionUrl, &m_state.servicePath, &m_state.restUrl, &m_state.adminUrl}) url->clear();
+    for (String* url : {&m_state.connectionUrl, &m_state.servicePath, &m_state.restUrl, &m_state.adminUrl})
+        url->clear();
     m_state.DeriveServiceUrls();
 }
 
@@ -121,7 +121,8 @@ void PropertyApplication::ApplyTokenProviders() {
 
 HRESULT PropertyApplication::ApplyPortalSwitch(BSTR name, bool applies, const std::optional<String>& portalUrl) {
     const auto value = m_properties.Boolean(name);
-    if (value == VARIANT_FALSE && m_state.securityMode == SecurityMode::Portal) m_state.securityMode = SecurityMode::None;
+    if (value == VARIANT_FALSE && m_state.securityMode == SecurityMode::Portal)
+        m_state.securityMode = SecurityMode::None;
     if (value != VARIANT_TRUE || !applies) return S_OK;
 
     if (portalUrl) m_state.portalUrl = *portalUrl;

@@ -21,14 +21,16 @@ void DownloadBatch::Send(Job& job) {
     job.tokenGeneration = m_tokenGeneration;
     m_connection.headers.Clear();
     m_connection.headers.AddRange(job.item.range);
-    if (SUCCEEDED(SetTokenAndReferer(m_state, job.item.url))) job.download.emplace(m_connection, job.item.url, job.item.file);
+    if (SUCCEEDED(SetTokenAndReferer(m_state, job.item.url)))
+        job.download.emplace(m_connection, job.item.url, job.item.file);
 }
 
 bool DownloadBatch::Settle(Job& job) {
     if (job.download && !job.download->IsFinished()) return false;
     Response response = job.download ? job.download->TakeResponse() : Response();
     job.download.reset();
-    if (HttpStatus::IsTokenFailure(response.GetStatusCode()) && job.refreshes < kMostTokenRefreshes && RefreshToken(job)) {
+    if (HttpStatus::IsTokenFailure(response.GetStatusCode()) && job.refreshes < kMostTokenRefreshes &&
+        RefreshToken(job)) {
         ++job.refreshes;
         Send(job);
         return false;

@@ -20,8 +20,12 @@ public:
     using OnStarted = std::function<void(const DownloadItem&)>;
     using OnFinished = std::function<void(const DownloadItem&, Response&)>;
 
-    DownloadBatch(ConnectionState& state, HttpConnectionWinInetEx& connection, OnStarted onStarted, OnFinished onFinished)
-        : m_state(state), m_connection(connection), m_onStarted(std::move(onStarted)), m_onFinished(std::move(onFinished)) {}
+    DownloadBatch(ConnectionState& state, HttpConnectionWinInetEx& connection, OnStarted onStarted,
+                  OnFinished onFinished)
+        : m_state(state),
+          m_connection(connection),
+          m_onStarted(std::move(onStarted)),
+          m_onFinished(std::move(onFinished)) {}
 
     /// False when the tracker, which is optional, stopped it. Downloads still running end with the batch.
     bool Run(const std::vector<DownloadItem>& items, std::size_t concurrency, CancelTracker* tracker);

@@ -43,18 +43,22 @@ const CLSID* DialogFor(LONG status) noexcept {
 /// Shows a dialog and applies what the user chose. S_FALSE when it cannot be shown.
 HRESULT Prompt(ConnectionState& state, REFCLSID dialogClass, StringView url) {
     ComPtr<IPropertySet> choices = state.props;
-    if (!choices && (FAILED(CreateInstanceAs(choices, CLSID_PropertySet)) || FAILED(choices->SetProperty(u"URL"_bstr, Variant(url)))))
+    if (!choices && (FAILED(CreateInstanceAs(choices, CLSID_PropertySet)) ||
+                     FAILED(choices->SetProperty(u"URL"_bstr, Variant(url)))))
         return S_FALSE;
     const auto dialog = CreateInstanceAs<IConnectionDialog>(dialogClass);
     if (!dialog) return S_FALSE;
 
-    const auto logged = [&](HRESULT result, std::string_view event) { return state.trace.LogFailure(result, kPrompted, event, url); };
+    const auto logged = [&](HRESULT result, std::string_view event) {
+        return state.trace.LogFailure(result, kPrompted, event, url);
+    };
     const HRESULT shown = dialog->Show(nullptr, choices.get());
     const PropertyReader chosen(choices.get());
     HttpSettings& settings = state.connection->settings;
     if (dialogClass == CLSID_SSLDialog) {
         RETURN_IF_FAILED(logged(shown, "SSL dialog failed"));
-        if (const auto verify = chosen.Boolean(u"SSLVERIFYPEER"_bstr)) settings.route.verifyPeer = verify != VARIANT_FALSE;
+        if (const auto verify = chosen.Boolean(u"SSLVERIFYPEER"_bstr))
+            settings.route.verifyPeer = verify != VARIANT_FALSE;
     } else if (dialogClass == CLSID_ConnectDialog) {
         RETURN_IF_FAILED(logged(shown, "Connect dialog failed"));
         Credentials credentials;
@@ -74,10 +78,12 @@ HRESULT GetWithFreshToken(ConnectionState& state, StringView url, StringView fil
     for (int refreshes = 0;; ++refreshes) {
         RETURN_IF_FAILED(SetTokenAndReferer(state, escaped));
         status = state.connection->get(escaped, file);
-        state.trace.LogLine(refreshes == 0 ? "GetFileWithPrompt: Initial statusCode" : "GetFileWithPrompt: Retried statusCode", status);
+        state.trace.LogLine(
+            refreshes == 0 ? "GetFileWithPrompt: Initial statusCode" : "GetFileWithPrompt: Retried statusCode", status);
         state.RememberAcceptedCertificate(*state.connection);
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) return S_OK;
-        RETURN_IF_FAILED(state.trace.LogFailure(RefreshAuthToken(state, url), kPrompted, "RefreshAuthToken failed", url));
+        RETURN_IF_FAILED(
+            state.trace.LogFailure(RefreshAuthToken(state, url), kPrompted, "RefreshAuthToken failed", url));
     }
 }
 
@@ -128,7 +134,9 @@ HRESULT ConditionalGet(ConnectionState& state, BSTR url, BSTR tag1, BSTR tag2, I
 
 HRESULT GetFileWithPrompt(ConnectionState& state, BSTR url, BSTR file) {
     state.LogEntry(kPrompted, View(url));
-    const auto refuse = [&](HRESULT result, std::string_view event) { return state.trace.LogFailure(result, kPrompted, event, View(url)); };
+    const auto refuse = [&](HRESULT result, std::string_view event) {
+        return state.trace.LogFailure(result, kPrompted, event, View(url));
+    };
     if (View(url).empty() || View(file).empty()) return refuse(E_INVALIDARG, "Invalid arguments");
     if (!FolderExistsFor(View(file))) return refuse(E_INVALIDARG, "Output directory invalid");
     if (!RemoveOldFile(View(file))) return refuse(E_ACCESSDENIED, "Unable to delete existing file");

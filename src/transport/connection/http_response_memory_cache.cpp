@@ -59,7 +59,8 @@ void HttpResponseMemoryCache::Purge() {
         }
         if (!oldest) return;
         const std::scoped_lock lock(oldest->mutex);
-        if (!oldest->entries.empty() && oldest->entries.front().lastUse == oldestUse) Erase(*oldest, oldest->entries.begin());
+        if (!oldest->entries.empty() && oldest->entries.front().lastUse == oldestUse)
+            Erase(*oldest, oldest->entries.begin());
     }
 }
 

@@ -40,7 +40,8 @@ HttpConnectionWinInetEx* BeginBatch(const ConnectionState& state, const std::str
     state.trace.LogLine(operation + ": Entry");
     state.DumpState();
     auto* const connection = isEmpty ? nullptr : dynamic_cast<HttpConnectionWinInetEx*>(state.connection.get());
-    if (!connection) state.trace.LogLine(operation + (isEmpty ? ": No URLs to process" : ": HttpConnectionWinInetEx cast failed"));
+    if (!connection)
+        state.trace.LogLine(operation + (isEmpty ? ": No URLs to process" : ": HttpConnectionWinInetEx cast failed"));
     return connection;
 }
 
@@ -73,8 +74,9 @@ bool AnswerFromCache(const ConnectionState& state, CDownloadManyCallback& callba
 
 void StoreInCache(const ConnectionState& state, const DownloadItem& item, const Response& response) {
     if (item.range != ByteRange() || !HttpStatus::IsSuccess(response.GetStatusCode())) return;
-    CacheRequestFor(state, item).CacheInsert({response.GetStatusCode(), response.GetStatusDescription(), response.GetReponseHeaders()},
-                                             response.GetResponseData());
+    CacheRequestFor(state, item)
+        .CacheInsert({response.GetStatusCode(), response.GetStatusDescription(), response.GetReponseHeaders()},
+                     response.GetResponseData());
 }
 
 bool DownloadStreams(ConnectionState& state, CDownloadManyCallback& callback, const std::vector<String>& urls,

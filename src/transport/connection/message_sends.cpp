@@ -8,7 +8,9 @@ namespace vemo::sends {
 namespace {
 
 HRESULT WriteMessage(const ConnectionState& state, StringView url, ISystemMessage& message, IStream& stream) {
-    const auto logged = [&](HRESULT result, std::string_view event) { return state.trace.LogFailure(result, "Send", event, url); };
+    const auto logged = [&](HRESULT result, std::string_view event) {
+        return state.trace.LogFailure(result, "Send", event, url);
+    };
     if (state.msgFormat == kSoapFormat) return logged(message.WriteXML(&stream), "WriteXML failed");
     RETURN_IF_FAILED(logged(XmlNamespaceUtil::SetStreamVersionWithMsgNamespace(&message, &stream),
                             "SetStreamVersionWithMsgNamespace failed"));

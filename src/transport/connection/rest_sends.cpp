@@ -20,14 +20,20 @@ struct Labels {
 template <class Out>
 constexpr Labels kLabels{"SendRESTRequest4", "Conversion to JSON failed", {}};
 template <>
-constexpr Labels kLabels<IJSONObject>{"SendRESTRequest", "ConvertToJsonObject failed", "GetOrPostRESTRequest(IJSONObject)"};
+constexpr Labels kLabels<IJSONObject>{"SendRESTRequest", "ConvertToJsonObject failed",
+                                      "GetOrPostRESTRequest(IJSONObject)"};
 template <>
-constexpr Labels kLabels<IJSONArray>{"SendRESTRequest2", "ConvertToJsonArray failed", "GetOrPostRESTRequest(IJSONArray)"};
+constexpr Labels kLabels<IJSONArray>{"SendRESTRequest2", "ConvertToJsonArray failed",
+                                     "GetOrPostRESTRequest(IJSONArray)"};
 template <>
 constexpr Labels kLabels<IStream>{"SendRESTRequest3", "get_ResponseStream failed", "GetOrPostRESTRequest(IStream)"};
 
-HRESULT Convert(const Trace&, StringView, IRESTResponse& response, IJSONObject** out) { return response.GetJSONObject(out); }
-HRESULT Convert(const Trace&, StringView, IRESTResponse& response, IJSONArray** out) { return response.GetJSONArray(out); }
+HRESULT Convert(const Trace&, StringView, IRESTResponse& response, IJSONObject** out) {
+    return response.GetJSONObject(out);
+}
+HRESULT Convert(const Trace&, StringView, IRESTResponse& response, IJSONArray** out) {
+    return response.GetJSONArray(out);
+}
 
 HRESULT Convert(const Trace& trace, StringView url, IRESTResponse& response, IStream** out) {
     trace.LogLine("SendRESTRequest3: get_ResponseStream called", url);
@@ -99,7 +105,9 @@ template HRESULT GetOrPostRESTRequest(ConnectionState&, BSTR, IRESTParameters*, 
 
 HRESULT SendMultipartPostRequest(ConnectionState& state, BSTR url, IPropertySetArray* parts, IJSONObject** out) {
     constexpr std::string_view kName = "SendMultipartPostRequest";
-    const auto logged = [&](HRESULT result, std::string_view event) { return state.trace.LogFailure(result, kName, event, View(url)); };
+    const auto logged = [&](HRESULT result, std::string_view event) {
+        return state.trace.LogFailure(result, kName, event, View(url));
+    };
     if (out) *out = nullptr;
     state.LogEntry(kName, View(url));
     if (!parts) return logged(E_POINTER, "Invalid arguments");
@@ -121,7 +129,8 @@ bool CanSendAsGet(ConnectionState& state, BSTR url, IRESTParameters* parameters)
     if (!url) return true;
     std::size_t length =
         View(url).size() + kTokenName.size() + GetCurrentToken(state).value.size() + state.customParameters.size();
-    if (const auto builder = Query<ICPPRESTParametersHelper>(parameters)) length += builder->BuildQueryString().first.size();
+    if (const auto builder = Query<ICPPRESTParametersHelper>(parameters))
+        length += builder->BuildQueryString().first.size();
     return length <= kLongestUrl;
 }
 

@@ -43,7 +43,8 @@ std::optional<ServerError> ParseRESTErrorResponse(IStream& body) {
 
     result.code = CodeOf(*root).value_or(result.code);
     ComPtr<IJSONObject> error;
-    if (VARIANT_BOOL found = VARIANT_FALSE; SUCCEEDED(root->GetValueAsObject(u"error"_bstr, error.put(), &found)) && error)
+    if (VARIANT_BOOL found = VARIANT_FALSE;
+        SUCCEEDED(root->GetValueAsObject(u"error"_bstr, error.put(), &found)) && error)
         result = {CodeOf(*error).value_or(result.code), MessageOf(*error)};
     return result;
 }

@@ -8,8 +8,8 @@
 namespace vemo {
 namespace {
 
-constexpr StringView kSecretHeaders[] = {u"Authorization", u"Proxy-Authorization", u"Cookie",
-                                         u"Set-Cookie",    u"SiteKey",             u"SiteSecret"};
+constexpr StringView kSecretHeaders[] = {u"Authorization", u"Proxy-Authorization", u"Cookie", u"Set-Cookie",
+                                         u"SiteKey",       u"SiteSecret"};
 
 /// Takes the text before the next separator off the front.
 StringView TakeField(StringView& text, char16_t separator) noexcept {

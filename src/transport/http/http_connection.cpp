@@ -106,7 +106,8 @@ http::Request HttpConnection::MakeRequest(StringView url) const {
     const bool hasBearer = !headers.token.empty() && settings.appendTokenToRequestHeader;
     for (const String& line : headers.Lines()) {
         const StringView name = HeaderName(line);
-        if (!hasBearer || !EqualsNoCase(name, u"Authorization")) request.headers.push_back({ToUtf8(line), IsSecretHeader(name)});
+        if (!hasBearer || !EqualsNoCase(name, u"Authorization"))
+            request.headers.push_back({ToUtf8(line), IsSecretHeader(name)});
     }
     if (hasBearer) {
         request.headers.push_back({"Authorization: Bearer " + ToUtf8(headers.token), true});

@@ -8,7 +8,8 @@ namespace vemo::Encrypt {
 HRESULT EncryptString(StringView text, VARIANT* cipher) {
     RETURN_IF_NULL(cipher);
     *cipher = VARIANT{};
-    const auto bytes = crypto::ProtectForUser({reinterpret_cast<const char*>(text.data()), std::span(text).size_bytes()});
+    const auto bytes =
+        crypto::ProtectForUser({reinterpret_cast<const char*>(text.data()), std::span(text).size_bytes()});
     return bytes ? SafeArray::ToVariant(VT_UI1, bytes->data(), bytes->size(), cipher) : E_FAIL;
 }
 

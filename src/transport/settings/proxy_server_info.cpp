@@ -50,7 +50,9 @@ HRESULT ProxyServerInfo::get_Enabled(VARIANT_BOOL* enabled) noexcept {
 }
 
 HRESULT ProxyServerInfo::get_ProcessFlag(VARIANT_BOOL* flag) noexcept { return CopyOut(s_processFlag.load(), flag); }
-HRESULT ProxyServerInfo::put_ProcessFlag(VARIANT_BOOL flag) noexcept { return Store(s_processFlag, flag == VARIANT_TRUE); }
+HRESULT ProxyServerInfo::put_ProcessFlag(VARIANT_BOOL flag) noexcept {
+    return Store(s_processFlag, flag == VARIANT_TRUE);
+}
 
 HRESULT ProxyServerInfo::StoreSessionCredentials() noexcept {
     const std::scoped_lock lock(s_proxyLock);
@@ -99,9 +101,9 @@ HRESULT ProxyServerInfo::WriteProxySettings(HKEY root, bool updateSystemKey) con
 
     RegistryBatch batch;
     const RegKey key = RegKey::Create(root, kInternetSettingsKey);
-    const bool addressWritten =
-        inOwnKey ? WriteAddress(key, u"Address", u"Enabled")
-                 : !updateSystemKey || WriteAddress(RegKey::Create(root, kSystemSettingsKey), u"ProxyServer", u"ProxyEnable");
+    const bool addressWritten = inOwnKey ? WriteAddress(key, u"Address", u"Enabled")
+                                         : !updateSystemKey || WriteAddress(RegKey::Create(root, kSystemSettingsKey),
+                                                                            u"ProxyServer", u"ProxyEnable");
     const bool written = addressWritten && key.WriteString(u"Username", m_user) &&
                          key.Write(u"Password", REG_BINARY, SafeArray(cipher).Elements<const BYTE>());
     return written && batch.Commit() ? S_OK : E_SETTING_NOT_WRITTEN;

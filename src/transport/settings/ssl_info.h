@@ -14,7 +14,9 @@ public:
     static String DefaultCertPath();
 
     HRESULT get_VerifyPeer(VARIANT_BOOL* verify) noexcept override { return CopyOut(m_verifyPeer, verify); }
-    HRESULT put_VerifyPeer(VARIANT_BOOL verify) noexcept override { return Store(m_verifyPeer, verify == VARIANT_TRUE); }
+    HRESULT put_VerifyPeer(VARIANT_BOOL verify) noexcept override {
+        return Store(m_verifyPeer, verify == VARIANT_TRUE);
+    }
     HRESULT get_CertPath(BSTR* path) noexcept override { return CopyOut(m_certPath, path); }
     HRESULT put_CertPath(BSTR path) noexcept override { return Store(m_certPath, View(path)); }
     HRESULT Load() noexcept override { return ReadSettings(HKEY_CURRENT_USER); }

@@ -13,7 +13,8 @@ namespace {
 std::string CredentialKey(ConnectionState& state) {
     state.DeriveServiceUrls();
     Credentials credentials;
-    if (state.connectionUrl.empty() || FAILED(GetCredentials(state.Properties(), credentials)) || !credentials.AreComplete())
+    if (state.connectionUrl.empty() || FAILED(GetCredentials(state.Properties(), credentials)) ||
+        !credentials.AreComplete())
         return {};
     return DigestOfFields({credentials.user, credentials.password, state.connectionUrl});
 }
@@ -32,7 +33,8 @@ bool IsConnectionUrl(ConnectionState& state, StringView url) {
     if (!isInUrl(state.servicePath) && !isInUrl(state.restUrl) && !isInUrl(state.adminUrl)) return false;
     const auto own = http::ParseUrl(ToUtf8(state.connectionUrl));
     const auto other = http::ParseUrl(ToUtf8(url));
-    return own && other && own->origin.host == other->origin.host && (IsHttpsUrl(url) || !IsHttpsUrl(state.connectionUrl));
+    return own && other && own->origin.host == other->origin.host &&
+           (IsHttpsUrl(url) || !IsHttpsUrl(state.connectionUrl));
 }
 
 HRESULT SetSiteKey(ConnectionState& state, StringView url) {
@@ -111,7 +113,8 @@ HRESULT RefreshAuthToken(ConnectionState& state, StringView requestUrl) {
 
 HRESULT FetchFirstToken(ConnectionState& state) {
     using enum SecurityMode;
-    if (state.securityMode == SiteKey || state.securityMode == OAuth || !GetCurrentToken(state).value.empty()) return S_OK;
+    if (state.securityMode == SiteKey || state.securityMode == OAuth || !GetCurrentToken(state).value.empty())
+        return S_OK;
     if (state.GetTokenServiceUrl().empty() && !state.connection->settings.inServer) return S_OK;
     if (Token server; state.securityMode == Portal)
         RETURN_IF_FAILED(LookupServerToken(state, LookupStoredToken(state).value, server));
@@ -122,7 +125,8 @@ HRESULT FetchFirstToken(ConnectionState& state) {
 HRESULT SetTokenAndReferer(ConnectionState& state, StringView url) {
     state.connection->headers.token.clear();
     if (!state.props) return S_OK;
-    const HRESULT result = state.securityMode == SecurityMode::SiteKey ? SetSiteKey(state, url) : PlaceToken(state, url);
+    const HRESULT result =
+        state.securityMode == SecurityMode::SiteKey ? SetSiteKey(state, url) : PlaceToken(state, url);
     if (FAILED(result)) state.connection->lastAnswer = {};
     return result;
 }

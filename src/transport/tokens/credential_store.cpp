@@ -22,10 +22,10 @@ Token PortalToken(const ConnectionState& state, bool renew) {
     if (!store) return {};
     const BString portal(state.portalUrl);
     StoreAnswer answer;
-    const HRESULT result = renew ? store->RenewPortalToken(nullptr, nullptr, portal, answer.token.put(),
-                                                           answer.referer.put(), &answer.extra1, &answer.extra2)
-                                 : store->GetPortalToken(nullptr, portal, answer.token.put(), answer.referer.put(),
-                                                         &answer.extra1);
+    const HRESULT result =
+        renew ? store->RenewPortalToken(nullptr, nullptr, portal, answer.token.put(), answer.referer.put(),
+                                        &answer.extra1, &answer.extra2)
+              : store->GetPortalToken(nullptr, portal, answer.token.put(), answer.referer.put(), &answer.extra1);
     return SUCCEEDED(result) ? answer.ToToken() : Token();
 }
 
@@ -56,7 +56,8 @@ HRESULT LookupServerToken(const ConnectionState& state, StringView portalToken, 
 String LookupOAuthToken(const ConnectionState& state) {
     const auto store = CreateInstanceAs<IOAuthTokenStore>(CLSID_CredentialStore);
     ComPtr<IJSONObject> answer;
-    if (!store || FAILED(store->GetOAuthToken(BString(state.oauthConnName), BString(state.oauthTokenScope), answer.put())))
+    if (!store ||
+        FAILED(store->GetOAuthToken(BString(state.oauthConnName), BString(state.oauthTokenScope), answer.put())))
         return {};
     return answer ? TextMember(*answer, u"access_token"_bstr).value_or(String()) : String();
 }

@@ -71,7 +71,8 @@ bool SignIn::UsesAdminService(StringView requestUrl) const {
 HRESULT SignIn::FetchPublicKey(std::optional<RsaPublicKeyContext>& key) {
     const String adminUrl = m_state.Properties().TextOrEmpty(u"AdminURL"_bstr);
     if (adminUrl.empty()) return E_FAIL;
-    RETURN_IF_FAILED(MapHttpStatus(m_connection->send(adminUrl + u"/publicKey?f=json", vemoHttpGet, nullptr, m_answer)));
+    RETURN_IF_FAILED(
+        MapHttpStatus(m_connection->send(adminUrl + u"/publicKey?f=json", vemoHttpGet, nullptr, m_answer)));
     ComPtr<IJSONObject> answer;
     RETURN_IF_FAILED(ParseTokenResponse(m_answer.get(), answer));
     const String exponent = TextMember(*answer, u"publicKey"_bstr).value_or(String());
@@ -113,7 +114,8 @@ LONG SignIn::Post(StringView url, StringView form) {
 }
 
 LONG SignIn::PostPreferringHttps(StringView form) {
-    if (m_state.serverTypeIsOne && !m_state.Properties().IsTrue(u"InServerConnection"_bstr) && !IsHttpsUrl(m_serviceUrl)) {
+    if (m_state.serverTypeIsOne && !m_state.Properties().IsTrue(u"InServerConnection"_bstr) &&
+        !IsHttpsUrl(m_serviceUrl)) {
         const String secureUrl = GetHttpsUrl(m_serviceUrl);
         if (secureUrl.empty()) return HttpStatus::kServerError;
         if (Post(secureUrl, form) == HttpStatus::kOk) return HttpStatus::kOk;
@@ -126,8 +128,8 @@ LONG SignIn::SendLegacyGet() {
     const String user = UrlEncodeValue(m_credentials.user);
     const String password = UrlEncodeValue(m_credentials.password);
     if (std::max(user.size(), password.size()) >= kLongestUrl) return HttpStatus::kBadRequest;
-    const String url = Format("{}?request=getToken&username={}&password={}&clientid=ref.{}", m_serviceUrl, user, password,
-                              SharedClientId());
+    const String url = Format("{}?request=getToken&username={}&password={}&clientid=ref.{}", m_serviceUrl, user,
+                              password, SharedClientId());
 
     struct PendingRequest {
         ~PendingRequest() {
@@ -213,7 +215,8 @@ HRESULT AcquireToken(ConnectionState& state, StringView requestUrl, String& toke
     Credentials credentials;
     RETURN_IF_FAILED(GetCredentials(state.Properties(), credentials));
     if (anonymous == VARIANT_FALSE && !credentials.AreComplete()) {
-        const String text = FormatMessage(LoadString(StringId::TokenRenewalFailed), {LoadString(StringId::NoCredentials)});
+        const String text =
+            FormatMessage(LoadString(StringId::TokenRenewalFailed), {LoadString(StringId::NoCredentials)});
         WriteHostingServerLog(HostLogCode::TokenRenewalFailure, text);
         return ReportConnectionError(E_HTTP_UNAUTHORIZED, text);
     }

@@ -51,7 +51,8 @@ String PropertySetToLogText(IPropertySet& properties) {
     String text;
     for (std::size_t i = 0; i < std::min(names.size(), values.size()); ++i) {
         const StringView name = View(names[i]);
-        const bool isSecret = std::ranges::any_of(kSecretProperties, [&](auto other) { return EqualsNoCase(name, other); });
+        const bool isSecret =
+            std::ranges::any_of(kSecretProperties, [&](auto other) { return EqualsNoCase(name, other); });
         text += Format("\n{}: {}\n", name, ValueText(values[i], isSecret, mapper.get()));
     }
     return text;
