@@ -18,6 +18,7 @@ public:
 
     HRESULT FromJSONObject(IJSONObject* source, LONG flags, IUnknown** object) noexcept override {
         if (!source || !object) return E_INVALIDARG;
+        *object = nullptr;
         return m_outside ? m_outside->FromJSONObject(source, flags, object) : E_NOTIMPL;
     }
 

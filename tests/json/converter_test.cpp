@@ -15,6 +15,9 @@ TEST(Converter, AsksTheHostsConverterWhenThereIsOne) {
     const auto alone = Create<IJSONConverter>(CLSID_JSONConverter);
     EXPECT_RESULT(alone->ToJSONObject(json.get(), 0, json.get()), E_NOTIMPL);
     EXPECT_RESULT(alone->ToJSONObject(json.get(), 0, nullptr), E_INVALIDARG);
+    IUnknown* made = json.get();
+    EXPECT_RESULT(alone->FromJSONObject(json.get(), 0, &made), E_NOTIMPL);
+    EXPECT_EQ(made, nullptr);
 
     const ScopedClass outside(CLSID_OutsideJSONConverter, [] { return Make<FlagsConverter>(); });
     const auto converter = Create<IJSONConverter>(CLSID_JSONConverter);

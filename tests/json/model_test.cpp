@@ -121,6 +121,18 @@ TEST(Model, FindsMembersAtAnySize) {
     }
 }
 
+TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {
+    const std::string longName(100, 'n');
+    const std::string text = R"({"a":{"x":"1"},"b":{")" + longName + R"(":"2"},"c":{"p":"3","q":[4]},"d":{}})";
+    const auto object = ObjectFrom(text);
+    EXPECT_EQ(JsonOf(object), text);
+    EXPECT_OK(object->DeleteMember(b));
+    EXPECT_OK(object->AddNull(u""_bstr));
+    EXPECT_OK(object->DeleteMember(u""_bstr));
+    EXPECT_OK(object->AddLong(b, 5));
+    EXPECT_EQ(JsonOf(object), R"({"a":{"x":"1"},"c":{"p":"3","q":[4]},"d":{},"b":5})");
+}
+
 TEST(Model, FlagsTravelToNestedValues) {
     const auto object = ObjectFrom("{'a':[{'b':1}]}");
     ASSERT_OK(object->put_CaseSensitive(VARIANT_FALSE));

@@ -1,11 +1,18 @@
 #include "json/model/member_list.h"
 
 #include <bit>
+#include <vector>
 
 namespace vemo::json {
 namespace {
 
 constexpr std::size_t kMostScanned = 24;
+constexpr MemberList::Extent kFirstRoom{.members = 4, .nameUnits = 32};
+
+/// Doubles a capacity that is too small, so that adding one by one stays linear.
+std::size_t RoomFor(std::size_t needed, std::size_t capacity, std::size_t least) noexcept {
+    return needed <= capacity ? capacity : std::max({needed, capacity * 2, least});
+}
 
 bool AreEqual(StringView a, StringView b, bool caseSensitive) noexcept {
     return a.size() == b.size() && (caseSensitive ? a == b : EqualsNoCase(a, b));
@@ -36,7 +43,8 @@ private:
 
     ULONG& SlotOf(const MemberList& list, StringView name) noexcept {
         constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
-        std::uint64_t hash = name.size();
+        // Our address differs from run to run, so a text cannot be prepared with names that crowd into few slots.
+        std::uint64_t hash = reinterpret_cast<std::uintptr_t>(this) + name.size();
         for (const char16_t unit : name)
             hash = (std::rotl(hash, 23) ^ (m_caseSensitive ? unit : ToLower(unit))) * kGoldenRatio;
         for (std::size_t at = hash >> 32;; ++at) {
@@ -56,7 +64,11 @@ struct MemberList::Indexes {
 };
 
 MemberList::MemberList() noexcept = default;
-MemberList::~MemberList() = default;
+
+MemberList::~MemberList() {
+    std::destroy_n(m_members, m_size);
+    operator delete(m_members);
+}
 
 std::size_t MemberList::Find(StringView name, bool caseSensitive) noexcept {
     if (Size() > kMostScanned) {
@@ -81,31 +93,50 @@ HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
         present = std::move(value);
         return S_OK;
     }
-    const std::size_t start = m_names.size();
-    if (start + name.size() > INT32_MAX) return E_OUTOFMEMORY;
-    m_names.insert(m_names.end(), name.begin(), name.end());
-    m_members.push_back({static_cast<ULONG>(start), static_cast<ULONG>(name.size()), std::move(value)});
+    const Extent needed{Size() + 1, m_nameUnits + name.size()};
+    if (needed.members > m_capacity || needed.nameUnits > m_nameCapacity) {
+        Reserve({RoomFor(needed.members, m_capacity, kFirstRoom.members),
+                 RoomFor(needed.nameUnits, m_nameCapacity, kFirstRoom.nameUnits)});
+    }
+    std::ranges::copy(name, Names() + m_nameUnits);
+    new (m_members + m_size++) Member{m_nameUnits, static_cast<ULONG>(name.size()), std::move(value)};
+    m_nameUnits = static_cast<ULONG>(needed.nameUnits);
     return S_OK;
 }
 
 void MemberList::Erase(std::size_t index) noexcept {
     const Member erased = std::move(m_members[index]);
-    const auto name = m_names.begin() + erased.nameStart;
-    m_names.erase(name, name + erased.nameSize);
-    for (auto later = m_members.erase(m_members.begin() + index); later != m_members.end(); ++later)
-        later->nameStart -= erased.nameSize;
+    char16_t* const name = Names() + erased.nameStart;
+    std::shift_left(name, Names() + m_nameUnits, erased.nameSize);
+    m_nameUnits -= erased.nameSize;
+    for (--m_size; index < m_size; ++index) {
+        m_members[index] = std::move(m_members[index + 1]);
+        m_members[index].nameStart -= erased.nameSize;
+    }
     m_indexes.reset();
 }
 
 void MemberList::Clear() noexcept {
-    const auto dropped = std::move(m_members);
-    m_names.clear();
+    // A value may call back as it is released, and must find the list empty.
+    MemberList dropped;
+    dropped.m_members = std::exchange(m_members, nullptr);
+    dropped.m_size = m_size;
+    m_size = m_capacity = m_nameUnits = m_nameCapacity = 0;
     m_indexes.reset();
 }
 
 void MemberList::Reserve(Extent extent) {
-    m_members.reserve(extent.members);
-    m_names.reserve(extent.nameUnits);
+    if (extent.members <= m_capacity && extent.nameUnits <= m_nameCapacity) return;
+    const std::size_t members = std::max<std::size_t>(extent.members, m_capacity);
+    const std::size_t units = std::max<std::size_t>(extent.nameUnits, m_nameCapacity);
+    if (std::max(members, units) > INT32_MAX) throw std::bad_alloc();
+
+    auto* const block = static_cast<Member*>(operator new(members * sizeof(Member) + units * sizeof(char16_t)));
+    std::copy_n(Names(), m_nameUnits, reinterpret_cast<char16_t*>(block + members));
+    std::uninitialized_move_n(m_members, m_size, block);  // That leaves nothing to destroy.
+    operator delete(std::exchange(m_members, block));
+    m_capacity = static_cast<ULONG>(members);
+    m_nameCapacity = static_cast<ULONG>(units);
 }
 
 }  // namespace vemo::json

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "json/model/json_value.h"
 #include "platform/text/text.h"
 
 namespace vemo::json {
 
-/// The members of an object in the order of their addition. All names share one block, and only a long list is indexed.
+/// The members of an object in the order of their addition. Cells and names share one block, and only a long list
+/// is indexed.
 class MemberList {
 public:
     static constexpr std::size_t kAbsent = SIZE_MAX;
@@ -20,11 +20,12 @@ public:
     };
 
     MemberList() noexcept;
+    MemberList(const MemberList&) = delete;
     ~MemberList();
 
-    std::size_t Size() const noexcept { return m_members.size(); }
+    std::size_t Size() const noexcept { return m_size; }
     StringView NameAt(std::size_t index) const noexcept {
-        return {m_names.data() + m_members[index].nameStart, m_members[index].nameSize};
+        return {Names() + m_members[index].nameStart, m_members[index].nameSize};
     }
     JSONValue& ValueAt(std::size_t index) noexcept { return m_members[index].value; }
 
@@ -36,7 +37,7 @@ public:
     void Erase(std::size_t index) noexcept;
     void Clear() noexcept;
 
-    Extent Used() const noexcept { return {m_members.size(), m_names.size()}; }
+    Extent Used() const noexcept { return {m_size, m_nameUnits}; }
     void Reserve(Extent extent);
 
 private:
@@ -48,8 +49,13 @@ private:
     class Index;
     struct Indexes;
 
-    std::vector<Member> m_members;
-    std::vector<char16_t> m_names;
+    char16_t* Names() const noexcept { return reinterpret_cast<char16_t*>(m_members + m_capacity); }
+
+    Member* m_members = nullptr;  ///< The block: room for `m_capacity` members, then for `m_nameCapacity` units.
+    ULONG m_size = 0;
+    ULONG m_capacity = 0;
+    ULONG m_nameUnits = 0;
+    ULONG m_nameCapacity = 0;
     std::unique_ptr<Indexes> m_indexes;
 };
 
