@@ -106,7 +106,7 @@ struct IXMLWriter3 : Extends<IXMLWriter2, "{22C8D005-6224-4ADF-A4C9-2364A33ADC57
 /// not possible, the answer is E_UNEXPECTED.
 struct IXMLReader : Extends<IUnknown, "{D405F844-8057-4DF4-B2DA-DF25DEDEBF4C}"_guid> {
     /// Parses a stream from its position and stands on the document element. E_FAIL, with error information, for a
-    /// document that is ill-formed, has a DOCTYPE or nests deeper than 256.
+    /// document that is ill-formed, has a DOCTYPE, nests deeper than 256 or has a tag with over 4,096 attributes.
     virtual HRESULT ReadFrom(IUnknown* source) noexcept = 0;
     virtual HRESULT get_LocalName(BSTR* localName) noexcept = 0;
     virtual HRESULT get_NamespaceURI(BSTR* namespaceURI) noexcept = 0;

@@ -16,11 +16,12 @@ HRESULT ReadThroughInterface(IXMLReader& reader, ElementMarks& marks) {
     if (!attributes) return S_OK;
     for (const auto& item : attributes->Items())
         marks.Note(item.namespaceURI.view(), item.localName.view(), item.value.view());
+    if (!marks.typePrefix) return S_OK;
 
     BString uri;
-    if (marks.typePrefix && reader.LookupNamespaceURI(BString(*marks.typePrefix), uri.put()) == S_OK)
-        marks.typeNamespace = uri.view();
-    return S_OK;
+    const HRESULT bound = reader.LookupNamespaceURI(BString(*marks.typePrefix), uri.put());
+    if (bound == S_OK) marks.typeNamespace = uri.view();
+    return bound == E_OUTOFMEMORY ? bound : S_OK;
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ HRESULT ObjectReader::Read(XMLSerializeData::Content& content) {
         const HRESULT result = ReadMemberValue(member.value);
         RETURN_IF_FAILED(result);
         if (result == S_OK) content.members.push_back(std::move(member));
-        if (m_reader.IsLastChild(nullptr) == S_OK) return m_reader.CloseElement();
+        const HRESULT isLast = m_reader.IsLastChild(nullptr);
+        RETURN_IF_FAILED(isLast);
+        if (isLast == S_OK) return m_reader.CloseElement();
         RETURN_IF_FAILED(m_reader.NextElement());
     }
 }

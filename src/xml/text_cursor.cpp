@@ -6,6 +6,7 @@ namespace vemo {
 
 void TextCursor::BeginStep() noexcept {
     m_stepStarted = false;
+    LeaveEmptyElement();
     if (m_watched.reached) m_watched.isOn = m_watched.reached = false;
     for (const String& prefix : m_expiring) Unbind(prefix);
     m_expiring.clear();

@@ -12,8 +12,8 @@ constexpr std::size_t kMostBytesPerUnit = 3;
 
 constexpr auto kIsPlainAscii = [] {
     std::array<bool, 0x80> plain{};
-    for (char16_t c = 0; c < plain.size(); ++c)
-        plain[c] = (c >= u' ' || c == u'\t' || c == u'\n') && EntityFor(c).empty();
+    for (std::size_t c = 0; c < plain.size(); ++c)
+        plain[c] = (c >= u' ' || c == u'\t' || c == u'\n') && EntityFor(char16_t(c)).empty();
     return plain;
 }();
 

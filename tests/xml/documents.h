@@ -14,6 +14,18 @@ inline const std::string kSchemaDeclarations =
 
 inline BString Text(std::string_view utf8) { return BString(ToUtf16(utf8)); }
 
+/// The pieces for 0 to `count` - 1, back to back.
+template <class Piece>
+std::string Series(int count, Piece piece) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += piece(i);
+    return all;
+}
+
+inline std::string ManyAttributes(int count) {
+    return Series(count, [](int i) { return " a" + std::to_string(i) + "=''"; });
+}
+
 /// A writer and the memory that it writes to.
 struct Output {
     Output() { Require(writer->WriteTo(memory.get())); }

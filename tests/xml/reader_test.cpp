@@ -6,9 +6,7 @@ namespace {
 String NameOf(const ComPtr<IXMLReader3>& reader) { return Get(reader, &IXMLReader::get_LocalName); }
 
 std::string Nested(int depth) {
-    std::string xml;
-    for (int i = 0; i < depth; ++i) xml = "<a>" + xml + "</a>";
-    return xml;
+    return Series(depth, [](int) { return "<a>"; }) + Series(depth, [](int) { return "</a>"; });
 }
 
 TEST(XMLReader, MovesBetweenElementsAndSkipsAllElse) {
@@ -63,6 +61,19 @@ TEST(XMLReader, TellsNamespacesAndAttributesInDocumentOrder) {
     ASSERT_OK(As<IXMLReaderImpl>(second)->InitFromDocument(reader.get()));
     EXPECT_EQ(NameOf(second), u"r");
     EXPECT_RESULT(As<IXMLReaderImpl>(second)->InitFromDocument(attributes.get()), E_INVALIDARG);
+}
+
+TEST(XMLReader, ADeclarationHoldsInsideItsElementOnly) {
+    const auto reader =
+        ReaderOn("<r><a/><b xmlns:p='1'><c xmlns:q='0' xmlns:p='2'/><d xmlns:p='3'><e/></d><f/></b><!----><g/></r>");
+    String seen;
+    for (bool more = true; more;) {
+        BString uri;
+        seen += reader->LookupNamespaceURI(u"p"_bstr, uri.put()) == S_OK ? uri.view() : u"-";
+        if (reader->OpenElement() == S_OK) continue;
+        while (more && reader->NextElement() != S_OK) more = reader->CloseElement() == S_OK;
+    }
+    EXPECT_EQ(seen, u"--12331-");
 }
 
 TEST(XMLReader, TypesAValueByItsMarks) {
@@ -128,14 +139,32 @@ TEST(XMLReader, ReadsEachEncodingFromTheStreamsPosition) {
 
 TEST(XMLReader, RefusesIllFormedAndHostileDocuments) {
     WriteFile(ScratchPath("secret"), "secret");
+    ReaderOn("<a" + ManyAttributes(4096) + "/>");
     const auto reader = ReaderOn(Nested(256));
-    for (const std::string& xml : std::vector<std::string>{
-             "", "text", "<a>", "<a></b>", "<a/><b/>", "<p:a/>", "<a p:b=''/>", "<a b='1' b='2'/>", "<a>&e;</a>",
-             "<a xmlns:p='u' xmlns:q='u' p:b='' q:b=''/>", "<a xmlns:p=''/>", "<a>]]></a>", "<a>&#1;</a>",
-             "<a>\xFF</a>", "<?xml version='1.x'?><a/>", "<?xml version='1.'?><a/>", "<!DOCTYPE a><a/>", Nested(257),
-             "<!DOCTYPE a [<!ENTITY e SYSTEM '" + ScratchPath("secret") + "'>]><a>&e;</a>"}) {
-        EXPECT_RESULT(reader->ReadFrom(StreamOf(xml).get()), E_FAIL) << xml;
-        EXPECT_TRUE(TakeErrorDescription().starts_with(u"Xml Parsing failed.\nReason:")) << xml;
+    for (const std::string& xml :
+         std::vector<std::string>{"",
+                                  "text",
+                                  "<a>",
+                                  "<a></b>",
+                                  "<a/><b/>",
+                                  "<p:a/>",
+                                  "<a p:b=''/>",
+                                  "<a b='1' b='2'/>",
+                                  "<a>&e;</a>",
+                                  "<a xmlns:p='u' xmlns:q='u' p:b='' q:b=''/>",
+                                  "<a xmlns:p=''/>",
+                                  "<a>]]></a>",
+                                  "<a>&#1;</a>",
+                                  "<a>\xFF</a>",
+                                  "<?xml version='1.x'?><a/>",
+                                  "<?xml version='1.'?><a/>",
+                                  "<!DOCTYPE a><a/>",
+                                  Nested(257),
+                                  "<a" + ManyAttributes(4097) + "/>",
+                                  "<a" + ManyAttributes(1'000'000) + "/>",
+                                  "<!DOCTYPE a [<!ENTITY e SYSTEM '" + ScratchPath("secret") + "'>]><a>&e;</a>"}) {
+        EXPECT_RESULT(reader->ReadFrom(StreamOf(xml).get()), E_FAIL) << xml.substr(0, 200);
+        EXPECT_TRUE(TakeErrorDescription().starts_with(u"Xml Parsing failed.\nReason:")) << xml.substr(0, 200);
         EXPECT_RESULT(reader->get_LocalName(BString().put()), E_UNEXPECTED);
     }
     EXPECT_RESULT(reader->ReadFrom(StreamOf("<a>\n<b>&#1;</b>\n</a>").get()), E_FAIL);

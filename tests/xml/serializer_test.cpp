@@ -28,7 +28,7 @@ struct Probe : Implements<IXMLSerialize, IXMLVersionSupport, IXMLPreviousVersion
     ComPtr<IXMLSerialize> older;
 };
 
-ComPtr<Probe> Holding(std::vector<ComPtr<Probe>> objects, BSTR uri = u"urn:t"_bstr) {
+ComPtr<Probe> Holding(const std::vector<ComPtr<Probe>>& objects, BSTR uri = u"urn:t"_bstr) {
     const auto add = [objects](IXMLSerializeData& data) {
         for (const auto& object : objects) RETURN_IF_FAILED(data.AddObject(u"M"_bstr, object->AsUnknown()));
         return S_OK;
@@ -176,6 +176,15 @@ TEST(XMLSerializer, AGraphWithoutEndFailsBeforeTheStackDoes) {
     };
     EXPECT_RESULT(NewSerializer()->SaveToString(Make<Probe>(endless)->AsUnknown(), nullptr, nullptr, BString().put()),
                   E_FAIL);
+}
+
+TEST(XMLSerializer, AChainOfReferencesIsReleasedWithoutExhaustingTheStack) {
+    const std::string array = "<a xsi:type='v:ArrayOfAnyType'";
+    const auto link = [&](int i) {
+        return array + " id='ID" + std::to_string(i + 1) + "'>" + array + " href='ID" + std::to_string(i) + "'/></a>";
+    };
+    EXPECT_TRUE(Load<IUnknown>(array + " xmlns:v='urn:vemo:schemas:4'" + kSchemaDeclarations + ">" +
+                               Series(200'000, link) + "</a>"));
 }
 
 TEST(XMLSerializer, AnOlderDocumentGetsOlderFormsOrNothing) {

@@ -74,6 +74,10 @@ TEST(XMLTextReader, HandsOutAnElementWithTheNamespacesInScope) {
     EXPECT_EQ(NextName(reader), u"e");
     EXPECT_EQ(Get(reader, &IXMLTextReader::ReadElement), u"<e xmlns:w=\"w\" xmlns:p=\"a&amp;b\"></e>");
     EXPECT_EQ(NextName(reader), u"f");
+
+    const auto ended = Open("<r/>");
+    EXPECT_RESULT(ReadAll(ended), S_FALSE);
+    EXPECT_RESULT(ended->ReadElement(BString().put()), E_UNEXPECTED);
 }
 
 TEST(XMLTextReader, TypesAValueByItsMarks) {
@@ -125,22 +129,32 @@ TEST(XMLTextReader, OpensOnlyPlainFilesBesideTheDocument) {
 }
 
 TEST(XMLTextReader, BoundsTheExpansionOfEntities) {
-    const auto bomb = [](const std::string& kind, const std::string& reference) {
-        std::string dtd = "<!DOCTYPE r [<!ENTITY " + kind + "e0 ' '>";
-        for (int level = 1; level <= 40; ++level) {
-            const std::string lower = reference + "e" + std::to_string(level - 1) + ";";
-            dtd += "<!ENTITY " + kind + "e" + std::to_string(level) + " '" + lower + lower + "'>";
-        }
-        return dtd;
+    const auto bomb = [](const std::string& kind, const std::string& reference, int levels = 40) {
+        return "<!DOCTYPE r [<!ENTITY " + kind + "e0 ' '>" + Series(levels, [&](int level) {
+                   const std::string lower = reference + "e" + std::to_string(level) + ";";
+                   return "<!ENTITY " + kind + "e" + std::to_string(level + 1) + " '" + lower + lower + "'>";
+               });
     };
     EXPECT_RESULT(ReadAll(Open(bomb("", "&") + "]><r>&e40;</r>")), E_INVALIDARG);
     EXPECT_RESULT(ReadAll(Open(bomb("", "&") + "]><r><a k='&e40;'/></r>")), E_INVALIDARG);
     Open(bomb("", "&") + "<!ATTLIST r k CDATA '&e40;'>]><r/>", E_FAIL);
     Open(bomb("% ", "&#37;") + "%e40;]><r/>", E_FAIL);
+    Open(bomb("", "&", 257) + "]><r/>", E_FAIL);
 
     std::string wide = "<!DOCTYPE r [<!ENTITY e '" + std::string(1 << 20, 'x') + "'>]><r><a/>";
     for (int i = 0; i < 10'000; ++i) wide += "&e;";
     EXPECT_RESULT(ReadAll(Open(wide + "</r>")), E_INVALIDARG);
+}
+
+TEST(XMLTextReader, BoundsTheAttributesOfAnElement) {
+    const auto withDefaults = [](int count) {
+        const auto list = [](int i) { return "<!ATTLIST r k" + std::to_string(i) + " CDATA 'value'>"; };
+        return "<!DOCTYPE r [" + Series(count, list) + "]><r/>";
+    };
+    const auto attributes = Get(Open(withDefaults(100)), &IXMLTextReader::get_Attributes);
+    EXPECT_EQ(Get(attributes, &IXMLAttributes::get_Value, 99), u"value");
+    Open(withDefaults(300), E_FAIL);
+    EXPECT_RESULT(ReadAll(Open("<r" + ManyAttributes(4097) + "/>")), E_INVALIDARG);
 }
 
 TEST(XMLTextReader, KeepsNothingOfWhatItHasPassed) {

@@ -8,7 +8,8 @@
 namespace vemo {
 
 /// Bounds what the entities of a DTD can expand to. The scanner counts the expansions in a document's content, but not
-/// their sizes, and not those inside the DTD: of parameter entities, and in the defaults of attributes.
+/// their sizes, and not those inside the DTD: of parameter entities, and in the defaults of attributes. Nor does it
+/// mind how deeply entities nest, or how much an attribute list adds to every element of its name.
 class EntityLimits final : xercesc::DocTypeHandler {
 public:
     EntityLimits(xercesc::XMLScanner& scanner, ScannerEvents& events);
@@ -18,8 +19,8 @@ private:
 
     void entityDecl(const xercesc::DTDEntityDecl& entity, bool isParameter, bool isIgnored) override;
     void startAttList(const xercesc::DTDElementDecl&) override;
+    void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attribute, bool isIgnored) override;
 
-    void attDef(const xercesc::DTDElementDecl&, const xercesc::DTDAttDef&, bool) override {}
     void doctypeComment(const XMLCh*) override {}
     void doctypeDecl(const xercesc::DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override {}
     void doctypePI(const XMLCh*, const XMLCh*) override {}
@@ -38,7 +39,9 @@ private:
     ScannerEvents& m_events;
     xercesc::SecurityManager m_expansions;
     std::size_t m_longestEntity = 0;
+    std::size_t m_referringEntities = 0;
     bool m_hasAmplifier = false;
+    std::map<const xercesc::DTDElementDecl*, std::size_t> m_attributeListLengths;
 };
 
 }  // namespace vemo

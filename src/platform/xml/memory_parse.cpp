@@ -1,5 +1,6 @@
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/internal/WFXMLScanner.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 
 #include "platform/xml/scanner_events.h"
 
@@ -16,10 +17,45 @@ public:
     ScannerWithoutDtd(GrammarResolver& grammars, XmlHandler& handler, std::size_t deepestNesting)
         : WFXMLScanner(nullptr, &grammars, XercesHeap()), events(*this, grammars, handler, deepestNesting) {}
 
+    /// Counts those of a start tag that is still being scanned.
+    void CheckAttributeCount() { events.CheckAttributeCount(fAttrList->size()); }
+
     ScannerEvents events;
 
 private:
     void scanDocTypeDecl() override { events.Refuse(u"DTD is prohibited"); }
+};
+
+/// A call for more bytes is the only chance to stop the scanner in the middle of a tag.
+class MemoryInput final : public BinInputStream {
+public:
+    MemoryInput(std::string_view bytes, ScannerWithoutDtd& scanner) noexcept : m_bytes(bytes), m_scanner(scanner) {}
+
+    XMLFilePos curPos() const override { return m_position; }
+    const XMLCh* getContentType() const override { return nullptr; }
+    XMLSize_t readBytes(XMLByte* bytes, XMLSize_t room) override {
+        m_scanner.CheckAttributeCount();
+        const std::size_t count = m_bytes.copy(reinterpret_cast<char*>(bytes), room, m_position);
+        m_position += count;
+        return count;
+    }
+
+private:
+    const std::string_view m_bytes;
+    ScannerWithoutDtd& m_scanner;
+    std::size_t m_position = 0;
+};
+
+class MemorySource final : public InputSource {
+public:
+    MemorySource(std::string_view bytes, ScannerWithoutDtd& scanner)
+        : InputSource(u"", XercesHeap()), m_bytes(bytes), m_scanner(scanner) {}
+
+    BinInputStream* makeStream() const override { return new (XercesHeap()) MemoryInput(m_bytes, m_scanner); }
+
+private:
+    const std::string_view m_bytes;
+    ScannerWithoutDtd& m_scanner;
 };
 
 bool WronglyDeclaresUtf16(std::string_view bytes) noexcept {
@@ -33,13 +69,11 @@ bool WronglyDeclaresUtf16(std::string_view bytes) noexcept {
 }  // namespace
 
 HRESULT ParseXml(std::string_view bytes, XmlHandler& handler, XmlError* error, XmlParseOptions options) noexcept try {
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.empty() ? "" : bytes.data()), bytes.size(), u"",
-                             false, XercesHeap());
-    source.setCopyBufToStream(false);
-    if (options.isUtf8 || WronglyDeclaresUtf16(bytes)) source.setEncoding(u"UTF-8");
-
     GrammarResolver grammars(nullptr, XercesHeap());
     ScannerWithoutDtd scanner(grammars, handler, options.deepestNesting);
+    MemorySource source(bytes, scanner);
+    if (options.isUtf8 || WronglyDeclaresUtf16(bytes)) source.setEncoding(u"UTF-8");
+
     const HRESULT result = scanner.events.Run([&] { scanner.scanDocument(source); });
     if (error) *error = std::move(scanner.events.Error());
     return result;

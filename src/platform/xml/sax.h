@@ -12,6 +12,9 @@ namespace vemo {
 /// The answer for a document that is not well-formed, or that is refused.
 inline constexpr HRESULT kIllFormedXml = E_FAIL;
 
+/// An element with more is refused: the search for duplicates takes the square of their number.
+inline constexpr std::size_t kMostXmlAttributes = 4096;
+
 struct XmlName {
     StringView qualifiedName;
     StringView uri;  ///< Empty for no namespace. Unlike the other texts of an event, it lasts as long as the parse.
@@ -39,7 +42,7 @@ struct XmlAttribute {
 /// A failure code, or an exception, ends the parse and becomes its answer.
 class XmlHandler {
 public:
-    /// Both surround the element that has the declaration.
+    /// Both surround the element that has the declaration. The last to start is the first to end.
     virtual HRESULT StartPrefixMapping(StringView /*prefix*/, StringView /*uri*/) { return S_OK; }
     virtual HRESULT EndPrefixMapping(StringView /*prefix*/) { return S_OK; }
 

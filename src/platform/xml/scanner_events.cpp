@@ -83,6 +83,7 @@ void ScannerEvents::ResolveAttributes() {
 void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, const XMLCh* prefix,
                                  const RefVectorOf<XMLAttr>& attributes, XMLSize_t count, bool isEmpty, bool isRoot) {
     if (++m_depth > m_deepestNesting) Refuse(u"elements are nested too deeply");
+    CheckAttributeCount(count);
     m_attributes.clear();
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr& source = *attributes.elementAt(i);

@@ -40,6 +40,10 @@ public:
     /// Ends the running call: the document is ill-formed at the scanner's position.
     [[noreturn]] void Refuse(StringView reason);
 
+    void CheckAttributeCount(std::size_t count) {
+        if (count > kMostXmlAttributes) Refuse(u"an element has too many attributes");
+    }
+
     XmlError& Error() noexcept { return m_error; }
     const XmlError& Error() const noexcept { return m_error; }
 

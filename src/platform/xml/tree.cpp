@@ -14,7 +14,10 @@ public:
 
     HRESULT StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
         const NodeId element = AddNode(Kind::Element, Intern(name), {});
-        for (const XmlAttribute& attribute : attributes) AddAttribute(Intern(attribute.name), attribute.value);
+        for (const XmlAttribute& attribute : attributes) {
+            if (const auto prefix = attribute.DeclaredPrefix()) Bind(*prefix, {element, SizeOf(m_tree.m_attributes)});
+            AddAttribute(Intern(attribute.name), attribute.value);
+        }
         if (m_previousSibling != kNone) m_tree.m_nodes[m_previousSibling].nextSibling = element;
         m_previousSibling = kNone;
         m_open = element;
@@ -26,6 +29,12 @@ public:
         element.text.end = SizeOf(m_tree.m_text);
         element.end = SizeOf(m_tree.m_nodes);
         m_previousSibling = std::exchange(m_open, element.parent);
+        return S_OK;
+    }
+
+    HRESULT EndPrefixMapping(StringView prefix) override {
+        m_tree.m_bindings.find(prefix)->second.push_back({SizeOf(m_tree.m_nodes), m_hiddenDeclarations.back()});
+        m_hiddenDeclarations.pop_back();
         return S_OK;
     }
 
@@ -69,6 +78,12 @@ private:
         return {known->second, name.uriId};
     }
 
+    void Bind(StringView prefix, Binding binding) {
+        std::vector<Binding>& history = m_tree.m_bindings[String(prefix)];
+        m_hiddenDeclarations.push_back(history.empty() ? kNone : history.back().attribute);
+        history.push_back(binding);
+    }
+
     NodeId AddNode(Kind kind, StoredName name, StringView text) {
         const NodeId node = SizeOf(m_tree.m_nodes);
         m_tree.m_nodes.push_back(
@@ -89,6 +104,7 @@ private:
 
     XmlTree& m_tree;
     boost::unordered_flat_map<String, UINT, TextHash, std::equal_to<>> m_nameIds;
+    std::vector<UINT> m_hiddenDeclarations;  ///< For each one in scope, what its prefix was bound by before.
     NodeId m_open = kNone;
     NodeId m_previousSibling = kNone;
 };
@@ -109,12 +125,12 @@ HRESULT XmlTree::Parse(std::string_view bytes, std::shared_ptr<const XmlTree>& t
 }
 
 std::optional<StringView> XmlTree::LookupNamespace(NodeId element, StringView prefix) const noexcept {
-    for (; element != kNone; element = Parent(element)) {
-        for (const XmlAttribute attribute : Attributes(element)) {
-            if (attribute.DeclaredPrefix() == prefix) return attribute.value;
-        }
-    }
-    return std::nullopt;
+    const auto found = m_bindings.find(prefix);
+    if (element == kNone || found == m_bindings.end()) return std::nullopt;
+    const std::vector<Binding>& history = found->second;
+    const auto later = std::ranges::upper_bound(history, element, {}, &Binding::from);
+    if (later == history.begin() || later[-1].attribute == kNone) return std::nullopt;
+    return Part(m_values, m_attributes[later[-1].attribute].value);
 }
 
 }  // namespace vemo

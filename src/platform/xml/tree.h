@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "platform/xml/sax.h"
@@ -79,6 +80,12 @@ private:
         Kind kind;
     };
 
+    /// From a node on, in document order, a prefix is bound by an attribute, or by `kNone`.
+    struct Binding {
+        NodeId from;
+        UINT attribute;
+    };
+
     /// Its own iterator.
     struct AttributeRange {
         const XmlTree* tree;
@@ -104,6 +111,7 @@ private:
     std::vector<StoredAttribute> m_attributes;
     std::vector<String> m_names{1};
     std::vector<String> m_uris{1};
+    std::map<String, std::vector<Binding>, std::less<>> m_bindings;
     String m_text;
     String m_values;
 };
