@@ -12,7 +12,6 @@ using http::Failure;
 
 /// How much memory a server's claim alone may take.
 constexpr ULONGLONG kLargestReservation = 4 << 20;
-constexpr std::size_t kFileWriteSize = 256 << 10;
 
 }  // namespace
 
@@ -40,20 +39,13 @@ Failure AnswerBody::Write(std::string_view bytes) {
         const HRESULT result = HkStreamWrite(*m_memory, bytes.data(), static_cast<ULONG>(bytes.size()));
         return SUCCEEDED(result) ? Failure::None : Failure::Memory;
     }
-    if (m_file.IsOpen()) m_unwritten += bytes;
-    return m_unwritten.size() < kFileWriteSize || Flush() ? Failure::None : Failure::Sink;
+    return !m_file.IsOpen() || m_file.WriteAll(bytes) ? Failure::None : Failure::Sink;
 }
 
 Failure AnswerBody::End() {
     if (m_memory) Rewind(*m_memory);
-    m_complete = !m_file.IsOpen() || (Flush() && m_file.Close());
+    m_complete = !m_file.IsOpen() || m_file.Close();
     return m_complete ? Failure::None : Failure::Sink;
-}
-
-bool AnswerBody::Flush() noexcept {
-    const bool written = m_file.WriteAll(m_unwritten);
-    m_unwritten.clear();
-    return written;
 }
 
 }  // namespace vemo

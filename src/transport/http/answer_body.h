@@ -23,14 +23,11 @@ public:
     ComPtr<IStream> Stream() const noexcept { return m_complete ? m_memory : nullptr; }
 
 private:
-    bool Flush() noexcept;
-
     const String m_path;
     const StatusTest m_isWanted;
     ComPtr<IMemoryBlobStream2> m_memory;
     ULONGLONG m_claimedLength = 0;
     File m_file;
-    std::string m_unwritten;
     std::string m_createdFile;  ///< Its path, ready for a destructor that cannot allocate.
     bool m_complete = false;
 };
