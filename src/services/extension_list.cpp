@@ -1,5 +1,7 @@
 #include "services/extension_list.h"
 
+#include <utility>
+
 #include "hubkit/uid_value.h"
 #include "platform/text/text.h"
 #include "vemo/platform/variant.h"
@@ -68,11 +70,13 @@ void ExtensionList::StartAll(const std::function<HRESULT(const Entry&)>& start) 
 }
 
 void ExtensionList::ShutdownAll() noexcept {
+    if (std::exchange(m_shuttingDown, true)) return;  // Asked for by one that is being shut down.
     while (!IsEmpty()) {
         const Entry entry = m_entries.front();
         entry.object->Shutdown();
         Remove(entry);
     }
+    m_shuttingDown = false;
 }
 
 void ExtensionList::Abandon() noexcept {

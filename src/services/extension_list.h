@@ -49,6 +49,7 @@ public:
 
 private:
     std::vector<Entry> m_entries;
+    bool m_shuttingDown = false;
 };
 
 }  // namespace vemo

@@ -126,7 +126,11 @@ HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> a
         if (i > 0) text += u',';
         const HRESULT taken = SetVariable(ArgumentName(i), arguments[i]);
         if (FAILED(taken) && arguments[i].vt != VT_BSTR) return taken;
-        SUCCEEDED(taken) ? text.append(View(ArgumentName(i))) : text.append(Literal(View(arguments[i].bstrVal)));
+        if (SUCCEEDED(taken)) {
+            text += View(ArgumentName(i));
+        } else {
+            text += Literal(View(arguments[i].bstrVal));
+        }
     }
     const BString call(text += u')');
     if (!python.setExpression(m_handle, call, m_errorText.put())) return E_FAIL;

@@ -70,6 +70,15 @@ protected:
     ComPtr<IExtensionManagerAdmin> admin = Create<IExtensionManagerAdmin>(CLSID_ExtensionManager);
 };
 
+TEST_F(Extensions, MayAskForTheShutdownThatIsUnderWay) {
+    Register(kAtStart, "az");
+    ASSERT_OK(Start());
+    TakeLog();
+    onShutdown = [&] { return admin->ShutdownExtensions(); };
+    ASSERT_OK(admin->ShutdownExtensions());
+    EXPECT_EQ(TakeLog(), "-a~a-z~z");
+}
+
 TEST_F(Extensions, StartOnceAndShutDownInOrder) {
     Register(kAtStart, "axz");
     ASSERT_OK(Start());

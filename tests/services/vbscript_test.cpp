@@ -39,6 +39,10 @@ TEST(VBScript, EvaluatesExpressions) {
          "[2:2024 2:13 2:5 8:Feb 5:1]"},
         {u"Array(DateAdd(\"yyyy\", 1, Date), DateSerial(2024, 14, 0), DateDiff(\"d\", Now, Date + 1))",
          "[7:2/28/2025 7:1/31/2025 3:1]"},
+        {u"FormatNumber(-1234.5, , , True, False) & Replace(\"aA\", \"a\", \"b\", , , 1)", "8:(1234.50)bb"},
+        {u"Chr(149) & Chr(159) & Chr(176) & Asc(\"€\")", "8:•Ÿ°128"},
+        {u"Replace(Space(1e4), \" \", Space(1e8))", "0:0: Out of string space"},
+        {u"DateAdd(\"yyyy\", -2024, Date)", "0:0: Invalid procedure call or argument"},
         {u"1 \\ 0", "0:0: Division by zero"},
         {u"\"a\" * 2", "0:0: Type mismatch"},
         {u"CInt(40000)", "0:0: Overflow"},
@@ -68,6 +72,8 @@ TEST(VBScript, RunsStatements) {
          u"Function",
          "3:3628800"},
         {u"Sub Local: Dim r: r = 9: t = 1: End Sub\nr = 1: Local: r = r & t", "8:1"},
+        {u"Function Label([Class], [End], [Null]): Label = [class] & [End] & [Null]: End Function\nr = Label(1, 2, 3)",
+         "8:123"},
         {u"Const k = 2\n  k = 3", "1:2: Illegal assignment: 'k'"},
         {u"Set r = 1", "0:0: Object required"},
         {u"If 0 Then\nElseIf 1 / 0 Then\nEnd If", "1:7: Division by zero"},
@@ -82,6 +88,11 @@ TEST(VBScript, RunsStatements) {
     String chain = u"r = 0";
     for (int i = 0; i < 200'000; ++i) chain += u"+1";
     EXPECT_EQ(ResultOf(chain), "0:0: Out of stack space");
+}
+
+TEST(VBScript, ShowsASingleByItsOwnDigits) {
+    const Script script(u"VBScript", u"Function Label(depth): Label = depth & \" m\": End Function");
+    EXPECT_EQ(script.Call(u"Label", Variant(12.3f)), "8:12.3 m");
 }
 
 }  // namespace

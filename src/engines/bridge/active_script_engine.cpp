@@ -94,8 +94,10 @@ HRESULT ActiveScriptEngine::AddNamedItem(const char16_t* name, DWORD flags) noex
 }
 
 std::optional<HostMember> ActiveScriptEngine::FindGlobalMember(StringView name) const {
-    for (const auto& global : m_globalObjects) {
-        if (auto member = HostMember::Find(*global.second, name)) return member;
+    // NOLINTNEXTLINE(modernize-loop-convert): an object that is asked may add or replace objects.
+    for (std::size_t i = 0; i < m_globalObjects.size(); ++i) {
+        const ComPtr<IDispatch> object = m_globalObjects[i].second;
+        if (auto member = HostMember::Find(*object, name)) return member;
     }
     return std::nullopt;
 }

@@ -50,6 +50,7 @@ protected:
 
     /// A member of one of the objects whose members are global.
     std::optional<HostMember> FindGlobalMember(StringView name) const;
+    bool HasGlobalMembers() const noexcept { return !m_globalObjects.empty(); }
 
 private:
     template <class Work>

@@ -11,10 +11,8 @@ namespace {
 
 /// Evaluates to a function that makes a member of a host object a global name, behind the script's own globals.
 constexpr const char* kGlobalMemberBinder = R"js((function (global) {
-    var members = {};
-    Object.setPrototypeOf(global, members);
     return function (object, name) {
-        Object.defineProperty(members, name, {
+        Object.defineProperty(Object.getPrototypeOf(global), name, {
             configurable: true,
             get: function () { return object[name]; },
             set: function (value) { object[name] = value; }
@@ -46,9 +44,8 @@ private:
         duk_memory_functions heap;
         duk_get_memory_functions(context, &heap);
         duk_inspect_callstack_entry(context, -2);
-        if (duk_is_object(context, -1) && duk_get_prop_string(context, -1, "function")) {
-            static_cast<JScriptEngine*>(heap.udata)->m_lastThrow = PositionOf(context, 2, 1);
-        }
+        const bool inFunction = duk_is_object(context, -1) && duk_get_prop_string(context, -1, "function");
+        static_cast<JScriptEngine*>(heap.udata)->m_lastThrow = inFunction ? PositionOf(context, 2, 1) : std::nullopt;
         duk_set_top(context, 1);
         return 1;
     }
@@ -89,8 +86,17 @@ private:
         throw error;
     }
 
+    void UnbindGlobalMembers() {
+        Protected([](duk_context* context) {
+            duk_push_global_object(context);
+            duk_push_object(context);
+            duk_set_prototype(context, -2);
+        });
+    }
+
     /// Duktape has no hook for an unknown global, so every name that the code holds is offered to the host's objects.
     void BindGlobalMembers() {
+        UnbindGlobalMembers();
         for (const String& name : m_names) {
             const auto member = FindGlobalMember(name);
             if (!member) continue;
@@ -104,12 +110,26 @@ private:
         }
     }
 
+    /// A `var` would take a global member of its name for declared, and so assign to the host's property. This makes
+    /// the code's declarations, and runs none of its statements, while no member is in sight.
+    void Declare(StringView code) {
+        UnbindGlobalMembers();
+        Protected([&](duk_context* context) {
+            PushText(context, u"throw 0;" + String(code));
+            duk_push_string(context, "");
+            if (duk_pcompile(context, 0) == 0) duk_pcall(context, 0);
+        });
+    }
+
     void Run(StringView code, std::size_t block) override {
         for (auto start = code.begin(); (start = std::find_if(start, code.end(), IsNameUnit)) != code.end();) {
             const auto end = std::find_if_not(start, code.end(), IsNameUnit);
             m_names.emplace(std::exchange(start, end), end);
         }
-        BindGlobalMembers();
+        if (HasGlobalMembers()) {
+            Declare(code);
+            BindGlobalMembers();
+        }
         Protected([&](duk_context* context) {
             PushText(context, code);
             duk_push_string(context, std::to_string(block).c_str());

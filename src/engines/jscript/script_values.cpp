@@ -55,12 +55,18 @@ std::optional<HostMember> TrappedMember(duk_context* context) {
     return HostMember::Find(RequireHostObject(context, 0), TextAt(context, 1));
 }
 
+/// An object that is used as a text or a number stands for its default member.
+bool AsksForPlainValue(duk_context* context) {
+    const std::string_view key = duk_get_string_default(context, 1, "");
+    return key == "valueOf" || key == "toString";
+}
+
 duk_ret_t GetMember(duk_context* context) {
     const auto member = TrappedMember(context);
-    if (!member) return 0;
-    if (const auto property = member->ReadIfProperty()) return Answer(context, *property);
+    if (!member && !AsksForPlainValue(context)) return 0;
+    if (const auto property = member ? member->ReadIfProperty() : std::nullopt) return Answer(context, *property);
     duk_push_c_function(context, CallMethod, DUK_VARARGS);
-    duk_push_int(context, member->id);
+    duk_push_int(context, member ? member->id : DISPID_VALUE);
     duk_put_prop_string(context, -2, kMemberKey);
     duk_dup(context, 0);
     duk_put_prop_string(context, -2, kOwnerKey);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "hubkit/hash.h"
+#include "platform/system/stack.h"
 
 namespace vemo::python {
 namespace {
@@ -27,6 +28,7 @@ HRESULT TakeError(BSTR* error) {
     if (value && error) {
         const String message = TextOf(value.get()).value_or(u"");
         PyErr_Clear();
+        SysFreeString(std::exchange(*error, nullptr));  // Left by a call that the script made through the host.
         CopyOut(ToUtf16(Py_TYPE(value.get())->tp_name) + u": " + message, error);
     }
     return DISP_E_EXCEPTION;
@@ -84,6 +86,8 @@ private:
     }
 
     Object Execute(PyObject* code) noexcept {
+        // Python counts levels, but does not know how much stack the host takes between them.
+        if (code && !HasStackRoom()) return Object(PyErr_Format(PyExc_RecursionError, "out of stack space"));
         return Object(code ? PyEval_EvalCode(code, m_globals.get(), m_globals.get()) : nullptr);
     }
 
@@ -136,6 +140,7 @@ void Initialize() noexcept {
     PyConfig_InitIsolatedConfig(&config);
     config.isolated = 0;
     config.use_environment = 1;
+    config.buffered_stdio = 0;  // Python is never finalised, so nothing would flush what a script prints.
     // Python finds its library from its program, and would otherwise take the first one on PATH for that.
     const bool started =
         !PyStatus_Exception(PyConfig_SetBytesString(&config, &config.executable, VEMO_PYTHON_PROGRAM)) &&

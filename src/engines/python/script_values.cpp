@@ -22,6 +22,13 @@ std::nullptr_t Raise(PyObject* kind, StringView text) {
     return nullptr;
 }
 
+/// Calls the host without the interpreter lock: the host may wait for a thread that needs Python.
+template <class Work>
+auto Unlocked(Work work) {
+    const std::unique_ptr<PyThreadState, void (*)(PyThreadState*)> saved(PyEval_SaveThread(), PyEval_RestoreThread);
+    return work();
+}
+
 /// Python must not see a C++ exception.
 template <class Work>
 PyObject* Shielded(Work work) noexcept try {
@@ -49,12 +56,12 @@ std::optional<std::vector<Variant>> ValuesOf(PyObject* sequence) {
 
 Object Invoke(const HostMember& member, WORD flags, PyObject* arguments) {
     auto values = arguments ? ValuesOf(arguments) : std::nullopt;
-    return values ? Answer(member.Invoke(flags, std::move(*values))) : nullptr;
+    return values ? Answer(Unlocked([&] { return member.Invoke(flags, std::move(*values)); })) : nullptr;
 }
 
 std::optional<HostMember> FindMember(PyObject* proxy, PyObject* name) {
     const auto text = TextOf(name);
-    auto member = text ? HostMember::Find(*MemberOf(proxy).object, *text) : std::nullopt;
+    auto member = text ? Unlocked([&] { return HostMember::Find(*MemberOf(proxy).object, *text); }) : std::nullopt;
     if (text && !member) Raise(PyExc_AttributeError, u"the host object has no member '" + *text + u'\'');
     return member;
 }
@@ -65,7 +72,7 @@ PyObject* GetMember(PyObject* proxy, PyObject* name) noexcept {
     return Shielded([&]() -> Object {
         const auto member = FindMember(proxy, name);
         if (!member) return nullptr;
-        const auto property = member->ReadIfProperty();
+        const auto property = Unlocked([&] { return member->ReadIfProperty(); });
         return property ? Answer(*property) : MakeProxy(*member);
     });
 }
@@ -89,7 +96,7 @@ PyObject* CallMember(PyObject* proxy, PyObject* arguments, PyObject* keywords) n
 
 void DestroyProxy(PyObject* proxy) noexcept {
     const Object type(reinterpret_cast<PyObject*>(Py_TYPE(proxy)));
-    std::destroy_at(&MemberOf(proxy));
+    Unlocked([&] { std::destroy_at(&MemberOf(proxy)); });
     PyObject_Free(proxy);
 }
 
@@ -126,7 +133,7 @@ Object DateToPython(DATE date) {
         PyDateTime_FromDateAndTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds * 1000));
 }
 
-DATE DateOf(PyObject* date) noexcept {
+std::optional<Variant> DateOf(PyObject* date) {
     using namespace std::chrono;
     MillisecondTime time =
         sys_days(year(PyDateTime_GET_YEAR(date)) / PyDateTime_GET_MONTH(date) / PyDateTime_GET_DAY(date));
@@ -134,7 +141,10 @@ DATE DateOf(PyObject* date) noexcept {
         time += hours(PyDateTime_DATE_GET_HOUR(date)) + minutes(PyDateTime_DATE_GET_MINUTE(date)) +
                 seconds(PyDateTime_DATE_GET_SECOND(date)) + milliseconds(PyDateTime_DATE_GET_MICROSECOND(date) / 1000);
     }
-    return TimePointToDate(time);
+    const DATE days = TimePointToDate(time);
+    if (IsValidDate(days)) return Variant(VT_DATE, days);
+    Raise(PyExc_ValueError, u"the date is out of range");
+    return std::nullopt;
 }
 
 Object ListOf(const SafeArray& array) {
@@ -200,7 +210,7 @@ std::optional<Variant> ValueOf(PyObject* object) {
     if (!PyUnicode_Check(object)) {
         if (Py_TYPE(object) == ProxyType()) return MakeObjectValue(MemberOf(object).object.get());
         if (!ImportDates()) return std::nullopt;
-        if (PyDate_Check(object)) return Variant(VT_DATE, DateOf(object));
+        if (PyDate_Check(object)) return DateOf(object);
     }
     const auto text = TextOf(object);
     return text ? std::optional(Variant(*text)) : std::nullopt;

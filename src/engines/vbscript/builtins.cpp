@@ -12,8 +12,6 @@ namespace {
 using enum Builtin::OnNull;
 using A = Arguments;
 
-constexpr LONG kLongestText = 1 << 28;
-
 Value Integer(LONGLONG number) noexcept { return WholeValue(number, true); }
 std::size_t Length(A a, std::size_t i) { return a.Within(i, 0, INT32_MAX); }
 
@@ -50,11 +48,6 @@ Value Round(A a) {
     const double scaled = a.Number(0) * scale;
     return IsWhole(a[0]) || !(std::abs(scaled) < 0x1p52) ? Apply(Operator::Subtract, a[0], Empty())
                                                          : std::nearbyint(scaled) / scale;
-}
-
-char16_t FirstUnit(const String& text) {
-    if (text.empty()) Fail(kInvalidArgument);
-    return text.front();
 }
 
 Value Repeated(A a) {
@@ -110,9 +103,9 @@ constexpr Builtin kBuiltins[] = {
     {u"LCase", 1, 1, kNullIn, [](A a) -> Value { return ChangeCase(a.Text(0), false); }},
     {u"Space", 1, 1, kOwnRule, [](A a) -> Value { return String(a.Within(0, 0, kLongestText), u' '); }},
     {u"String", 2, 2, kOwnRule, Repeated},
-    {u"Chr", 1, 1, kOwnRule, [](A a) -> Value { return String(1, char16_t(a.Within(0, 0, UINT8_MAX))); }},
+    {u"Chr", 1, 1, kOwnRule, Chr},
     {u"ChrW", 1, 1, kOwnRule, [](A a) -> Value { return String(1, char16_t(a.Within(0, INT16_MIN, UINT16_MAX))); }},
-    {u"Asc", 1, 1, kOwnRule, [](A a) { return Integer(FirstUnit(a.Text(0))); }},
+    {u"Asc", 1, 1, kOwnRule, Asc},
     {u"AscW", 1, 1, kOwnRule, [](A a) { return Integer(FirstUnit(a.Text(0))); }},
     // Numbers.
     {u"Abs", 1, 1, kNullIn,

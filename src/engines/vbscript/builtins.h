@@ -1,17 +1,20 @@
 // The functions and constants that every script has.
 #pragma once
 
-#include "engines/vbscript/value.h"
+#include "engines/vbscript/syntax.h"
 
 namespace vemo::vbscript {
 
 /// The arguments of a call, as the types that a function wants them in.
 class Arguments {
 public:
-    explicit Arguments(std::span<const Value> values) noexcept : m_values(values) {}
+    Arguments(std::span<const Value> values, std::span<const Expression* const> written) noexcept
+        : m_values(values), m_written(written) {}
 
     std::span<const Value> All() const noexcept { return m_values; }
-    bool Has(std::size_t i) const noexcept { return i < m_values.size(); }
+    bool Has(std::size_t i) const noexcept {
+        return i < m_values.size() && m_written[i]->kind != Expression::Kind::Omitted;
+    }
     const Value& operator[](std::size_t i) const noexcept { return m_values[i]; }
 
     double Number(std::size_t i) const { return ToDouble(m_values[i]); }
@@ -27,7 +30,8 @@ public:
     }
 
 private:
-    std::span<const Value> m_values;
+    std::span<const Value> m_values;  ///< Empty for one that is left out.
+    std::span<const Expression* const> m_written;
 };
 
 struct Builtin {
@@ -43,9 +47,8 @@ struct Builtin {
 std::span<const Builtin> Builtins() noexcept;
 std::vector<std::pair<StringView, Value>> BuiltinConstants();
 
-inline Value CallBuiltin(const Builtin& builtin, std::span<const Value> arguments) {
-    return builtin.onNull == Builtin::kNullIn && Is<Null>(arguments.front()) ? Null()
-                                                                             : builtin.call(Arguments(arguments));
+inline Value CallBuiltin(const Builtin& builtin, Arguments arguments) {
+    return builtin.onNull == Builtin::kNullIn && Is<Null>(arguments[0]) ? Null() : builtin.call(arguments);
 }
 
 // Those that take more than a line of the table.
@@ -57,6 +60,9 @@ Value Split(Arguments a);
 Value Join(Arguments a);
 Value StrComp(Arguments a);
 Value FormatNumber(Arguments a, double scale, StringView suffix);
+Value Chr(Arguments a);
+Value Asc(Arguments a);
+char16_t FirstUnit(const String& text);
 String TrimBlanks(String text, bool left, bool right);
 String ChangeCase(String text, bool upper);
 

@@ -33,7 +33,7 @@ Date DateAt(MillisecondTime time) {
 LONGLONG MonthNumber(const SYSTEMTIME& time) noexcept { return time.wYear * 12 + time.wMonth - 1; }
 
 year_month MonthAt(LONGLONG number) {
-    if (number < 0 || number / 12 > 9999) Fail(kInvalidArgument);
+    if (number / 12 < 100 || number / 12 > 9999) Fail(kInvalidArgument);
     return year(static_cast<int>(number / 12)) / static_cast<int>(number % 12 + 1);
 }
 

@@ -63,10 +63,11 @@ Name& ExpressionParser::ReadName() {
     if (token.kind != Token::Kind::Word || std::ranges::binary_search(kReservedWords, token.text))
         Refuse(u"Expected identifier");
     ++m_next;
-    Name*& name = m_names[token.text];
+    const String key = MakeLower(token.spelling);
+    Name*& name = m_names[key];
     if (!name) {
         const auto slot = m_procedure ? std::optional(m_procedure->variableCount++) : std::nullopt;
-        name = &m_program.names.emplace_back(Name{token.spelling, &m_program.globals[token.text], slot});
+        name = &m_program.names.emplace_back(Name{token.spelling, &m_program.globals[key], slot});
     }
     return *name;
 }
@@ -110,6 +111,14 @@ std::vector<const Expression*> ExpressionParser::ReadList() {
     return list;
 }
 
+std::vector<const Expression*> ExpressionParser::ReadArguments() {
+    std::vector<const Expression*> arguments;
+    do {
+        arguments.push_back(At(u",") ? Keep({Kind::Omitted}) : ReadExpression());
+    } while (Accept(u","));
+    return arguments;
+}
+
 const Expression* ExpressionParser::ReadReference(std::size_t* lastCall) {
     const Expression* reference = Use(ReadName());
     for (;;) {
@@ -118,7 +127,7 @@ const Expression* ExpressionParser::ReadReference(std::size_t* lastCall) {
             reference = Keep({.kind = Kind::Member, .target = reference, .value = m_tokens[m_next++].spelling});
         } else if (Accept(u"(")) {
             if (lastCall) *lastCall = m_next - 1;
-            reference = Keep({Kind::Call, reference, At(u")") ? std::vector<const Expression*>() : ReadList()});
+            reference = Keep({Kind::Call, reference, At(u")") ? std::vector<const Expression*>() : ReadArguments()});
             Expect(u")");
         } else {
             return reference;

@@ -26,6 +26,8 @@ protected:
     const Expression* ReadExpression(int weakest = 0);
     /// Expressions with commas between them.
     std::vector<const Expression*> ReadList();
+    /// The same, but any before the last may be left out.
+    std::vector<const Expression*> ReadArguments();
     /// A name with any members and calls after it. `lastCall` gets the index of the last opening parenthesis.
     const Expression* ReadReference(std::size_t* lastCall = nullptr);
 

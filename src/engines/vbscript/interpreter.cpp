@@ -6,8 +6,6 @@
 namespace vemo::vbscript {
 namespace {
 
-constexpr LONG kLongestArray = 1 << 24;
-
 void Descend() {
     if (!HasStackRoom()) Fail(u"Out of stack space");
 }
@@ -194,7 +192,7 @@ void Interpreter::Assign(const Expression& target, Value value, Frame& frame) {
 
 Value Interpreter::Evaluate(const Expression& expression, Frame& frame) {
     using Kind = Expression::Kind;
-    if (expression.kind == Kind::Literal) return expression.value;
+    if (expression.kind == Kind::Literal || expression.kind == Kind::Omitted) return expression.value;
     if (expression.kind == Kind::Name) return EvaluateName(*expression.name, frame);
     Descend();
     if (expression.kind == Kind::Member) return CallHost(MemberOf(expression, frame), {}, frame);
@@ -225,7 +223,7 @@ Value Interpreter::EvaluateCall(const Expression& target, Arguments arguments, F
         CheckArgumentCount(arguments.size(), builtin->least, builtin->most);
         boost::container::small_vector<Value, 4> values;
         for (const Expression* argument : arguments) values.push_back(Evaluate(*argument, frame));
-        return CallBuiltin(*builtin, {values.data(), values.size()});
+        return CallBuiltin(*builtin, {{values.data(), values.size()}, arguments});
     }
 
     const Value indexed = Evaluate(target, frame);

@@ -70,8 +70,9 @@ private:
         const char16_t c = Peek();
         if (m_rest.empty()) return {EndOfText, start};
         if (TakeLineEnd()) return {EndOfLine, start};
-        if (IsAsciiLetter(c) || c == u'[') {
-            const StringView word = c == u'[' ? Enclosed(u']') : Take(RunEnd(0, IsWordUnit));
+        if (c == u'[') return {Word, start, {}, String(Enclosed(u']'))};
+        if (IsAsciiLetter(c)) {
+            const StringView word = Take(RunEnd(0, IsWordUnit));
             return {Word, start, MakeLower(word), String(word)};
         }
         if (auto value = NextLiteral()) return {Literal, start, {}, {}, std::move(*value)};

@@ -9,7 +9,7 @@ struct Token {
 
     Kind kind;
     SourcePosition position;
-    String text{};      ///< A sign, or a word in lower case.
+    String text{};      ///< A sign, or a word in lower case; empty for a word in brackets, which is no keyword.
     String spelling{};  ///< A word as it was written.
     Value value{};
 };

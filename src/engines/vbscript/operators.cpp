@@ -37,10 +37,16 @@ Value AsDate(const Value& days) {
     return Date{ToDouble(days)};
 }
 
+String Joined(const Value& a, const Value& b) {
+    String text = IsNull(a) ? String() : ToText(a);
+    if (!IsNull(b)) Append(text, ToText(b));
+    return text;
+}
+
 Value Arithmetic(Operator operation, const Value& a, const Value& b) {
     switch (operation) {
         case Add:
-            if (IsTextual(a) && IsTextual(b) && !(IsWhole(a) && IsWhole(b))) return ToText(a) + ToText(b);
+            if (IsTextual(a) && IsTextual(b) && !(IsWhole(a) && IsWhole(b))) return Joined(a, b);
             return IsDate(a) || IsDate(b) ? AsDate(Widening(a, b, std::plus())) : Widening(a, b, std::plus());
         case Subtract:
             return IsDate(a) != IsDate(b) ? AsDate(Widening(a, b, std::minus())) : Widening(a, b, std::minus());
@@ -102,8 +108,7 @@ bool AreSameObject(const Value& a, const Value& b) {
 
 Value ApplyToPlain(Operator operation, const Value& a, const Value& b) {
     if (operation >= And) return Logic(operation, a, b);
-    if (operation == Concatenate && !(IsNull(a) && IsNull(b)))
-        return (IsNull(a) ? String() : ToText(a)) + (IsNull(b) ? String() : ToText(b));
+    if (operation == Concatenate && !(IsNull(a) && IsNull(b))) return Joined(a, b);
     if (IsNull(a) || IsNull(b)) return Null();
     return operation >= Equal ? Compare(operation, Order(a, b)) : Arithmetic(operation, a, b);
 }

@@ -163,7 +163,8 @@ private:
             target = target->target;
         }
         statement.kind = Kind::Call;
-        statement.operands = {AtEndOfStatement() ? AsCall(target) : Keep({Expression::Kind::Call, target, ReadList()})};
+        statement.operands = {AtEndOfStatement() ? AsCall(target)
+                                                 : Keep({Expression::Kind::Call, target, ReadArguments()})};
     }
 
     void ReadIf(Statement& statement) {

@@ -30,7 +30,7 @@ struct Name {
 };
 
 struct Expression {
-    enum class Kind { Literal, Name, Member, Call, Unary, Binary };
+    enum class Kind { Literal, Omitted, Name, Member, Call, Unary, Binary };
 
     Kind kind;
     const Expression* target = nullptr;          ///< The object of a member, what is called, or the first operand.

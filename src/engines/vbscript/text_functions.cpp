@@ -11,6 +11,10 @@ namespace {
 
 constexpr LONG kUseDefault = -2;
 
+/// `Chr` and `Asc` count in code page 1252, which differs from Unicode in these codes only.
+constexpr LONG kFirstSpecialCode = 0x80;
+constexpr StringView kSpecialCharacters = u"€\x81‚ƒ„…†‡ˆ‰Š‹Œ\x8DŽ\x8F\x90‘’“”•–—˜™š›œ\x9DžŸ";
+
 /// The text as it is to be compared: argument `mode` asks for a comparison without case.
 String Comparable(Arguments a, std::size_t text, std::size_t mode, StringView otherwise = {}) {
     return a.Within(mode, 0, 1) ? ChangeCase(a.Text(text, otherwise), false) : a.Text(text, otherwise);
@@ -25,6 +29,7 @@ std::vector<StringView> Pieces(StringView text, StringView comparable, StringVie
     for (std::size_t end = 0;
          pieces.size() < most && !separator.empty() && (end = comparable.find(separator, start)) != StringView::npos;
          start = end + separator.size()) {
+        if (std::ssize(pieces) == kLongestArray) Fail(u"Out of string space");
         pieces.push_back(text.substr(start, end - start));
     }
     pieces.push_back(text.substr(start));
@@ -39,6 +44,24 @@ String ScaledDigits(double magnitude, LONG decimals) {
 }
 
 }  // namespace
+
+char16_t FirstUnit(const String& text) {
+    if (text.empty()) Fail(kInvalidArgument);
+    return text.front();
+}
+
+Value Chr(Arguments a) {
+    const LONG code = a.Within(0, 0, UINT8_MAX);
+    const LONG special = code - kFirstSpecialCode;
+    return String(
+        1, special >= 0 && special < std::ssize(kSpecialCharacters) ? kSpecialCharacters[special] : char16_t(code));
+}
+
+Value Asc(Arguments a) {
+    const char16_t unit = FirstUnit(a.Text(0));
+    const std::size_t special = kSpecialCharacters.find(unit);
+    return WholeValue(special == StringView::npos ? unit : kFirstSpecialCode + static_cast<LONG>(special), true);
+}
 
 String TrimBlanks(String text, bool left, bool right) {
     if (right) text.erase(text.find_last_not_of(u' ') + 1);
@@ -78,7 +101,8 @@ Value Replace(Arguments a) {
     String result;
     for (const StringView piece : Pieces(StringView(text).substr(start), Comparable(a, 0, 5).substr(start),
                                          Comparable(a, 1, 5), a.Within(4, -1, INT32_MAX, -1))) {
-        result.append(piece).append(replacement);
+        Append(result, piece);
+        Append(result, replacement);
     }
     return result.erase(result.size() - replacement.size());
 }
@@ -96,7 +120,7 @@ Value Split(Arguments a) {
 Value Join(Arguments a) {
     const String separator = a.Text(1, u" ");
     String text;
-    for (const Value& element : ElementsOf(a[0])) text.append(separator).append(ToText(element));
+    for (const Value& element : ElementsOf(a[0])) Append(text, separator + ToText(element));
     return text.erase(0, separator.size());
 }
 

@@ -1,5 +1,8 @@
 #include "engines/vbscript/value.h"
 
+#include <cmath>
+
+#include "hubkit/format.h"
 #include "hubkit/safe_array.h"
 #include "platform/system/stack.h"
 
@@ -73,6 +76,11 @@ String ToText(const Value& value) {
     return Is<String>(value) ? std::get<String>(value) : std::get<String>(Convert(value, VT_BSTR));
 }
 
+void Append(String& text, StringView more) {
+    if (std::ssize(text) + std::ssize(more) > kLongestText) Fail(u"Out of string space");
+    text += more;
+}
+
 Value WholeValue(LONGLONG number, bool mayBeInteger) noexcept {
     if (mayBeInteger && std::in_range<SHORT>(number)) return static_cast<SHORT>(number);
     if (std::in_range<LONG>(number)) return static_cast<LONG>(number);
@@ -109,6 +117,8 @@ Value FromHost(const VARIANT& given) {
         case VT_I2: return given.iVal;
         case VT_I4: return given.lVal;
         case VT_I8: return WholeValue(given.llVal);
+        // There is no Single here, so one is widened by its digits: 0.1 must not show as 0.100000001490116.
+        case VT_R4: return std::isfinite(given.fltVal) ? AsDouble(Format("{}", given.fltVal)) : given.fltVal;
         case VT_R8: return given.dblVal;
         case VT_DATE: return Date{given.date};
         case VT_BSTR: return String(View(given.bstrVal));

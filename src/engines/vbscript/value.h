@@ -27,6 +27,9 @@ struct Elements {
     int nesting = 1;  ///< Bounded, because copying and freeing recurse.
 };
 
+inline constexpr LONG kLongestText = 1 << 28;
+inline constexpr LONG kLongestArray = 1 << 24;
+
 inline constexpr StringView kTypeMismatch = u"Type mismatch";
 inline constexpr StringView kInvalidArgument = u"Invalid procedure call or argument";
 inline constexpr StringView kOverflow = u"Overflow";
@@ -54,6 +57,9 @@ double ToDouble(const Value& value);
 LONG ToLong(const Value& value);
 bool ToBoolean(const Value& value);
 String ToText(const Value& value);
+
+/// Keeps a text that grows out of hand from taking the host's memory.
+void Append(String& text, StringView more);
 
 /// The narrowest of Integer (if allowed), Long and Double that holds the number.
 Value WholeValue(LONGLONG number, bool mayBeInteger = false) noexcept;
