@@ -21,7 +21,7 @@ namespace {
 constexpr int kRecords = 44'000;
 
 ComPtr<IMemoryBlobStream> WriteDocument() {
-    const auto memory = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
+    auto memory = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
     const auto writer = Create<IXMLWriter>(CLSID_XMLWriter);
     const auto attributes = Create<IXMLAttributes>(CLSID_XMLAttributes);
     Check(writer->WriteTo(memory.get()));

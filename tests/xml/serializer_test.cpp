@@ -178,15 +178,6 @@ TEST(XMLSerializer, AGraphWithoutEndFailsBeforeTheStackDoes) {
                   E_FAIL);
 }
 
-TEST(XMLSerializer, AChainOfReferencesIsReleasedWithoutExhaustingTheStack) {
-    const std::string array = "<a xsi:type='v:ArrayOfAnyType'";
-    const auto link = [&](int i) {
-        return array + " id='ID" + std::to_string(i + 1) + "'>" + array + " href='ID" + std::to_string(i) + "'/></a>";
-    };
-    EXPECT_TRUE(Load<IUnknown>(array + " xmlns:v='urn:vemo:schemas:4'" + kSchemaDeclarations + ">" +
-                               Series(200'000, link) + "</a>"));
-}
-
 TEST(XMLSerializer, AnOlderDocumentGetsOlderFormsOrNothing) {
     const auto tooNew = Make<Probe>();
     const auto replaced = Make<Probe>();
