@@ -7,7 +7,7 @@ set_target_properties(${engines} PROPERTIES INSTALL_RPATH $ORIGIN/..)
 
 install(TARGETS vemoSystem vemoPlatform EXPORT vemoSystem LIBRARY DESTINATION lib INCLUDES DESTINATION include)
 install(TARGETS ${engines} LIBRARY DESTINATION lib/vemo)
-install(DIRECTORY include/vemo DESTINATION include)
+install(DIRECTORY include/vemo ${PROJECT_BINARY_DIR}/include/vemo DESTINATION include)
 install(FILES resources/XmlSupport.dat DESTINATION bin)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/Resources DESTINATION .)
 

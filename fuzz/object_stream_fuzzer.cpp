@@ -1,6 +1,7 @@
 // Loads any class from an object stream, and saves it again.
 #include "fuzzing.h"
 #include "vemo/collections.h"
+#include "vemo/services.h"
 #include "vemo/xml.h"
 
 namespace vemo::fuzz {
@@ -25,6 +26,7 @@ void BreakCycles(IArray& objects) {
         if (const auto wrapper = Query<IXMLPersistedObject>(object)) {
             wrapper->putref_Object(Create<IUnknown>(CLSID_UID).get());
         }
+        if (const auto shortcut = Query<IShortcutName>(object)) shortcut->putref_TargetName(nullptr);
         RemoveAll<IVariantArray>(object.get());
         RemoveAll<IVariantVector>(object.get());
         RemoveAll<IPropertySetArray>(object.get());

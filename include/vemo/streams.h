@@ -56,7 +56,8 @@ struct IObjectStream : Extends<IStream, "{18A45BA7-1266-11D1-86AD-0000F8751720}"
     virtual HRESULT get_Stream(IStream** stream) noexcept = 0;
     /// Null, and an object with no persistence interface, are saved as a missing object.
     virtual HRESULT SaveObject(IUnknown* object) noexcept = 0;
-    /// S_FALSE and null for a missing object. When an object's data fails to load, it is still handed out.
+    /// S_FALSE and null for a missing object. When an object's data fails to load, it is still handed out;
+    /// only objects that had come to hold themselves are emptied, so that they can be freed.
     /// E_FAIL for objects nested deeper than the thread's stack can bear.
     virtual HRESULT LoadObject(REFIID iid, IUnknown* outer, IUnknown** object) noexcept = 0;
 };

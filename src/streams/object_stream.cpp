@@ -36,6 +36,20 @@ HRESULT ClassOf(IVariantStreamPersist& object, CLSID& clsid) noexcept {
     return uid ? GuidOf(uid.get(), clsid) : E_INVALIDARG;
 }
 
+/// Gives an object the data of a new one of its class, so that it lets go of what it holds.
+HRESULT MakeBlank(IUnknown& object) noexcept {
+    const auto target = Query<IPersistStream>(&object);
+    CLSID clsid{};
+    ComPtr<IPersistStream> blank;
+    MemoryObjectStream stream;
+    RETURN_IF_FAILED(target ? target->GetClassID(&clsid) : E_NOINTERFACE);
+    RETURN_IF_FAILED(CreateInstanceAs(blank, clsid));
+    RETURN_IF_FAILED(CreateMemoryStream(stream));
+    RETURN_IF_FAILED(blank->Save(stream.objects.get(), false));
+    RETURN_IF_FAILED(Rewind(*stream.memory));
+    return target->Load(stream.objects.get());
+}
+
 }  // namespace
 
 ObjectStream::~ObjectStream() {
@@ -106,28 +120,45 @@ HRESULT ObjectStream::LoadObject(REFIID iid, IUnknown* outer, IUnknown** object)
     RETURN_IF_FAILED(ReadFields(*m_stream, clsid));
     if (clsid == GUID_NULL) return S_FALSE;
     RETURN_IF_FAILED(ReadFields(*m_stream, number));
-    if (IUnknown** earlier = m_loaded.Lookup(number))
-        return (*earlier)->QueryInterface(iid, reinterpret_cast<void**>(object));
+    if (const LoadedObject* earlier = m_loaded.Lookup(number)) {
+        if (earlier->isLoading) m_cycleStarts.push_back(earlier->object);
+        return earlier->object->QueryInterface(iid, reinterpret_cast<void**>(object));
+    }
 
     RETURN_IF_FAILED(m_trace.NoteLoaded(clsid, number));
     m_lastLoadedClass = clsid;
     ComPtr<IUnknown> made;
     RETURN_IF_FAILED(CoCreateInstance(clsid, outer, CLSCTX_ALL, iid, made.put_void()));
-    m_loaded.SetAt(number, m_held.emplace_back(made).get());
+    m_loaded.SetAt(number, {m_held.emplace_back(made).get(), true});
 
     // Callers get the object also when its data fails to load.
     made.CopyTo(object);
-    RETURN_IF_FAILED(LoadData(*made));
+    RETURN_IF_FAILED(LoadNew(number, *made));
     return Record(*made);
 } catch (...) {
     return CurrentExceptionResult();
 }
 
-HRESULT ObjectStream::LoadData(IUnknown& object) {
+HRESULT ObjectStream::LoadNew(LONG number, IUnknown& object) noexcept {
+    ++m_loadDepth;
+    const HRESULT result = LoadData(object);
+    m_loaded.Lookup(number)->isLoading = false;
+    if (--m_loadDepth > 0) return result;
+
+    // After a failure the caller cannot reach every cycle to take it apart, and counting would never free one.
+    for (IUnknown* start : std::exchange(m_cycleStarts, {})) {
+        if (FAILED(result)) MakeBlank(*start);
+    }
+    return result;
+}
+
+HRESULT ObjectStream::LoadData(IUnknown& object) noexcept try {
     if (const auto asValues = Query<IVariantStreamPersist>(&object))
         return asValues->Load(Make<VariantStream>(*this).get());
     const auto asBytes = Query<IPersistStream>(&object);
     return asBytes ? asBytes->Load(this) : E_FAIL;
+} catch (...) {
+    return CurrentExceptionResult();
 }
 
 HRESULT ObjectStream::LoadIntoObject(IUnknown* object) noexcept {

@@ -61,6 +61,11 @@ public:
     void KeepDirtyFlags() noexcept override { m_clearDirty = false; }
 
 private:
+    struct LoadedObject {
+        IUnknown* object;
+        bool isLoading;
+    };
+
     template <class Method, class... Arguments>
     HRESULT Forward(Method method, Arguments... arguments) noexcept {
         return m_stream ? (m_stream.get()->*method)(arguments...) : E_FAIL;
@@ -68,13 +73,16 @@ private:
 
     HRESULT SaveMissing();
     HRESULT SaveSupported(IUnknown& object);
-    HRESULT LoadData(IUnknown& object);
+    HRESULT LoadNew(LONG number, IUnknown& object) noexcept;
+    HRESULT LoadData(IUnknown& object) noexcept;
     HRESULT Record(IUnknown& object) noexcept;
 
     ComPtr<IStream> m_stream;
     Hash<IUnknown*, LONG> m_saved;         ///< Identities with their numbers.
-    Hash<LONG, IUnknown*> m_loaded;        ///< Numbers with their objects.
+    Hash<LONG, LoadedObject> m_loaded;     ///< Numbers with their objects.
     std::vector<ComPtr<IUnknown>> m_held;  ///< The objects of both tables, in order of appearance.
+    int m_loadDepth = 0;
+    std::vector<IUnknown*> m_cycleStarts;  ///< Objects of the present load that their own data refers to.
     String m_name;
     vemoTalvikVersion m_version = vemoTalvikVersionCurrent;
     bool m_clearDirty = true;

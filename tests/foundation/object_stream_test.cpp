@@ -150,6 +150,15 @@ TEST_F(ObjectStreams, DamageGivesACodeAndNoLargeAllocation) {
     EXPECT_LT(largest, 1u << 20);
 }
 
+TEST_F(ObjectStreams, ACycleInACutStreamIsFreed) {
+    // An array of two values. The first is a node that holds itself; the second is missing.
+    ComPtr<IUnknown> object;
+    EXPECT_RESULT(Load(FromHex(kNodeClass + "00000000 0C20 0100 02000000 00000000 0D00" + kNodeClass + "01000000 0D00" +
+                               kNodeClass + "01000000"),
+                       object),
+                  E_FAIL);
+}
+
 TEST_F(ObjectStreams, EndlessNestingFails) {
     std::string objects;
     std::string arrays = FromHex(kNodeClass + "00000000");

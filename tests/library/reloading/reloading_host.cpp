@@ -1,0 +1,46 @@
+// Loads, uses and unloads the library 100 times. It must really go each time, and leave no thread and no memory.
+#include <dlfcn.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "classes.h"
+
+namespace {
+
+using namespace vemo;
+
+void Check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::exit(EXIT_FAILURE);
+}
+
+void LoadUseAndUnload(const char* path) {
+    void* library = dlopen(path, RTLD_NOW);
+    Check(library, "loading");
+    for (const test::ClassRow& row : test::kClasses) Check(test::UseSample(row.clsid), row.name);
+
+    SetErrorInfo(0, nullptr);
+    Check(reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"))() == S_OK, "no object is alive");
+    Check(dlclose(library) == 0 && !dlopen(path, RTLD_NOW | RTLD_NOLOAD), "the library is gone");
+    Check(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) == 1, "no thread is left");
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    constexpr int kWarmUpRounds = 10;  // The platform stays loaded, and keeps what it has learnt of zones and locales.
+    constexpr std::size_t kHeapNoise = 1024;
+    Check(argc == 2, "usage: reloading_host PATH/libvemoSystem.so");
+    std::size_t warm = 0;
+    for (int round = 1; round <= 100; ++round) {
+        LoadUseAndUnload(argv[1]);
+        if (round == kWarmUpRounds) warm = HeapInUse();
+    }
+    std::printf("heap in use: %zu bytes after round %d, %zu at the end\n", warm, kWarmUpRounds, HeapInUse());
+    Check(HeapInUse() <= warm + kHeapNoise, "memory does not grow");
+}
