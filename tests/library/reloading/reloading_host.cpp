@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         LoadUseAndUnload(argv[1]);
         if (round == kWarmUpRounds) warm = HeapInUse();
     }
-    std::printf("heap in use: %zu bytes after round %d, %zu at the end\n", warm, kWarmUpRounds, HeapInUse());
-    Check(HeapInUse() <= warm + kHeapNoise, "memory does not grow");
+    const std::size_t last = HeapInUse();
+    std::printf("heap in use: %zu bytes after round %d, %zu at the end\n", warm, kWarmUpRounds, last);
+    Check(last <= warm + kHeapNoise, "memory does not grow");
 }
