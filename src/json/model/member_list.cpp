@@ -7,11 +7,10 @@ namespace vemo::json {
 namespace {
 
 constexpr std::size_t kMostScanned = 24;
-constexpr MemberList::Extent kFirstRoom{.members = 4, .nameUnits = 32};
 
 /// Doubles a capacity that is too small, so that adding one by one stays linear.
-std::size_t RoomFor(std::size_t needed, std::size_t capacity, std::size_t least) noexcept {
-    return needed <= capacity ? capacity : std::max({needed, capacity * 2, least});
+std::size_t RoomFor(std::size_t needed, std::size_t capacity) noexcept {
+    return needed <= capacity ? capacity : std::max(needed, capacity * 2);
 }
 
 bool AreEqual(StringView a, StringView b, bool caseSensitive) noexcept {
@@ -67,7 +66,11 @@ MemberList::MemberList() noexcept = default;
 
 MemberList::~MemberList() {
     std::destroy_n(m_members, m_size);
-    operator delete(m_members);
+    Free(m_members);
+}
+
+void MemberList::Free(Member* block) noexcept {
+    if (block != InlineBlock()) operator delete(block);
 }
 
 std::size_t MemberList::Find(StringView name, bool caseSensitive) noexcept {
@@ -94,10 +97,7 @@ HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
         return S_OK;
     }
     const Extent needed{Size() + 1, m_nameUnits + name.size()};
-    if (needed.members > m_capacity || needed.nameUnits > m_nameCapacity) {
-        Reserve({RoomFor(needed.members, m_capacity, kFirstRoom.members),
-                 RoomFor(needed.nameUnits, m_nameCapacity, kFirstRoom.nameUnits)});
-    }
+    Reserve({RoomFor(needed.members, m_capacity), RoomFor(needed.nameUnits, m_nameCapacity)});
     std::ranges::copy(name, Names() + m_nameUnits);
     new (m_members + m_size++) Member{m_nameUnits, static_cast<ULONG>(name.size()), std::move(value)};
     m_nameUnits = static_cast<ULONG>(needed.nameUnits);
@@ -117,12 +117,8 @@ void MemberList::Erase(std::size_t index) noexcept {
 }
 
 void MemberList::Clear() noexcept {
-    // A value may call back as it is released, and must find the list empty.
-    MemberList dropped;
-    dropped.m_members = std::exchange(m_members, nullptr);
-    dropped.m_size = m_size;
-    m_size = m_capacity = m_nameUnits = m_nameCapacity = 0;
-    m_indexes.reset();
+    // One by one: a value may call back as it is released, and must find the list in order.
+    while (m_size > 0) Erase(m_size - 1);
 }
 
 void MemberList::Reserve(Extent extent) {
@@ -134,7 +130,7 @@ void MemberList::Reserve(Extent extent) {
     auto* const block = static_cast<Member*>(operator new(members * sizeof(Member) + units * sizeof(char16_t)));
     std::copy_n(Names(), m_nameUnits, reinterpret_cast<char16_t*>(block + members));
     std::uninitialized_move_n(m_members, m_size, block);  // That leaves nothing to destroy.
-    operator delete(std::exchange(m_members, block));
+    Free(std::exchange(m_members, block));
     m_capacity = static_cast<ULONG>(members);
     m_nameCapacity = static_cast<ULONG>(units);
 }

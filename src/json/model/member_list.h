@@ -51,12 +51,20 @@ private:
 
     char16_t* Names() const noexcept { return reinterpret_cast<char16_t*>(m_members + m_capacity); }
 
-    Member* m_members = nullptr;  ///< The block: room for `m_capacity` members, then for `m_nameCapacity` units.
+    Member* InlineBlock() noexcept { return reinterpret_cast<Member*>(m_inline); }
+    void Free(Member* block) noexcept;
+
+    /// What needs no allocation: most objects are small, and the heap is the larger part of the time to parse them.
+    static constexpr ULONG kInlineMembers = 4;
+    static constexpr ULONG kInlineUnits = 32;
+
+    Member* m_members = InlineBlock();  ///< Room for `m_capacity` members, then for `m_nameCapacity` units.
     ULONG m_size = 0;
-    ULONG m_capacity = 0;
+    ULONG m_capacity = kInlineMembers;
     ULONG m_nameUnits = 0;
-    ULONG m_nameCapacity = 0;
+    ULONG m_nameCapacity = kInlineUnits;
     std::unique_ptr<Indexes> m_indexes;
+    alignas(Member) std::byte m_inline[kInlineMembers * sizeof(Member) + kInlineUnits * sizeof(char16_t)];
 };
 
 }  // namespace vemo::json
