@@ -182,7 +182,8 @@ struct IMessageConnectionImpl : Extends<IUnknown, "{A4AED16C-C41D-4132-AE29-8164
     /// A cached answer that is found becomes stale, and the request goes to the server.
     virtual HRESULT put_ConnectionFlagB(VARIANT_BOOL on) noexcept = 0;
     virtual HRESULT get_ConnectionFlagB(VARIANT_BOOL* on) noexcept = 0;
-    /// The process's cache of GET and POST answers: 256 MiB, without expiry, kept apart by identity.
+    /// The process's cache of GET and POST answers: 256 MiB, without expiry, kept apart by identity and by trust
+    /// in certificates. Once a connection has been given a cookie, it shares no answer with another.
     virtual HRESULT put_UseInMemoryCache(VARIANT_BOOL on) noexcept = 0;
     virtual HRESULT get_UseInMemoryCache(VARIANT_BOOL* on) noexcept = 0;
     /// Accepts any certificate for that scheme, host and port, at and below that path.

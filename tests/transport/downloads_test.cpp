@@ -134,6 +134,46 @@ TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
     EXPECT_EQ(recorder.completions, 1);
 }
 
+TEST(Downloads, ASlowCallbackIsNoSilenceOfTheServer) {
+    struct Slow final : CancelTracker {
+        bool Continue() noexcept override {
+            if (++calls == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            return true;
+        }
+        int calls = 0;
+    } tracker;
+    const Server server(Hello, "good");
+    Recorder recorder;
+    As<ICPPMessageConnection>(Connect({{u"HTTPTIMEOUT", 1}, {u"SSLVERIFYPEER", false}}))
+        ->DownloadManyStreams(&recorder, {ToUtf16(server.base + "/a")}, &tracker, false, {}, 0);
+    EXPECT_EQ(recorder.results["a"], "hello");
+}
+
+TEST(Cache, SharesNothingThatACookieOrALaxCheckLetIn) {
+    const Server server([](const Seen& seen) {
+        return Answer(200, "for " + seen.Header("Cookie"), seen.target == "/login" ? "Set-Cookie: id=ann\r\n" : "");
+    });
+    const auto ann = Caching();
+    for (const char* path : {"/login", "/login", "/me"}) Send(ann, Request(server.Url(path)));
+    EXPECT_EQ(Send(ann, Request(server.Url("/me"))).body, "for id=ann");
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(Send(Caching(), Request(server.Url("/me"))).body, "for ");
+
+    const Server impostor(Hello, "selfsigned");
+    EXPECT_OK(Send(Caching({{u"SSLVERIFYPEER", false}}), Request(impostor.Url())).result);
+    EXPECT_OK(Send(Caching({{u"AcceptInvalidCert", impostor.base}}), Request(impostor.Url())).result);
+    EXPECT_RESULT(Send(Caching(), Request(impostor.Url())).result, kBadCertificate);
+}
+
+TEST(Cache, ABatchStoresNoRefusalOfAToken) {
+    const Server server([](const Seen&) { return Json(R"({"error":{"code":498}})"); });
+    const auto connection = Caching({{u"externalToken", "old"}});
+    std::unordered_map<String, Response> responses;
+    As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync({ToUtf16(server.base + "/")}, responses);
+    EXPECT_EQ(Text(responses.begin()->second.GetResponseData()), R"({"error":{"code":498}})");
+    EXPECT_RESULT(Send(connection, Request(server.Url())).result, kInvalidToken);
+}
+
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const Server server([count = 0](const Seen& seen) mutable {
         return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count));

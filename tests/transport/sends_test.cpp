@@ -133,6 +133,7 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
 
 TEST(Sends, BrokenPeersLeaveNoFile) {
     const Server server([](const Seen& seen) {
+        if (seen.target == "/head") return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Le");
         return std::string("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n") +
                (seen.target == "/cut" ? "Connection: close\r\n" : "") + "\r\nsome";
     });
@@ -140,6 +141,7 @@ TEST(Sends, BrokenPeersLeaveNoFile) {
     for (const DWORD old : {0, 1}) {
         SetSetting(u"UseOldWininetWrapper", old);
         const std::pair<std::string, HRESULT> cases[] = {{server.base + "/cut", E_FAIL},
+{server.base + "/head", E_FAIL},
                                                          {server.base + "/stall", ResultCode(0x80045317)},
                                                          {refused, old ? E_FAIL : ResultCode(0x80045310)}};
         for (const auto& [url, code] : cases) {

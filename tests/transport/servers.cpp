@@ -119,6 +119,8 @@ std::size_t Server::Connections() const {
     return m_connections.size();
 }
 
+void Server::LimitToTls12() const { SSL_CTX_set_max_proto_version(m_tls.get(), TLS1_2_VERSION); }
+
 std::string Certificate(const std::string& name) {
     const std::string path = ScratchPath(name + ".pem");
     if (std::filesystem::exists(path)) return path;

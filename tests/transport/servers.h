@@ -43,6 +43,8 @@ public:
     std::vector<Seen> Requests() const;
     Seen Last() const { return Requests().at(Requests().size() - 1); }
     std::size_t Connections() const;
+    /// Before the first request. That version hands out its resumption ticket within the handshake.
+    void LimitToTls12() const;
 
     std::string base;
 

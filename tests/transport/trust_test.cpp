@@ -36,6 +36,52 @@ TEST(Trust, AnExceptionServesNoOtherPathOfItsServer) {
         EXPECT_RESULT(Fetch(connection, server.Url(path)).result, kBadCertificate);
 }
 
+TEST(Trust, AnAcceptedCertificateStaysAcceptedWhenTlsIsResumed) {
+    const Server server(Hello, "misnamed");
+    server.LimitToTls12();
+    const auto connect = [](const std::string& accepted) {
+        return Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}, {u"CertInfo", accepted}});
+    };
+    for (int i = 0; i < 2; ++i) EXPECT_RESULT(Fetch(connect(""), server.Url()).result, kBadCertificate);
+    const std::string digest = RunCommand("openssl x509 -outform DER -in misnamed.pem | sha256sum").substr(0, 64);
+    for (int i = 0; i < 2; ++i) EXPECT_OK(Fetch(connect("127.0.0.1=" + digest), server.Url()).result);
+}
+
+TEST(Trust, TheTokenIsItsOwnParameterAndIsTakenOutOfARedirectHoweverEscaped) {
+    const Server foreign(Hello, {}, "127.0.0.2");
+    const Server own(
+        [&](const Seen&) { return Answer(307, {}, "Location: " + foreign.base + "/?a=1&token=S%2fT=&b\r\n"); });
+    EXPECT_OK(Fetch(Connect({{u"externalToken", "S/T="}}), own.Url("/?q=why?")).result);
+    EXPECT_EQ(own.Last().target, "/?q=why?&token=S%2FT%3D");
+    EXPECT_EQ(foreign.Last().target, "/?a=1&b");
+}
+
+TEST(Trust, OnlyTheNamedHostsCanAskForThePassword) {
+    const auto ask = [](const Seen& seen) {
+        return Answer(seen.Has("Basic dTpw") ? 200 : 401, {}, "WWW-Authenticate: Basic realm=\"x\"\r\n");
+    };
+    const Server server(ask);
+    const std::tuple<const char*, const char*, HRESULT> cases[] = {
+        {"http://127.0.0.1:1/a/services", "", S_OK},
+        {"http://own.test/a/services", "", E_HTTP_UNAUTHORIZED},
+        {"https://127.0.0.1/a/services", "", E_HTTP_UNAUTHORIZED},
+        {"http://own.test/a/services", "http://127.0.0.1/admin", S_OK}};
+    for (const auto& [url, adminUrl, code] : cases) {
+        const auto connection = Connect({{u"URL", url}, {u"AdminURL", adminUrl}, {u"USER", "u"}, {u"PASSWORD", "p"}});
+        EXPECT_RESULT(Fetch(connection, server.Url()).result, code) << url;
+    }
+}
+
+TEST(Trust, ASignInFormFollowsNoRedirectToAnotherOrigin) {
+    const Server foreign(Hello, "good", "127.0.0.2");
+    const Server tokens([&](const Seen&) { return Answer(307, {}, "Location: " + foreign.base + "\r\n"); }, "good");
+    const auto connection =
+        Connect({{u"TOKENSERVICEURL", tokens.base}, {u"USER", "u"}, {u"PASSWORD", "p"}, {u"SSLVERIFYPEER", false}});
+    EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->RefreshToken(), E_FAIL);
+    EXPECT_EQ(tokens.Requests().size(), 1u);
+    EXPECT_EQ(foreign.Connections(), 0u);
+}
+
 TEST(Trust, SecretsFollowARedirectOnlyWithinTheOrigin) {
     const Server foreign([](const Seen&) { return Answer(401, {}, "WWW-Authenticate: Basic realm=\"x\"\r\n"); }, "good",
                          "127.0.0.2");

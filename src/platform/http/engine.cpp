@@ -74,11 +74,12 @@ Slot& Engine::Occupy(Exchange& user) {
 }
 
 void Engine::Advance() {
+    const auto start = Exchange::Clock::now();
     int running = 0;
     if (curl_multi_perform(Multi(), &running) != CURLM_OK) throw std::bad_alloc();
-    const bool completed = FinishCompleted();
-    if (FinishOverdue() || completed) return;
-    if (curl_multi_poll(Multi(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) throw std::bad_alloc();
+    if (!FinishCompleted() && curl_multi_poll(Multi(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+        throw std::bad_alloc();
+    FinishOverdue(start);
 }
 
 bool Engine::FinishCompleted() {
@@ -91,15 +92,11 @@ bool Engine::FinishCompleted() {
     return any;
 }
 
-bool Engine::FinishOverdue() {
-    bool any = false;
+void Engine::FinishOverdue(std::chrono::steady_clock::time_point servedSince) {
     const auto now = Exchange::Clock::now();
     for (Slot& slot : m_slots) {
-        if (!slot.user || !slot.user->IsOverdue(now)) continue;
-        slot.user->OnHopEnded(CURLE_OPERATION_TIMEDOUT);
-        any = true;
+        if (slot.user && slot.user->IsOverdue(now, now - servedSince)) slot.user->OnHopEnded(CURLE_OPERATION_TIMEDOUT);
     }
-    return any;
 }
 
 }  // namespace vemo::http

@@ -37,7 +37,7 @@ public:
 
 private:
     bool FinishCompleted();
-    bool FinishOverdue();
+    void FinishOverdue(std::chrono::steady_clock::time_point servedSince);
 
     const Route m_route;
     const Credentials m_credentials;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <ranges>
 #include <utility>
@@ -30,6 +31,8 @@ constexpr std::pair<CURLcode, Failure> kFailures[] = {
     {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},   {CURLE_OUT_OF_MEMORY, Failure::Memory},
 };
 
+std::atomic<ULONGLONG> s_lastCookieJarId;
+
 bool StartsWithNoCase(std::string_view text, std::string_view start) noexcept {
     return text.size() >= start.size() && strncasecmp(text.data(), start.data(), start.size()) == 0;
 }
@@ -51,7 +54,7 @@ std::string ProxyFor(std::string_view url, std::string_view list) {
 
 }  // namespace
 
-Exchange::Exchange(std::shared_ptr<Engine> engine, CURLSH* cookies, Request request, BodySink& sink)
+Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request request, BodySink& sink)
     : m_engine(std::move(engine)),
       m_slot(m_engine->Occupy(*this)),
       m_cookies(cookies),
@@ -78,7 +81,8 @@ void Exchange::Set(CURLoption option, auto value) const {
 void Exchange::Start() {
     m_reply.status = 0;
     m_reply.headers.clear();
-    m_lastHeard = Clock::now();
+    m_headersComplete = false;
+    m_silence = {};
     if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
     SetTarget();
     SetHeaders();
@@ -98,10 +102,10 @@ void Exchange::SetTarget() {
     Set(CURLOPT_URL, url.c_str());
     Set(CURLOPT_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_NOSIGNAL, 1L);
-    Set(CURLOPT_SHARE, m_cookies);
+    Set(CURLOPT_SHARE, m_cookies.share);
     Set(CURLOPT_COOKIEFILE, "");  // Names no file, but turns the sending of cookies on.
     Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    if (m_atOrigin && !m_request.credentials.user.empty()) {
+    if (m_atOrigin && m_request.answersChallenge && !m_request.credentials.user.empty()) {
         Set(CURLOPT_USERNAME, m_request.credentials.user.c_str());
         Set(CURLOPT_PASSWORD, m_request.credentials.password.c_str());
         Set(CURLOPT_HTTPAUTH, kAuthenticationSchemes);
@@ -154,6 +158,7 @@ void Exchange::SetTrust() {
     const bool exempt = !route.verifyPeer || std::ranges::any_of(route.acceptedUrls, [&](const std::string& accepted) {
         return UrlMatches(m_request.url, accepted);
     });
+    if (!m_resumesTls) Set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
     if (!exempt && m_keyPin.empty()) return m_slot.certificate.Install(Curl(), route.caPath);
 
     // libcurl reuses a socket or a TLS session only under the same three options.
@@ -230,6 +235,7 @@ void Exchange::ReceiveHeader(std::string_view line) {
         block.resize(block.size() - 2);  // It continues the line before.
     }
     m_hasLocation = m_hasLocation || StartsWithNoCase(line, "Location:");
+    if (m_cookies.id == 0 && StartsWithNoCase(line, "Set-Cookie:")) m_cookies.id = ++s_lastCookieJarId;
     m_headersComplete = line.empty();
     block.append(line).append("\r\n");
 }
@@ -247,20 +253,22 @@ Failure Exchange::BeginBody() {
     return m_sink.Begin(m_reply.status, std::max<curl_off_t>(length, 0));
 }
 
-bool Exchange::IsOverdue(Clock::time_point now) noexcept {
+bool Exchange::IsOverdue(Clock::time_point now, Clock::duration served) noexcept {
     if (m_finished) return false;
-    if (std::exchange(m_heard, false)) m_lastHeard = now;
-    return now - m_lastHeard >= m_request.silenceLimit ||
+    m_silence = std::exchange(m_heard, false) ? Clock::duration() : m_silence + served;
+    return m_silence >= m_request.silenceLimit ||
            (m_request.totalLimit > 0s && now - m_started >= m_request.totalLimit);
 }
 
 void Exchange::OnHopEnded(CURLcode code) try {
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
-    if (code == CURLE_PEER_FAILED_VERIFICATION && AcceptCertificate()) {
+    if (code == CURLE_PEER_FAILED_VERIFICATION && ReconsiderCertificate()) {
         ResetHandle();
         return Start();
     }
+    // libcurl takes a head that was cut short for an answer without a body.
+    if (code == CURLE_OK && !m_headersComplete) return Finish(Failure::Other, CURLE_PARTIAL_FILE);
     if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
 
     if (code != CURLE_OK) {
@@ -307,10 +315,12 @@ void Exchange::FollowRedirect() {
     Start();
 }
 
-bool Exchange::AcceptCertificate() {
+bool Exchange::ReconsiderCertificate() {
     const CertificateCheck& seen = m_slot.certificate;
+    // A resumed handshake fails on the name without showing us the certificate.
+    if (seen.Fingerprint().empty()) return std::exchange(m_resumesTls, false);
     const auto url = ParseUrl(m_request.url);
-    if (!url || !m_keyPin.empty() || seen.Fingerprint().empty() || !m_request.isAcceptedCertificate) return false;
+    if (!url || !m_keyPin.empty() || !m_request.isAcceptedCertificate) return false;
     std::string text = url->origin.host + '=' + seen.Fingerprint();
     if (!m_request.isAcceptedCertificate(text)) return false;
     m_keyPin = seen.KeyPin();

@@ -10,7 +10,7 @@ class Exchange {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Exchange(std::shared_ptr<Engine> engine, CURLSH* cookies, Request request, BodySink& sink);
+    Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request request, BodySink& sink);
     Exchange(const Exchange&) = delete;
     ~Exchange();
 
@@ -18,7 +18,9 @@ public:
     void Start();
     /// Finishes the exchange, or starts its next hop.
     void OnHopEnded(CURLcode code);
-    bool IsOverdue(Clock::time_point now) noexcept;
+    /// `served` is how long the engine has worked and waited since it last asked. The time that the caller spends
+    /// elsewhere, in a callback or a dialog, is no silence of the server.
+    bool IsOverdue(Clock::time_point now, Clock::duration served) noexcept;
 
     bool IsFinished() const noexcept { return m_finished; }
     Reply& GetReply() noexcept { return m_reply; }
@@ -40,7 +42,8 @@ private:
 
     bool IsRedirect() const noexcept;
     void FollowRedirect();
-    bool AcceptCertificate();
+    /// Whether the hop is worth sending again after its certificate failed.
+    bool ReconsiderCertificate();
     Failure FailureOf(CURLcode code) const noexcept;
     void Finish(Failure failure, CURLcode code) noexcept;
 
@@ -50,7 +53,7 @@ private:
 
     const std::shared_ptr<Engine> m_engine;
     Slot& m_slot;
-    CURLSH* const m_cookies;
+    CookieJar& m_cookies;
     Request m_request;
     BodySink& m_sink;
     Reply m_reply;
@@ -58,10 +61,11 @@ private:
     COwner<curl_slist, curl_slist_free_all> m_headerList;
     std::string m_keyPin;  ///< Of the accepted certificate of this origin.
     const Clock::time_point m_started = Clock::now();
-    Clock::time_point m_lastHeard;
+    Clock::duration m_silence{};
     int m_redirects = 0;
     bool m_atOrigin = true;
-    bool m_heard = false;  ///< Bytes moved since `m_lastHeard`.
+    bool m_heard = false;  ///< Bytes moved since the engine last asked.
+    bool m_resumesTls = true;
     bool m_headersComplete = false;
     bool m_hasLocation = false;
     bool m_bodyBegun = false;

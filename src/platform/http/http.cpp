@@ -4,14 +4,14 @@
 
 namespace vemo::http {
 
-Client::~Client() { curl_share_cleanup(m_cookies); }
+Client::~Client() { curl_share_cleanup(m_cookies.share); }
 
 Transfer::Transfer(Client& client, Request request, BodySink& sink) {
     if (!client.m_engine || !client.m_engine->Serves(request)) client.m_engine = Engine::Borrow(request);
-    if (!client.m_cookies) {
-        client.m_cookies = curl_share_init();
-        if (!client.m_cookies) throw std::bad_alloc();
-        curl_share_setopt(client.m_cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    if (CURLSH*& share = client.m_cookies.share; !share) {
+        share = curl_share_init();
+        if (!share) throw std::bad_alloc();
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
     m_exchange = std::make_unique<Exchange>(client.m_engine, client.m_cookies, std::move(request), sink);
     m_exchange->Start();

@@ -84,7 +84,8 @@ struct Request {
     std::string url;
     std::string secretParameter;  ///< "name=value", added to the query.
     std::vector<Header> headers;
-    Credentials credentials;  ///< Sent only when the server asks.
+    Credentials credentials;  ///< Sent only when the server asks, and `answersChallenge`.
+    bool answersChallenge = true;
     BodySource* body = nullptr;
     Route route;
     /// Asked about a certificate that failed, which it gets as "host=SHA-256 fingerprint".
@@ -109,6 +110,11 @@ struct Reply {
 class Engine;
 class Exchange;
 
+struct CookieJar {
+    void* share = nullptr;  ///< libcurl's.
+    ULONGLONG id = 0;       ///< 0 until a server sets a cookie.
+};
+
 /// The cookies of one party, and its sockets, which go to a pool of the process afterwards. For one thread at a time.
 class VEMO_PLATFORM_SERVICE Client {
 public:
@@ -116,11 +122,14 @@ public:
     Client(const Client&) = delete;
     ~Client();
 
+    /// 0 while no server has set a cookie; from then on a number that no other client has.
+    ULONGLONG CookieJarId() const noexcept { return m_cookies.id; }
+
 private:
     friend class Transfer;
 
     std::shared_ptr<Engine> m_engine;
-    void* m_cookies = nullptr;
+    CookieJar m_cookies;
 };
 
 /// One request on its way, with its redirects. Client, body and sink must outlive it; its end cancels it.

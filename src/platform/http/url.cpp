@@ -18,6 +18,14 @@ std::string PartOf(CURLU* url, CURLUPart part) {
     return text ? text : "";
 }
 
+std::string Unescaped(std::string_view text) {
+    if (text.empty()) return {};
+    int size = 0;
+    const COwner<char, curl_free> plain(curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &size));
+    if (!plain) throw std::bad_alloc();
+    return {plain.get(), static_cast<std::size_t>(size)};
+}
+
 std::string_view WithoutFragment(std::string_view url) noexcept { return url.substr(0, url.find('#')); }
 
 }  // namespace
@@ -40,6 +48,13 @@ bool UrlMatches(const std::string& url, const std::string& base) {
     return StartsWithNoCase(ToUtf16(inner->path + '/'), ToUtf16(outer->path));
 }
 
+bool IsOnHostOf(const std::string& url, const std::string& own) {
+    const auto asked = ParseUrl(url);
+    const auto known = ParseUrl(own);
+    return asked && known && asked->origin.host == known->origin.host &&
+           (asked->origin.scheme == "https" || known->origin.scheme != "https");
+}
+
 std::optional<std::chrono::sys_seconds> ParseDate(const std::string& text) noexcept {
     const std::time_t time = curl_getdate(text.c_str(), nullptr);
     if (time == -1) return std::nullopt;
@@ -48,7 +63,8 @@ std::optional<std::chrono::sys_seconds> ParseDate(const std::string& text) noexc
 
 std::string WithParameter(std::string_view url, std::string_view parameter) {
     std::string result(WithoutFragment(url));
-    if (!result.ends_with('?')) result += result.find('?') == result.npos ? '?' : '&';
+    const std::size_t mark = result.find('?');
+    if (mark != result.size() - 1) result += mark == result.npos ? '?' : '&';
     return result.append(parameter);
 }
 
@@ -57,9 +73,10 @@ std::string WithoutParameter(std::string_view url, std::string_view parameter) {
     const std::size_t mark = url.find('?');
     std::string result(url.substr(0, mark));
     if (mark == url.npos) return result;
+    const std::string unwanted = Unescaped(parameter);
     for (const auto range : std::views::split(url.substr(mark + 1), '&')) {
         const std::string_view other(range.begin(), range.end());
-        if (other != parameter) result.append(result.size() == mark ? "?" : "&").append(other);
+        if (Unescaped(other) != unwanted) result.append(result.size() == mark ? "?" : "&").append(other);
     }
     return result;
 }

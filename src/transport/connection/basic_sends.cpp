@@ -42,7 +42,7 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
     for (int refreshes = 0;; ++refreshes) {
         if (const HRESULT placed = SetTokenAndReferer(state, escaped); FAILED(placed)) return Failure(placed);
         state.connection->send(target, method, body, response, file);
-        status = CheckResponseForError(state, response.get());
+        status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.trace.LogLine("statusCode", status);
         state.RememberAcceptedCertificate(*state.connection);
 
@@ -79,7 +79,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
         if (const HRESULT placed = SetTokenAndReferer(state, escaped); FAILED(placed)) return Failure(placed);
         status = state.connection->multipartPost(target, *parts, response);
         trace.LogLine(refreshes == 0 ? "MultipartPostBasic StatusCode" : "MultipartPostBasic Retry StatusCode", status);
-        status = CheckResponseForError(state, response.get());
+        status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.RememberAcceptedCertificate(*state.connection);
 
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) break;

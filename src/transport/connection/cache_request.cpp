@@ -36,17 +36,25 @@ void AppendField(std::string& key, std::string_view field) {
 
 CacheRequest::CacheRequest(const ConnectionState& state, StringView url, IMemoryBlobStream* postBody) : m_state(state) {
     constexpr std::size_t kRoomForTheRest = 128;
-    m_key.reserve(url.size() + kRoomForTheRest);
-    m_key += static_cast<char>(state.securityMode);
-    AppendField(m_key, ToUtf8(url));
-    AppendField(m_key, ToUtf8(state.customParameters));
-    AppendField(m_key, postBody ? crypto::Sha256(BytesOf(*postBody)) : "GET");
-    AppendField(m_key, IdentityDigest(state));
+    m_fields.reserve(url.size() + kRoomForTheRest);
+    m_fields += static_cast<char>(state.securityMode);
+    AppendField(m_fields, ToUtf8(url));
+    AppendField(m_fields, ToUtf8(state.customParameters));
+    AppendField(m_fields, postBody ? crypto::Sha256(BytesOf(*postBody)) : "GET");
+    AppendField(m_fields, IdentityDigest(state));
+
+    // What came from an unverified server must not reach a connection that would have refused it.
+    const http::Route& route = state.connection->settings.route;
+    m_fields += static_cast<char>(route.verifyPeer);
+    AppendField(m_fields, route.caPath);
+    for (const std::string& accepted : route.acceptedUrls) AppendField(m_fields, accepted);
 }
 
+std::string CacheRequest::Key() const { return m_fields + std::to_string(m_state.connection->CookieJarId()); }
+
 HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
-    if (!m_state.refreshesCache) return GetHttpResponseMemoryCache().Find(m_key);
-    GetHttpResponseMemoryCache().Remove(m_key);
+    if (!m_state.refreshesCache) return GetHttpResponseMemoryCache().Find(Key());
+    GetHttpResponseMemoryCache().Remove(Key());
     return nullptr;
 }
 
@@ -54,7 +62,7 @@ void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const tr
     const auto memory = Query<IMemoryBlobStream>(body);
     if (!m_state.storesInCache || !memory || BytesOf(*memory).empty() || answer.status == HttpStatus::kPartialContent)
         return;
-    GetHttpResponseMemoryCache().Insert(m_key, std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory))));
+    GetHttpResponseMemoryCache().Insert(Key(), std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory))));
 } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the caller still has its answer
 }
 

@@ -5,8 +5,9 @@
 
 namespace vemo {
 
-/// One request's place in the response cache. Requests share it only when method, URL, custom parameters, body and
-/// identity are the same. The token is no part of the identity, so that hits outlast its renewal.
+/// One request's place in the response cache. Requests share it only when method, URL, custom parameters, body,
+/// identity and trust in certificates are the same. The token is no part of the identity, so that hits outlast its
+/// renewal. A cookie may stand for a user, so a connection that was given one shares with no other.
 class CacheRequest {
 public:
     /// Reads the headers that are on the HTTP connection. `postBody` is null for a GET.
@@ -19,8 +20,11 @@ public:
     void CacheInsert(const HttpAnswer& answer, IStream* body) const;
 
 private:
+    /// The answer may bring the first cookie, so the key can change between lookup and insertion.
+    std::string Key() const;
+
     const ConnectionState& m_state;
-    std::string m_key;
+    std::string m_fields;
 };
 
 /// Whether the answer to a request that is on its way may come from the cache and go into it.

@@ -43,7 +43,7 @@ HRESULT PropertyApplication::Run() {
     m_state.customParameters = m_properties.TextOrEmpty(u"CustomParameters"_bstr);
     Credentials credentials;
     RETURN_IF_FAILED(GetCredentials(m_properties, credentials));
-    if (credentials.AreComplete()) m_settings.httpAuth = credentials.ToUtf8();
+    if (credentials.AreComplete()) m_state.SetHttpAuth(credentials);
     ApplyUrls();
     RETURN_IF_FAILED(ApplyProxy());
     ApplyTransfer();

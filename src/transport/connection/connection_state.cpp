@@ -10,6 +10,10 @@ namespace {
 
 constexpr DWORD kUsualInternalCallsTimeoutSecs = 3;
 
+constexpr BSTR kServerProperties[] = {u"SoapURL"_bstr, u"URL"_bstr};
+constexpr BSTR kCompanionProperties[] = {u"RestURL"_bstr, u"AdminURL"_bstr, u"TOKENSERVICEURL"_bstr,
+    u"AdminTokenUrl"_bstr, u"owningSystemUrl"_bstr, u"PortalUrl"_bstr};
+
 /// Missing settings are no failure, but a lack of memory must not send requests past the user's proxy.
 bool Succeeded(HRESULT result) {
     if (result == E_OUTOFMEMORY) throw std::bad_alloc();
@@ -58,6 +62,20 @@ void ConnectionState::ApplyProxySettings() {
         return;
     connection->settings.route.proxy = ToUtf8(address.view());
     connection->settings.route.proxyCredentials = {ToUtf8(user.view()), ToUtf8(password.view())};
+}
+
+void ConnectionState::SetHttpAuth(const Credentials& credentials, StringView typedFor) {
+    std::vector<std::string> urls;
+    const auto add = [&](StringView url) {
+        if (IsHttpOrHtppsProtocol(url)) urls.push_back(ToUtf8(url));
+    };
+    add(typedFor);
+    for (const BSTR name : kServerProperties) add(Properties().TextOrEmpty(name));
+    if (!urls.empty()) {
+        for (const BSTR name : kCompanionProperties) add(Properties().TextOrEmpty(name));
+    }
+    connection->settings.httpAuth = credentials.ToUtf8();
+    connection->settings.httpAuthUrls = std::move(urls);
 }
 
 void ConnectionState::DeriveServiceUrls() {

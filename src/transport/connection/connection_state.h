@@ -43,6 +43,9 @@ struct ConnectionState {
     String GetTokenServiceUrl() const { return Properties().TextOrEmpty(u"TOKENSERVICEURL"_bstr); }
 
     void ApplyProxySettings();
+    /// The credentials answer the challenges of the hosts that the properties name, and of the URL for which the user
+    /// typed them. A connection that knows of no server gives them to any that it is asked to call.
+    void SetHttpAuth(const Credentials& credentials, StringView typedFor = {});
     /// Fills the four URLs below from the properties, unless there is a service path already.
     void DeriveServiceUrls();
     /// Writes the certificate that was taken on trust into the properties, which the host may save.

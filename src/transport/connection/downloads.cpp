@@ -54,16 +54,15 @@ HRESULT Prompt(ConnectionState& state, REFCLSID dialogClass, StringView url) {
     };
     const HRESULT shown = dialog->Show(nullptr, choices.get());
     const PropertyReader chosen(choices.get());
-    HttpSettings& settings = state.connection->settings;
     if (dialogClass == CLSID_SSLDialog) {
         RETURN_IF_FAILED(logged(shown, "SSL dialog failed"));
         if (const auto verify = chosen.Boolean(u"SSLVERIFYPEER"_bstr))
-            settings.route.verifyPeer = verify != VARIANT_FALSE;
+            state.connection->settings.route.verifyPeer = verify != VARIANT_FALSE;
     } else if (dialogClass == CLSID_ConnectDialog) {
         RETURN_IF_FAILED(logged(shown, "Connect dialog failed"));
         Credentials credentials;
         RETURN_IF_FAILED(logged(GetCredentials(chosen, credentials), "Password decryption failed"));
-        if (credentials.AreComplete()) settings.httpAuth = credentials.ToUtf8();
+        if (credentials.AreComplete()) state.SetHttpAuth(credentials, url);
     } else {
         RETURN_IF_FAILED(logged(shown, "Proxy dialog failed"));
         state.ApplyProxySettings();

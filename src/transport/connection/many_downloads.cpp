@@ -3,6 +3,7 @@
 #include "hubkit/stream_io.h"
 #include "transport/connection/cache_request.h"
 #include "transport/connection/download_batch.h"
+#include "transport/connection/server_errors.h"
 #include "transport/http/url_text.h"
 
 namespace vemo::downloads {
@@ -74,9 +75,10 @@ bool AnswerFromCache(const ConnectionState& state, CDownloadManyCallback& callba
 
 void StoreInCache(const ConnectionState& state, const DownloadItem& item, const Response& response) {
     if (item.range != ByteRange() || !HttpStatus::IsSuccess(response.GetStatusCode())) return;
-    CacheRequestFor(state, item)
-        .CacheInsert({response.GetStatusCode(), response.GetStatusDescription(), response.GetReponseHeaders()},
-                     response.GetResponseData());
+    const HttpAnswer answer{response.GetStatusCode(), response.GetStatusDescription(), response.GetReponseHeaders()};
+    // A refusal inside a 200 would be served for ever, and the token never renewed.
+    if (HttpStatus::IsTokenFailure(CheckResponseForError(state, answer, response.GetResponseData()))) return;
+    CacheRequestFor(state, item).CacheInsert(answer, response.GetResponseData());
 }
 
 bool DownloadStreams(ConnectionState& state, CDownloadManyCallback& callback, const std::vector<String>& urls,

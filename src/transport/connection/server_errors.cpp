@@ -79,8 +79,7 @@ HRESULT ReportRESTError(IStream* body) noexcept {
     return code;
 }
 
-LONG CheckResponseForError(const ConnectionState& state, IStream* body) {
-    const HttpAnswer& answer = state.connection->lastAnswer;
+LONG CheckResponseForError(const ConnectionState& state, const HttpAnswer& answer, IStream* body) {
     if (answer.status != HttpStatus::kOk || !body) return answer.status;
     const StringView type = FindHeader(answer.headers, u"Content-Type");
     if (FindNoCase(type, u"application/json") == type.npos && FindNoCase(type, u"text/plain") == type.npos)

@@ -11,7 +11,7 @@ std::optional<String> TextMember(IJSONObject& object, BSTR name);
 /// S_OK unless the body is an error object; then its code, with its text as error information. `body` may be null.
 HRESULT ReportRESTError(IStream* body) noexcept;
 
-/// The status of the last answer, or 498 or 499 when its body says that the token is the problem.
-LONG CheckResponseForError(const ConnectionState& state, IStream* body);
+/// The status of an answer, or 498 or 499 when its body says that the token is the problem.
+LONG CheckResponseForError(const ConnectionState& state, const HttpAnswer& answer, IStream* body);
 
 }  // namespace vemo

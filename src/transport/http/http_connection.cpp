@@ -3,6 +3,7 @@
 #include "hubkit/file_system.h"
 #include "hubkit/format.h"
 #include "messages/http/url_encoding.h"
+#include "platform/http/url.h"
 #include "transport/http/cert_set.h"
 #include "transport/http/header_lines.h"
 #include "transport/http/http_connection_win_inet.h"
@@ -96,6 +97,8 @@ http::Request HttpConnection::MakeRequest(StringView url) const {
     request.url = ToUtf8(url);
     request.route = settings.route;
     request.credentials = settings.httpAuth;
+    const auto isOwnHost = [&](const std::string& own) { return http::IsOnHostOf(request.url, own); };
+    request.answersChallenge = settings.httpAuthUrls.empty() || std::ranges::any_of(settings.httpAuthUrls, isOwnHost);
     request.isAcceptedCertificate = CertSet::Exists;
     request.userAgent = kUserAgent;
     request.followRedirects = settings.followRedirects;

@@ -9,6 +9,8 @@ namespace vemo {
 struct HttpSettings {
     http::Route route;
     http::Credentials httpAuth;
+    /// Only the hosts of these get `httpAuth`; when there are none, any host that is asked for does.
+    std::vector<std::string> httpAuthUrls;
     LONG timeOut = 60;
     LONG downloadTimeOut = 0;
     bool followRedirects = true;
@@ -61,6 +63,8 @@ public:
     /// In seconds. A value below 1 means the user's default.
     void setTimeOut(LONG seconds);
     void setCertPath(StringView path);
+
+    ULONGLONG CookieJarId() const noexcept { return m_client.CookieJarId(); }
 
     HttpSettings settings;
     RequestHeaders headers;

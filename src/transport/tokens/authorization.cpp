@@ -26,15 +26,12 @@ HRESULT AcquireAndStoreToken(ConnectionState& state, StringView requestUrl) {
     return S_OK;
 }
 
-/// Whether a URL belongs to the connection's own server. The port may differ: servers are administered on another.
+/// Whether a URL belongs to the connection's own server.
 bool IsConnectionUrl(ConnectionState& state, StringView url) {
     state.DeriveServiceUrls();
     const auto isInUrl = [&](const String& path) { return !path.empty() && FindNoCase(url, path, 1) != url.npos; };
     if (!isInUrl(state.servicePath) && !isInUrl(state.restUrl) && !isInUrl(state.adminUrl)) return false;
-    const auto own = http::ParseUrl(ToUtf8(state.connectionUrl));
-    const auto other = http::ParseUrl(ToUtf8(url));
-    return own && other && own->origin.host == other->origin.host &&
-           (IsHttpsUrl(url) || !IsHttpsUrl(state.connectionUrl));
+    return http::IsOnHostOf(ToUtf8(url), ToUtf8(state.connectionUrl));
 }
 
 HRESULT SetSiteKey(ConnectionState& state, StringView url) {

@@ -38,7 +38,6 @@ public:
     SignIn(ConnectionState& state, Credentials credentials)
         : m_state(state), m_credentials(std::move(credentials)), m_serviceUrl(state.GetTokenServiceUrl()) {
         m_connection->settings.route = state.connection->settings.route;
-        m_connection->settings.stayAtOrigin = true;  // A redirect could take the form along.
         m_connection->setTimeOut(state.internalCallsTimeoutSecs);
     }
 
@@ -107,6 +106,7 @@ HRESULT SignIn::BuildForm(Form form, String& text) {
 LONG SignIn::Post(StringView url, StringView form) {
     ComPtr<IMemoryBlobStream> body;
     if (FAILED(CreateBlobStream(ToUtf8(form), body))) return HttpStatus::kOutOfMemory;
+    m_connection->settings.stayAtOrigin = true;  // A redirect could take the form along.
     m_connection->headers.Replace(u"Content-Type", u"application/x-www-form-urlencoded");
     const LONG status = m_connection->send(url, vemoHttpPost, body.get(), m_answer);
     m_state.RememberAcceptedCertificate(*m_connection);
