@@ -141,7 +141,7 @@ TEST(Sends, BrokenPeersLeaveNoFile) {
     for (const DWORD old : {0, 1}) {
         SetSetting(u"UseOldWininetWrapper", old);
         const std::pair<std::string, HRESULT> cases[] = {{server.base + "/cut", E_FAIL},
-{server.base + "/head", E_FAIL},
+                                                         {server.base + "/head", E_FAIL},
                                                          {server.base + "/stall", ResultCode(0x80045317)},
                                                          {refused, old ? E_FAIL : ResultCode(0x80045310)}};
         for (const auto& [url, code] : cases) {

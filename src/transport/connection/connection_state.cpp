@@ -11,8 +11,8 @@ namespace {
 constexpr DWORD kUsualInternalCallsTimeoutSecs = 3;
 
 constexpr BSTR kServerProperties[] = {u"SoapURL"_bstr, u"URL"_bstr};
-constexpr BSTR kCompanionProperties[] = {u"RestURL"_bstr, u"AdminURL"_bstr, u"TOKENSERVICEURL"_bstr,
-    u"AdminTokenUrl"_bstr, u"owningSystemUrl"_bstr, u"PortalUrl"_bstr};
+constexpr BSTR kCompanionProperties[] = {u"RestURL"_bstr,       u"AdminURL"_bstr,        u"TOKENSERVICEURL"_bstr,
+                                         u"AdminTokenUrl"_bstr, u"owningSystemUrl"_bstr, u"PortalUrl"_bstr};
 
 /// Missing settings are no failure, but a lack of memory must not send requests past the user's proxy.
 bool Succeeded(HRESULT result) {
