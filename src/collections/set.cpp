@@ -4,7 +4,7 @@ namespace vemo {
 
 HRESULT Set::Add(IUnknown* object) noexcept try {
     RETURN_IF_NULL(object);
-    m_members.insert(Member(object));
+    m_members.try_emplace(object, object);
     return S_OK;
 } catch (...) {
     return CurrentExceptionResult();
@@ -12,9 +12,9 @@ HRESULT Set::Add(IUnknown* object) noexcept try {
 
 HRESULT Set::Remove(IUnknown* object) noexcept {
     RETURN_IF_NULL(object);
-    const Member member(object);  // Outlives the erasure: an object's end may call back into the set.
-    const auto place = m_members.find(member);
+    const auto place = m_members.find(object);
     if (place == m_members.end()) return S_OK;
+    const auto member = std::move(place->second);  // Outlives the erasure: an object's end may call back into the set.
     const auto following = m_members.erase(place);
     if (m_cursor == object) MoveCursorTo(following);
     return S_OK;
@@ -32,10 +32,9 @@ HRESULT Set::Find(IUnknown* object, VARIANT_BOOL* found) noexcept {
 }
 
 HRESULT Set::Next(IUnknown** object) noexcept {
-    const Member member(m_cursor);
-    RETURN_IF_FAILED(member.CopyTo(object));
-    if (!member) return S_FALSE;
-    MoveCursorTo(std::next(m_members.find(member)));
+    RETURN_IF_FAILED(ComPtr<IUnknown>(m_cursor).CopyTo(object));
+    if (!m_cursor) return S_FALSE;
+    MoveCursorTo(std::next(m_members.find(m_cursor)));
     return S_OK;
 }
 
@@ -45,7 +44,7 @@ HRESULT Set::Reset() noexcept {
 }
 
 void Set::MoveCursorTo(Members::const_iterator place) noexcept {
-    m_cursor = place == m_members.end() ? nullptr : place->get();
+    m_cursor = place == m_members.end() ? nullptr : place->first;
 }
 
 }  // namespace vemo

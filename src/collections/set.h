@@ -1,6 +1,6 @@
 #pragma once
 
-#include <boost/unordered_set.hpp>
+#include <boost/unordered_map.hpp>
 
 #include "module/component.h"
 #include "vemo/collections.h"
@@ -21,11 +21,8 @@ public:
     HRESULT get_Count(LONG* count) noexcept override { return CopyOut(static_cast<LONG>(m_members.size()), count); }
 
 private:
-    using Member = ComPtr<IUnknown>;
-    struct PointerHash {
-        std::size_t operator()(const Member& member) const noexcept { return std::hash<IUnknown*>()(member.get()); }
-    };
-    using Members = boost::unordered_set<Member, PointerHash>;
+    /// Each pointer with the reference on it, so that looking one up never calls the object.
+    using Members = boost::unordered_map<IUnknown*, ComPtr<IUnknown>>;
 
     void MoveCursorTo(Members::const_iterator place) noexcept;
 

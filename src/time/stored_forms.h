@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "hubkit/failures.h"
 #include "hubkit/stream_io.h"
 #include "hubkit/xml_members.h"
 #include "module/component.h"
@@ -64,14 +65,6 @@ public:
         return CopyOut(IsSameObject(AsUnknown(), other), identical);
     }
 };
-
-/// For a step whose failure does not count, unless memory ran out.
-constexpr HRESULT OnlyOutOfMemory(HRESULT result) noexcept { return result == E_OUTOFMEMORY ? result : S_OK; }
-
-/// For a step whose failure is E_FAIL, unless memory ran out.
-constexpr HRESULT AsPlainFailure(HRESULT result) noexcept {
-    return SUCCEEDED(result) || result == E_OUTOFMEMORY ? result : E_FAIL;
-}
 
 template <class I>
 HRESULT CreateOrFail(ComPtr<I>& holder, REFCLSID clsid) noexcept {

@@ -168,6 +168,22 @@ TEST(Set, WalksEachMemberOnce) {
     EXPECT_RESULT(set->Next(next.put()), S_FALSE);
 }
 
+TEST(Set, LetsAnEndingObjectTakeItselfOut) {
+    struct Listener : Implements<IUnknown> {
+        ~Listener() override {
+            EXPECT_FALSE(Get(set, &ISet::Find, this));
+            EXPECT_OK(set->Remove(this));
+        }
+        ISet* set = nullptr;
+    };
+    const auto set = Create<ISet>(CLSID_Set);
+    auto listener = Make<Listener>();
+    listener->set = set.get();
+    ASSERT_OK(set->Add(listener.get()));
+    listener.reset();
+    EXPECT_OK(set->RemoveAll());
+}
+
 TEST(LongToLongMap, KeepsFirstValuesAndStaysWholeWithoutMemory) {
     SweepAllocations([] {
         ComPtr<ILongToLongMap> map;

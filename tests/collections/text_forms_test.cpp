@@ -1,5 +1,6 @@
 // The XML and JSON forms, through the real serializer and document model.
 #include "collections.h"
+#include "hubkit/memory_object_stream.h"
 #include "vemo/json.h"
 #include "vemo/messages.h"
 #include "vemo/services.h"
@@ -198,6 +199,56 @@ TEST(PropertySet, ReadsTheUsablePairsOfJson) {
 
     ASSERT_OK(ReadJson(set, kText, SetOf({{u"UnknownAsJSONObject", Variant(true)}}).get()));
     EXPECT_TRUE(Query<IJSONObject>(Property(set, u"unknown").punkVal));
+}
+
+/// One of each kind of value that a text form wraps or reads in a way of its own.
+ComPtr<IPropertySet> SetOfWrappedValues() {
+    return SetOf({{u"text", Variant(u"abc")},
+                  {u"texts", Strings({u"a", u"b"})},
+                  {u"inner", Variant(SetOf({{u"n", Variant(1)}}).get())}});
+}
+
+/// S_OK when the two save the same bytes. `IClone::IsEqual` would call them unequal when memory runs out.
+HRESULT CheckCopy(IUnknown* original, IUnknown* copy) {
+    MemoryObjectStream expected;
+    MemoryObjectStream actual;
+    RETURN_IF_FAILED(CreateMemoryStream(expected));
+    RETURN_IF_FAILED(CreateMemoryStream(actual));
+    RETURN_IF_FAILED(expected.objects->SaveObject(original));
+    RETURN_IF_FAILED(actual.objects->SaveObject(copy));
+    return BytesOf(*actual.memory) == BytesOf(*expected.memory) ? S_OK : kWrongResult;
+}
+
+TEST(Collections, GoThroughXmlWholeOrNotAtAllWithoutMemory) {
+    const auto set = SetOfWrappedValues();
+    ASSERT_OK(set->SetProperty(u"stored"_bstr, Variant(Filled<IVariantVector>(CLSID_VariantVector, Variant(7)).get())));
+    ASSERT_OK(set->SetProperty(u"wide"_bstr, Variant(Filled<ILongLongArray>(CLSID_LongLongArray, 1LL << 40).get())));
+    const auto array = Filled<IVariantArray>(CLSID_VarArray, Variant(set.get()), Variant(u"last"));
+    SweepAllocations([&] {
+        ComPtr<IXMLSerializer> serializer;
+        BString xml;
+        ComPtr<IUnknown> copy;
+        RETURN_IF_FAILED(CreateInstanceAs(serializer, CLSID_XMLSerializer));
+        RETURN_IF_FAILED(serializer->SaveToString(array.get(), nullptr, nullptr, xml.put()));
+        RETURN_IF_FAILED(serializer->LoadFromString(xml, nullptr, nullptr, copy.put()));
+        return CheckCopy(array.get(), copy.get());
+    });
+}
+
+TEST(Collections, GoThroughJsonWholeOrNotAtAllWithoutMemory) {
+    const auto set = SetOfWrappedValues();
+    ASSERT_OK(set->SetProperty(u"numbers"_bstr, ArrayOf(VT_I4, {1, 2})));
+    const auto options = SetOf({{u"IgnoreMissingArrayElements", Variant(true)}});
+    const auto array = Query<IJSONArraySerialize>(Filled<IPropertySetArray>(CLSID_PropertySetArray, set.get()));
+    SweepAllocations([&] {
+        ComPtr<IJSONArray> json;
+        ComPtr<IJSONArraySerialize> copy;
+        RETURN_IF_FAILED(CreateInstanceAs(json, CLSID_JSONArray));
+        RETURN_IF_FAILED(CreateInstanceAs(copy, CLSID_PropertySetArray));
+        RETURN_IF_FAILED(array->ToJSON(nullptr, json.get()));
+        RETURN_IF_FAILED(copy->FromJSON(options.get(), json.get()));
+        return CheckCopy(array.get(), copy.get());
+    });
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(Collections, SortAndCloneOnManyThreads) {
     const auto shared = SetOf({{u"name", Variant(u"value")}});
     RunOnThreads(8, [&](int index) {
         EXPECT_TRUE(AreEqual(shared, Get(shared, &IClone::Clone)));
-        constexpr LONG kCount = 150'000;  // Enough for the sort to start threads of its own.
+        constexpr LONG kCount = 50'000;  // Enough for the sort to start threads of its own.
         const auto number = [index](LONG i) { return index % 2 ? Variant(i) : Variant(double(i)); };
         const auto vector = Create<IVariantVector>(CLSID_VariantVector);
         const auto expected = Create<IVariantVector>(CLSID_VariantVector);

@@ -195,6 +195,21 @@ TEST(VariantVector, StoresACountThatItDoesNotTrust) {
     EXPECT_TRUE(AreEqual(vector, VectorOf(8)));
 }
 
+TEST(VariantVector, SortsAloneWhenAThreadIsRefused) {
+    constexpr LONG kCount = 20'000;
+    const auto vector = VectorOf();
+    auto& values = ValuesOf(vector);
+    values.resize(kCount);
+    SweepAllocations([&] {
+        for (LONG i = 0; i < kCount; ++i) values[i] = Value(KindInt32, i * 7919 % kCount);
+        RETURN_IF_FAILED(vector->Sort());
+        for (LONG i = 0; i < kCount; ++i) {
+            if (values[i].As<LONG>() != i) return kWrongResult;
+        }
+        return S_OK;
+    });
+}
+
 TEST(VariantVector, SurvivesEveryRefusedAllocation) {
     SweepAllocations([] {
         ComPtr<IVariantVector> vector;

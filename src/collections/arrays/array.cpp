@@ -1,5 +1,7 @@
 #include "collections/arrays/array.h"
 
+#include "hubkit/failures.h"
+
 namespace vemo {
 namespace {
 
@@ -20,9 +22,8 @@ HRESULT Array::RemoveAll() noexcept {
 HRESULT Array::Serialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
     // A list may refuse a type that was never named; the elements are added all the same.
-    for (HRESULT result : {data->put_TypeName(m_typeName), data->put_TypeNamespaceURI(m_namespaceURI)}) {
-        if (result == E_OUTOFMEMORY) return result;
-    }
+    RETURN_IF_FAILED(OnlyOutOfMemory(data->put_TypeName(m_typeName)));
+    RETURN_IF_FAILED(OnlyOutOfMemory(data->put_TypeNamespaceURI(m_namespaceURI)));
     for (LONG i = 0; i < m_elements.Count(); ++i) {
         RETURN_IF_FAILED(data->AddObject(m_elementTypeName, m_elements[i].get()));
     }

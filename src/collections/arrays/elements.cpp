@@ -1,6 +1,7 @@
 #include "collections/arrays/elements.h"
 
 #include "hubkit/document_versions.h"
+#include "hubkit/failures.h"
 
 namespace vemo {
 namespace {
@@ -77,7 +78,7 @@ HRESULT StringElement::WriteStream(IStream& stream, BOOL, const BString& element
 }
 
 HRESULT StringElement::ReadStream(IStream& stream, BString& element) noexcept {
-    return AsReadFailure(ReadString(stream, element));
+    return AsPlainFailure(ReadString(stream, element));
 }
 
 HRESULT StringElement::WriteXML(IXMLSerializeData& data, BSTR name, const BString& element) noexcept {
@@ -105,7 +106,7 @@ HRESULT VariantElement::WriteStream(IStream& stream, BOOL, const Variant& elemen
 }
 
 HRESULT VariantElement::ReadStream(IStream& stream, Variant& element) noexcept {
-    return AsReadFailure(ReadVariant(stream, element));
+    return AsPlainFailure(ReadVariant(stream, element));
 }
 
 HRESULT VariantElement::WriteXML(IXMLSerializeData& data, BSTR name, const Variant& element) noexcept {
@@ -137,12 +138,12 @@ HRESULT ReadJSONObjectElement(IPropertySet* options, IJSONArray& source, LONG in
                               ComPtr<IUnknown>& object) noexcept {
     const auto elements = Query<IJSONArrayEx>(&source);
     if (!elements) return E_NOINTERFACE;
-    const auto unreadable = [](HRESULT result) { return AsReadFailure(result) == E_FAIL; };
+    const auto unreadable = [](HRESULT result) { return AsPlainFailure(result) == E_FAIL; };
     VARIANT_BOOL found = VARIANT_TRUE;
     HRESULT result = elements->GetSerializedObject(options, index, object.put(), &found);
     if (unreadable(result)) result = elements->GetSerializedValue(options, index, typeName, object.put(), &found);
     if (unreadable(result)) result = elements->GetSerializedArray(options, index, typeName, object.put(), &found);
-    RETURN_IF_FAILED(AsReadFailure(result));
+    RETURN_IF_FAILED(AsPlainFailure(result));
     return object ? S_OK : E_FAIL;
 }
 

@@ -133,9 +133,4 @@ struct ObjectElement {
     }
 };
 
-/// For readers that do not pass the stream's own failure on: E_FAIL for any failure but a lack of memory.
-constexpr HRESULT AsReadFailure(HRESULT result) noexcept {
-    return FAILED(result) && result != E_OUTOFMEMORY ? E_FAIL : result;
-}
-
 }  // namespace vemo

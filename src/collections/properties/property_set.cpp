@@ -3,6 +3,7 @@
 #include "collections/arrays/typed_arrays.h"
 #include "collections/properties/property_set_property.h"
 #include "collections/saved_size.h"
+#include "hubkit/failures.h"
 #include "hubkit/safe_array.h"
 
 namespace vemo {
@@ -146,9 +147,7 @@ HRESULT PropertySet::Serialize(IXMLSerializeData* data) noexcept try {
 HRESULT PropertySet::Deserialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
     LONG index = 0;
-    if (const HRESULT found = data->Find(kPairsMember, &index); found != S_OK) {
-        return found == E_OUTOFMEMORY ? found : S_OK;
-    }
+    if (const HRESULT found = data->Find(kPairsMember, &index); found != S_OK) return OnlyOutOfMemory(found);
     ComPtr<IUnknown> member;
     RETURN_IF_FAILED(
         data->GetObject(index, c_bstr_xml_ns_vemo, PropertySetPropertyArray::kForm.typeName, member.put()));

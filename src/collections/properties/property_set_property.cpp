@@ -1,6 +1,7 @@
 #include "collections/properties/property_set_property.h"
 
 #include "collections/arrays/typed_arrays.h"
+#include "hubkit/failures.h"
 #include "hubkit/safe_array.h"
 #include "module/report_error.h"
 
@@ -72,7 +73,7 @@ HRESULT PropertySetProperty::Serialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_NULL(data);
     RETURN_IF_FAILED(SetXmlType(*data, u"PropertySetProperty"_bstr));
     // The list refuses a key that was never set, and the pair goes without one.
-    if (data->AddString(kKeyMember, m_key) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
+    RETURN_IF_FAILED(OnlyOutOfMemory(data->AddString(kKeyMember, m_key)));
     switch (m_value.vt) {
         case VT_EMPTY:
         case VT_NULL: return AddValue(*data, Variant(VT_NULL, 0));

@@ -1,10 +1,10 @@
 #include "collections/vector/value_sort.h"
 
-#include <boost/sort/block_indirect_sort/block_indirect_sort.hpp>
 #include <boost/sort/pdqsort/pdqsort.hpp>
 
 #include <cmath>
-#include <system_error>
+#include <span>
+#include <thread>
 
 namespace vemo {
 
@@ -20,46 +20,38 @@ bool IsNaN(const Value& value) noexcept {
 }
 
 struct Precedes {
-    bool operator()(const Value* a, const Value* b) const noexcept {
-        if (a->IsText() && b->IsText()) return a->Text() < b->Text();
-        return *a < *b || (a->Kind() == b->Kind() && IsNaN(*b) && !IsNaN(*a));
+    bool operator()(const Value& a, const Value& b) const noexcept {
+        if (a.IsText() && b.IsText()) return a.Text() < b.Text();
+        return a < b || (a.Kind() == b.Kind() && IsNaN(b) && !IsNaN(a));
     }
 };
 
-/// Keys are sorted in the values' place, because a parallel sort that fails leaves its range in no known state.
-template <class Less>
-auto SortedKeys(const std::vector<Value>& values, auto keyOf, Less less) {
-    std::vector<decltype(keyOf(values[0]))> keys(values.size());
-    if (keys.size() > kLongestSequential) {
-        try {
-            std::ranges::transform(values, keys.begin(), keyOf);
-            boost::sort::block_indirect_sort(keys.begin(), keys.end(), less);
-            return keys;
-        } catch (const std::system_error&) {
-            // There are no threads to be had.
-        }
+/// Parts the range at its median and gives each half its share of the threads. Only starting a thread can fail, which
+/// is why this is not Boost's parallel sort: that one never returns when a worker runs out of memory.
+template <class T, class Less>
+void SortOnThreads(std::span<T> range, Less less, unsigned threads = std::thread::hardware_concurrency()) noexcept {
+    if (threads < 2 || range.size() <= kLongestSequential)
+        return boost::sort::pdqsort(range.begin(), range.end(), less);
+    const auto middle = range.begin() + std::ssize(range) / 2;
+    std::nth_element(range.begin(), middle, range.end(), less);
+    const auto sortLowerHalf = [=] { SortOnThreads<T>({range.begin(), middle}, less, threads / 2); };
+    std::jthread worker;
+    try {
+        worker = std::jthread(sortLowerHalf);
+    } catch (const std::exception&) {
+        sortLowerHalf();
     }
-    std::ranges::transform(values, keys.begin(), keyOf);
-    boost::sort::pdqsort(keys.begin(), keys.end(), less);
-    return keys;
+    SortOnThreads<T>({middle, range.end()}, less, threads - threads / 2);
 }
 
-/// Numbers of one kind are their own keys, and compare without a branch.
+/// Numbers of one kind sort faster on their own: they take half the room and compare without a branch.
 template <class Number>
 void SortNumbers(std::vector<Value>& values) {
     const ValueKind kind = values[0].Kind();
-    const auto numbers = SortedKeys(
-        values, [](const Value& value) { return value.As<Number>(); }, std::less<Number>());
+    std::vector<Number> numbers(values.size());
+    std::ranges::transform(values, numbers.begin(), [](const Value& value) { return value.As<Number>(); });
+    SortOnThreads<Number>(numbers, std::less<Number>());
     std::ranges::transform(numbers, values.begin(), [kind](Number number) { return Value(kind, number); });
-}
-
-void SortMixed(std::vector<Value>& values) {
-    const auto order = SortedKeys(
-        values, [](const Value& value) { return &value; }, Precedes());
-    std::vector<Value> sorted;
-    sorted.reserve(values.size());
-    for (const Value* value : order) sorted.push_back(std::move(values[value - values.data()]));
-    values = std::move(sorted);
 }
 
 }  // namespace
@@ -71,7 +63,7 @@ void SortValues(std::vector<Value>& values) {
     if (uniform && kind == KindDouble) return SortNumbers<double>(values);
     if (uniform && kind == KindInt32) return SortNumbers<LONG>(values);
     if (uniform && (kind == KindInt64 || kind == KindDate)) return SortNumbers<LONGLONG>(values);
-    SortMixed(values);
+    SortOnThreads<Value>(values, Precedes());
 }
 
 }  // namespace vemo

@@ -3,6 +3,7 @@
 #include "collections/saved_size.h"
 #include "collections/vector/value_conversions.h"
 #include "collections/vector/value_sort.h"
+#include "hubkit/failures.h"
 #include "platform/system/stack.h"
 
 namespace vemo {
@@ -185,9 +186,8 @@ HRESULT VariantVector::Load(IStream* stream) noexcept {
     m_values.clear();
     for (ULONGLONG i = 0; i < count; ++i) {
         Variant element;
-        HRESULT result = ReadVariant(*stream, element);
-        if (SUCCEEDED(result)) result = Add(element);
-        if (FAILED(result)) return result == E_OUTOFMEMORY ? result : E_FAIL;
+        RETURN_IF_FAILED(AsPlainFailure(ReadVariant(*stream, element)));
+        RETURN_IF_FAILED(AsPlainFailure(Add(element)));
     }
     return S_OK;
 }
