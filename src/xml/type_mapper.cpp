@@ -5,30 +5,14 @@
 #include <cmath>
 
 #include "hubkit/base64.h"
-#include "hubkit/uid_value.h"
+#include "hubkit/host_log.h"
 #include "module/report_error.h"
-#include "vemo/services.h"
 
 namespace vemo {
 namespace {
 
-struct LogEvent {
-    LONG type;
-    LONG code;
-};
-constexpr LogEvent kUnknownTypeEvent{100, 50000};
-constexpr LogEvent kBadRegistryFileEvent{1, 50001};
-
-void LogToHostLog(LogEvent event, StringView text) {
-    const auto environment = CreateInstanceAs<IEnvironmentManager>(CLSID_EnvironmentManager);
-    ComPtr<IUID> id;
-    ComPtr<IUnknown> registered;
-    if (!environment || FAILED(CreateUid(IHostLog::kIID, id.put()))) return;
-    if (FAILED(environment->GetEnvironment(id.get(), registered.put()))) return;
-    ComPtr<ILog> sink;
-    if (const auto log = Query<IHostLog>(registered); log && SUCCEEDED(log->GetSink(sink.put())) && sink)
-        sink->AddMessage(event.type, event.code, BString(text));
-}
+constexpr HostLogEvent kUnknownTypeEvent{100, 50000};
+constexpr HostLogEvent kBadRegistryFileEvent{1, 50001};
 
 /// Keeps one digit after the point. The zeros that end an exponent are no part of the fraction.
 void TrimFraction(std::string& text) {
@@ -75,7 +59,7 @@ HRESULT XMLTypeMapper::FormatDouble(double value, const char16_t* format, BSTR* 
 void XMLTypeMapper::LoadClassRegistry(bool quiet) {
     m_classes = ClassRegistry::Load([&](StringView path) {
         const String message = FormatMessage(LoadString(StringId::XmlInvalidRegistryFile), {path});
-        if (!quiet) LogToHostLog(kBadRegistryFileEvent, message);
+        if (!quiet) WriteHostingServerLog(kBadRegistryFileEvent, message);
         ReportError(*this, E_FAIL, message, IXMLTypeMapper::kIID);
     });
 }
@@ -92,7 +76,7 @@ HRESULT XMLTypeMapper::CreateObject(BSTR namespaceURI, BSTR typeName, bool quiet
     }
     if (quiet) return E_XML_UNKNOWN_TYPE;
     const String message = String(LoadString(StringId::XmlUnknownType)).append(u": ").append(View(typeName));
-    LogToHostLog(kUnknownTypeEvent, message);
+    WriteHostingServerLog(kUnknownTypeEvent, message);
     return ReportError(*this, E_XML_UNKNOWN_TYPE, message, IXMLTypeMapper::kIID);
 } catch (...) {
     return CurrentExceptionResult();

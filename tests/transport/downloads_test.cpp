@@ -84,6 +84,16 @@ TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
     EXPECT_EQ(ReadFile(ScratchPath("out")), "page");
 }
 
+TEST(Downloads, TheirOwnTimeOutEndsThemAndLeavesNoFile) {
+    const Server server([](const Seen&) { return "HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n\r\nsome"; });
+    const auto connection = Connect();
+    As<IMessageConnectionConfig>(connection)->put_DownloadTimeout(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_RESULT(connection->GetFile2(server.Url(), PathText(ScratchPath("out"))), ResultCode(0x80045317));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
+}
+
 TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
     const Server server(
         [](const Seen& seen) { return Answer(seen.target == "/bad" ? 404 : 200, seen.target + seen.Header("Range")); });

@@ -92,6 +92,40 @@ TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
     EXPECT_FALSE(foreign.Last().Has("token"));
 }
 
+TEST(Tokens, NoFormOfSignInShowsPlainHttpThePassword) {
+    const Server server([](const Seen& seen) {
+        const std::string key = R"({"publicKey":"10001","modulus":")" + std::string(256, 'D') + "\"}";
+        return seen.target.starts_with("/admin/publicKey") ? Json(key) : Answer(400);
+    });
+    for (const auto& [extra, code] :
+         {std::pair{u"referer", E_TOKEN_SERVICE_FAILED}, {u"owningSystemUrl", ResultCode(0x80045301)}}) {
+        const auto connection = Connect({{u"TOKENSERVICEURL", server.base},
+                                         {u"AdminURL", server.base + "/admin"},
+                                         {u"USER", "ann"},
+                                         {u"PASSWORD", "SECRET"},
+                                         {extra, server.base}});
+        EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->RefreshToken(), code);
+        EXPECT_TRUE(server.Last().body.ends_with("&encrypted=true"));
+    }
+    for (const Seen& seen : server.Requests()) EXPECT_FALSE(seen.Has("SECRET") || seen.Has("Authorization"));
+}
+
+TEST(Tokens, AdministrationHasItsOwnService) {
+    const Server tokens([](const Seen& seen) { return Json(R"({"token":")" + seen.target.substr(1) + "\"}"); }, "good");
+    const Server server([](const Seen& seen) { return Answer(seen.Has("token=") ? 200 : 499, seen.target); });
+    for (const auto& [path, token] : {std::pair{"/a/admin/x", "?token=A"}, {"/a/rest/x", "?token=U"}}) {
+        const auto connection = Connect({{u"URL", server.base},
+                                         {u"TOKENSERVICEURL", tokens.base + "/U"},
+                                         {u"AdminTokenUrl", tokens.base + "/A"},
+                                         {u"USER", path},
+                                         {u"PASSWORD", "p"},
+                                         {u"SERVERTYPE", 1},
+                                         {u"CONNECTIONMODE", 1},
+                                         {u"AcceptInvalidCert", tokens.base}});
+        EXPECT_EQ(Fetch(connection, server.Url(path)).body, std::string(path) + token);
+    }
+}
+
 TEST(Tokens, FederatedExchangeHasTwoStepsAndHeedsSsl) {
     const Server portal(
         [](const Seen& seen) { return Json(seen.Has("token=P") ? R"({"token":"S","ssl":true})" : R"({"token":"P"})"); },

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "servers.h"
+#include "support/host_log.h"
 
 namespace vemo::test {
 namespace {
@@ -147,6 +148,22 @@ TEST(Trust, ProxyCarriesPlainAndTunnelledRequests) {
         EXPECT_EQ(Fetch(connection, server.Url()).body, "hello");
         EXPECT_EQ(server.Last().Has("tinyproxy"), *certificate == 0);
     }
+}
+
+TEST(Trust, TheOldConnectionTellsItsHostOfABadCertificateWithoutTheToken) {
+    SetSetting(u"UseOldWininetWrapper", 1);
+    const Server server(Hello, "misnamed");
+    const auto connection =
+        Connect({{u"externalToken", "SECRET"}, {u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+    // On a thread of its own, which takes the registration with it.
+    RunOnThreads(1, [&](int) {
+        const auto log = HostLog::Register();
+        EXPECT_RESULT(Fetch(connection, server.Url()).result, E_FAIL);
+        EXPECT_EQ(log->lines,
+                  "1 100102 ERROR_INTERNET_SEC_CERT_CN_INVALID, URL = " + server.base +
+                      "/?token=<6 characters>, HTTP Status code = 0 and Status Text =  (WinInet error code = 12038)");
+    });
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(Trust, TheLogHoldsNoSecret) {

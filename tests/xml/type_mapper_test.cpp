@@ -2,8 +2,7 @@
 #include <cmath>
 
 #include "documents.h"
-#include "hubkit/uid_value.h"
-#include "vemo/services.h"
+#include "support/host_log.h"
 
 namespace vemo::test {
 namespace {
@@ -141,21 +140,8 @@ TEST_F(TypeMapper, TheFirstRegistrationOfATypeCounts) {
     for (const char* name : {"A", "b", "AfterBad", "Hidden"}) EXPECT_EQ(ClassOf("u", name), GUID_NULL) << name;
 }
 
-struct HostLog : Implements<IHostLog, ILog> {
-    HRESULT GetSink(ILog** sink) noexcept override { return ComPtr<ILog>(this).CopyTo(sink); }
-    HRESULT IsLogging(LONG, VARIANT_BOOL*) noexcept override { return E_NOTIMPL; }
-    HRESULT AddMessage(LONG type, LONG code, BSTR text) noexcept override {
-        lines += std::to_string(type) + " " + std::to_string(code) + " " + ToUtf8(View(text));
-        return S_OK;
-    }
-    std::string lines;
-};
-
 TEST_F(TypeMapper, AnUnknownTypeIsReportedAndLoggedUnlessAskedQuietly) {
-    const auto log = Make<HostLog>();
-    ComPtr<IUID> id;
-    ASSERT_OK(CreateUid(IHostLog::kIID, id.put()));
-    ASSERT_OK(Create<IEnvironmentManager>(CLSID_EnvironmentManager)->AddEnvironment(id.get(), log->AsUnknown()));
+    const auto log = HostLog::Register();
 
     EXPECT_EQ(ClassOf("u", "Nothing"), GUID_NULL);
     EXPECT_EQ(TakeErrorDescription(), u"");

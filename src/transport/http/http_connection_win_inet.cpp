@@ -93,7 +93,7 @@ LONG HttpConnectionWinInet::SettleSecureFailure(StringView url, LONG error) cons
     // There is no certificate dialog on this platform, which is as if the user had declined it.
     const bool mayAskUser = settings.showDialogs && !settings.inServer && !IsRunningInServer();
     if (mayAskUser || error == kCannotConnect) return MapWinInetError(error);
-    WriteHostingServerLog(HostLogCode::CertificateFailure,
+    WriteHostingServerLog(kCertificateFailureEvent,
                           Format("{}, URL = {}, HTTP Status code = 0 and Status Text =  (WinInet error code = {})",
                                  NameOf(error), MaskUrl(url), error));
     return error;

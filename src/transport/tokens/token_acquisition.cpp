@@ -217,7 +217,7 @@ HRESULT AcquireToken(ConnectionState& state, StringView requestUrl, String& toke
     if (anonymous == VARIANT_FALSE && !credentials.AreComplete()) {
         const String text =
             FormatMessage(LoadString(StringId::TokenRenewalFailed), {LoadString(StringId::NoCredentials)});
-        WriteHostingServerLog(HostLogCode::TokenRenewalFailure, text);
+        WriteHostingServerLog(kTokenRenewalFailureEvent, text);
         return ReportConnectionError(E_HTTP_UNAUTHORIZED, text);
     }
 

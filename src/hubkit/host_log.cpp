@@ -1,4 +1,4 @@
-#include "transport/settings/host_environment.h"
+#include "hubkit/host_log.h"
 
 #include "hubkit/uid_value.h"
 #include "vemo/platform/com_ptr.h"
@@ -7,8 +7,6 @@
 
 namespace vemo {
 namespace {
-
-constexpr LONG kErrorLevel = 1;
 
 ComPtr<IUnknown> HostingEnvironment() noexcept {
     const auto manager = CreateInstanceAs<IEnvironmentManager>(CLSID_EnvironmentManager);
@@ -22,17 +20,10 @@ ComPtr<IUnknown> HostingEnvironment() noexcept {
 
 bool IsRunningInServer() noexcept { return HostingEnvironment() != nullptr; }
 
-void WriteHostingServerLog(HostLogCode code, StringView text) {
+void WriteHostingServerLog(HostLogEvent event, StringView text) {
     const auto log = Query<IHostLog>(HostingEnvironment());
     if (ComPtr<ILog> sink; log && SUCCEEDED(log->GetSink(sink.put())) && sink)
-        sink->AddMessage(kErrorLevel, static_cast<LONG>(code), BString(text));
-}
-
-std::optional<bool> HostShowsDialogs() noexcept {
-    const auto logger = CreateInstanceAs<IMessageLogger>(CLSID_MessageLogger);
-    VARIANT_BOOL show = VARIANT_FALSE;
-    if (!logger || FAILED(logger->get_ShowDialogs(&show))) return std::nullopt;
-    return show != VARIANT_FALSE;
+        sink->AddMessage(event.level, event.code, BString(text));
 }
 
 }  // namespace vemo
