@@ -24,6 +24,16 @@ inline std::string SchemeOf(std::string_view url) {
     return {};
 }
 
+/// Gumbo drops a repeated attribute that has no value, but leaves its name in front of the next one's.
+inline std::string WithoutRepeats(std::string name, const std::vector<std::string>& earlier) {
+    for (;;) {
+        const auto repeat = std::ranges::find_if(
+            earlier, [&](const std::string& other) { return name.starts_with(other) && name != other; });
+        if (repeat == earlier.end()) return name;
+        name.erase(0, repeat->size());
+    }
+}
+
 inline std::string OffenceOf(const GumboElement& element, const std::set<std::string>& added) {
     // clang-format off
     static const std::map<std::string, std::string> kAllowed = {
@@ -37,9 +47,10 @@ inline std::string OffenceOf(const GumboElement& element, const std::set<std::st
     const std::string tag = gumbo_normalized_tagname(element.tag);
     const auto row = kAllowed.find(tag);
     if (row == kAllowed.end()) return added.contains(tag) && element.attributes.length == 0 ? "" : "element " + tag;
+    std::vector<std::string> names;
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
-        const std::string name = attribute.name;
+        const std::string& name = names.emplace_back(WithoutRepeats(attribute.name, names));
         if (row->second.find(' ' + name + ' ') == std::string::npos) return "attribute " + name;
         const std::string scheme = name == "href" || name == "src" ? SchemeOf(attribute.value) : "";
         if (!scheme.empty() && scheme != "http" && scheme != "https" && scheme != "mailto") return "scheme " + scheme;
