@@ -41,7 +41,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) no
 }
 
 HRESULT ClassFactory::LockServer(BOOL lock) noexcept {
-    ModuleLockCount += lock ? 1 : -1;
+    lock ? ModuleLockCount.Add(this) : ModuleLockCount.Remove(this);
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "module/clone.h"
 
+#include "hubkit/failures.h"
 #include "hubkit/memory_object_stream.h"
 #include "hubkit/stream_io.h"
 
@@ -50,8 +51,10 @@ HRESULT HKClone::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     // Callers rely on an object that cannot be saved being merely unequal.
     MemoryObjectStream ours;
     MemoryObjectStream theirs;
-    const bool saved = other && SUCCEEDED(SaveToMemory(AsUnknown(), ours)) && SUCCEEDED(SaveToMemory(other, theirs));
-    return CopyOut(saved && BytesOf(*ours.memory) == BytesOf(*theirs.memory), equal);
+    HRESULT saved = other ? SaveToMemory(AsUnknown(), ours) : E_FAIL;
+    if (SUCCEEDED(saved)) saved = SaveToMemory(other, theirs);
+    CopyOut(SUCCEEDED(saved) && BytesOf(*ours.memory) == BytesOf(*theirs.memory), equal);
+    return OnlyOutOfMemory(saved);
 }
 
 HRESULT HKClone::IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept {

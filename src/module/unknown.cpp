@@ -11,7 +11,7 @@
 
 namespace vemo {
 
-constinit std::atomic<LONG> ModuleLockCount{0};
+constinit LockCount ModuleLockCount;
 
 namespace {
 

@@ -3,12 +3,10 @@
 
 #include <atomic>
 
+#include "module/lock_count.h"
 #include "vemo/platform/unknown.h"
 
 namespace vemo {
-
-/// The module's live objects and server locks; it may be unloaded at zero.
-extern constinit std::atomic<LONG> ModuleLockCount;
 
 /// An object's own unknown, which never delegates to an outer object. It has the slots of `IUnknown` under other
 /// names, so that one class can implement both.
@@ -51,8 +49,8 @@ public:
 
 protected:
     /// The count starts at 1.
-    Unknown() noexcept { ModuleLockCount.fetch_add(1, std::memory_order_relaxed); }
-    virtual ~Unknown() { ModuleLockCount.fetch_sub(1, std::memory_order_release); }
+    Unknown() noexcept { ModuleLockCount.Add(this); }
+    virtual ~Unknown() { ModuleLockCount.Remove(this); }
 
     HRESULT DelegatingQueryInterface(REFIID iid, void** out) noexcept {
         return m_outer ? m_outer->QueryInterface(iid, out) : InternalQueryInterface(iid, out);

@@ -36,12 +36,12 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept {
 
 HRESULT DllCanUnloadNow() noexcept {
     // One singleton may be all that holds another, so go round until nothing more comes free.
-    for (LONG before = INT32_MAX, now = 0; (now = ModuleLockCount) < before; before = now) {
+    for (LONGLONG before = INT64_MAX, now = 0; (now = ModuleLockCount.Value()) < before; before = now) {
         for (const ObjectMapEntry& entry : ObjectMap()) {
             if (const auto singleton = Query<ISingleton>(entry.factory)) singleton->ReleaseThreadInstance();
         }
     }
-    return ModuleLockCount > 0 ? S_FALSE : S_OK;
+    return ModuleLockCount.Value() > 0 ? S_FALSE : S_OK;
 }
 
 HRESULT DllRegisterServer() noexcept { return S_OK; }

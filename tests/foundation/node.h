@@ -33,7 +33,7 @@ public:
 class NodeTest : public testing::Test {
     ScopedClass m_class{Node::kClass.id, [] { return ComPtr(Make<Node>()->AsUnknown()); }};
 
-    void TearDown() override { EXPECT_EQ(ModuleLockCount, 0) << "nodes are still alive"; }
+    void TearDown() override { EXPECT_EQ(ModuleLockCount.Value(), 0) << "nodes are still alive"; }
 };
 
 }  // namespace vemo::test

@@ -188,7 +188,7 @@ TEST_F(ObjectStreams, ALongChainOfBackReferencesIsReleasedWithoutRecursion) {
 
     ComPtr<IUnknown> object;
     ASSERT_OK(Load(stored, object));
-    EXPECT_EQ(ModuleLockCount, kLinks + 1);
+    EXPECT_EQ(ModuleLockCount.Value(), kLinks + 1);
 }
 
 TEST_F(Cloning, CopiesAndComparesTheWholeGraph) {

@@ -76,6 +76,24 @@ TEST(SafeArrays, CannotBeDestroyedWhileRead) {
     EXPECT_RESULT(VariantClear(&value), DISP_E_ARRAYISLOCKED);
 }
 
+TEST(SafeArrays, AreFilledByAHostWithoutTheOwnerTypes) {
+    SAFEARRAY* const array = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    BSTR* texts = nullptr;
+    ASSERT_OK(SafeArrayAccessData(array, reinterpret_cast<void**>(&texts)));
+    texts[0] = SysAllocStringByteLen("a\0b\0c", 5);
+    EXPECT_RESULT(SafeArrayDestroy(array), DISP_E_ARRAYISLOCKED);
+    ASSERT_OK(SafeArrayUnaccessData(array));
+
+    SAFEARRAY* copy = nullptr;
+    VARTYPE type = VT_EMPTY;
+    ASSERT_OK(SafeArrayCopy(array, &copy));
+    ASSERT_OK(SafeArrayDestroy(array));
+    ASSERT_OK(SafeArrayGetVartype(copy, &type));
+    const BSTR text = *static_cast<BSTR*>(copy->pvData);
+    EXPECT_EQ(std::tuple(type, SysStringLen(text), SysStringByteLen(text)), std::tuple(VT_BSTR, 2u, 5u));
+    ASSERT_OK(SafeArrayDestroy(copy));
+}
+
 TEST(BaseArrays, GrowByHalfAndShrinkWhenWasteful) {
     BaseArray<double> array;
     std::vector<LONG> capacities{array.Capacity()};

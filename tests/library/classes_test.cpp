@@ -87,7 +87,7 @@ TEST(EveryClass, RoundTripsIfItIsPersistableOrCloneable) {
     });
 }
 
-TEST(EveryClass, ReportsFailedAllocationsWhenCreatedOrCloned) {
+TEST(EveryClass, ReportsFailedAllocationsWhenCreatedClonedOrCompared) {
     ForEachClass([](const ClassRow& row) {
         const auto original = Query<IClone>(CreateSample(row.clsid));
         SweepAllocations([&] {
@@ -95,8 +95,11 @@ TEST(EveryClass, ReportsFailedAllocationsWhenCreatedOrCloned) {
             ComPtr<IUnknown> object;
             ComPtr<IClone> clone;
             RETURN_IF_FAILED(CreateInstanceAs(object, row.clsid));
-            RETURN_IF_FAILED(original ? original->Clone(clone.put()) : S_OK);
-            return object && (clone || !original) ? S_OK : kWrongResult;
+            if (!original) return object ? S_OK : kWrongResult;
+            VARIANT_BOOL equal = VARIANT_FALSE;
+            RETURN_IF_FAILED(original->Clone(clone.put()));
+            RETURN_IF_FAILED(original->IsEqual(clone.get(), &equal));
+            return object && equal ? S_OK : kWrongResult;
         });
     });
 }
