@@ -66,15 +66,15 @@ private:
         switch (letter) {
             case u'y': return Year(count);
             case u'M': return Month(count);
-            case u'd': return count == 3 || count == 4 ? DayName(count) : Day(count);
+            case u'd': return count == 3 || count == 4 ? FormatDayNameToken(count) : FormatDayToken(count);
             case u'g': return Era();
             case u'h':
             case u'H':
             case u'm':
             case u't': return TimeField(letter, count);
             case u's': return Second(count);
-            case u'f': return Fraction(count);
-            case u'F': return Fraction(std::min<std::size_t>(count, 3));
+            case u'f': return FormatFractionToken(count);
+            case u'F': return FormatFractionToken(std::min<std::size_t>(count, 3));
             case u'z': return AppendOffset(m_text, m_value.OffsetMinutes, count);
             default: m_text.append(count, letter);
         }
@@ -121,9 +121,11 @@ private:
     }
 
     /// However long the run, it adds one zero at most.
-    void Day(std::size_t count) { Number(m_date.day, std::min<std::size_t>(count, m_date.day < 10 ? 2 : 3)); }
+    void FormatDayToken(std::size_t count) {
+        Number(m_date.day, std::min<std::size_t>(count, m_date.day < 10 ? 2 : 3));
+    }
 
-    void DayName(std::size_t count) {
+    void FormatDayNameToken(std::size_t count) {
         if (const DateTexts* texts = m_culture.Dates())
             m_text += (count == 3 ? texts->abbreviatedDayNames : texts->dayNames)[m_time.wDayOfWeek];
     }
@@ -146,10 +148,10 @@ private:
         if (!m_pattern.substr(m_at).starts_with(u".s")) return;
         m_at += 2;
         m_text += u'.';
-        Fraction(3);
+        FormatFractionToken(3);
     }
 
-    void Fraction(std::size_t digits) {
+    void FormatFractionToken(std::size_t digits) {
         const std::size_t start = m_text.size();
         AppendDigits(m_text, m_time.wMilliseconds, 3);
         m_text.resize(start + digits, u'0');

@@ -156,14 +156,14 @@ HRESULT TimeDuration::Scale(double factor) noexcept {
     return Take(scaled);
 }
 
-HRESULT TimeDuration::Add(std::optional<Nanoseconds> span) noexcept {
+HRESULT TimeDuration::AddDurationSpan(std::optional<Nanoseconds> span) noexcept {
     return Take(span ? DurationRecordOf(Magnitude() * Sign() + *span) : std::nullopt);
 }
 
 HRESULT TimeDuration::AddOther(ITimeDuration* other, int sign) noexcept {
     Nanoseconds span = 0;
     RETURN_IF_FAILED(ReadSpan(other, span));
-    return Add(span * sign);
+    return AddDurationSpan(span * sign);
 }
 
 HRESULT TimeDuration::IsZero(VARIANT_BOOL* zero) noexcept {

@@ -36,12 +36,18 @@ public:
     HRESULT QueryDurationString(BSTR* text) noexcept override;
     HRESULT SetFromDurationString(BSTR text) noexcept override;
     HRESULT AddWeeks(double weeks) noexcept override { return AddDays(weeks * 7); }
-    HRESULT AddDays(double days) noexcept override { return Add(SpanOf(days, kNanosecondsPerDay)); }
-    HRESULT AddHours(double hours) noexcept override { return Add(SpanOf(hours, kNanosecondsPerHour)); }
-    HRESULT AddMinutes(double minutes) noexcept override { return Add(SpanOf(minutes, kNanosecondsPerMinute)); }
-    HRESULT AddSeconds(double seconds) noexcept override { return Add(SpanOf(seconds, kNanosecondsPerSecond)); }
-    HRESULT AddMilliseconds(double amount) noexcept override { return Add(SpanOf(amount, kNanosecondsPerMillisecond)); }
-    HRESULT AddNanoseconds(LONGLONG nanoseconds) noexcept override { return Add(nanoseconds); }
+    HRESULT AddDays(double days) noexcept override { return AddDurationSpan(SpanOf(days, kNanosecondsPerDay)); }
+    HRESULT AddHours(double hours) noexcept override { return AddDurationSpan(SpanOf(hours, kNanosecondsPerHour)); }
+    HRESULT AddMinutes(double minutes) noexcept override {
+        return AddDurationSpan(SpanOf(minutes, kNanosecondsPerMinute));
+    }
+    HRESULT AddSeconds(double seconds) noexcept override {
+        return AddDurationSpan(SpanOf(seconds, kNanosecondsPerSecond));
+    }
+    HRESULT AddMilliseconds(double amount) noexcept override {
+        return AddDurationSpan(SpanOf(amount, kNanosecondsPerMillisecond));
+    }
+    HRESULT AddNanoseconds(LONGLONG nanoseconds) noexcept override { return AddDurationSpan(nanoseconds); }
     HRESULT QueryTotalDays(double* days) noexcept override { return CopyOut(TotalIn(kNanosecondsPerDay), days); }
     HRESULT QueryTotalHours(double* hours) noexcept override { return CopyOut(TotalIn(kNanosecondsPerHour), hours); }
     HRESULT QueryTotalMinutes(double* total) noexcept override {
@@ -85,7 +91,7 @@ private:
 
     /// E_INVALIDARG for nothing.
     HRESULT Take(const std::optional<TimeDurationRecord>& value) noexcept;
-    HRESULT Add(std::optional<Nanoseconds> span) noexcept;
+    HRESULT AddDurationSpan(std::optional<Nanoseconds> span) noexcept;
     HRESULT AddOther(ITimeDuration* other, int sign) noexcept;
 
     int Sign() const noexcept { return m_value.positive ? 1 : -1; }

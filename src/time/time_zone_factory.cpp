@@ -61,7 +61,7 @@ ZoneCatalog& TimeZoneFactory::Catalog() {
         zones = ReadRegistryZones();
     } else if (const HRESULT result = ReadOverrideZones(m_overridePath, zones); FAILED(result)) {
         if (result == E_OUTOFMEMORY) throw std::bad_alloc();
-        zones = WithUtc({});
+        zones = AddUtcZone({});
     }
     return m_catalog.emplace(std::move(zones), m_language);
 }
@@ -77,7 +77,7 @@ String TimeZoneFactory::ResolveIanaId(BSTR id) {
 // Windows-style zones.
 
 ComPtr<ITimeZoneInfo> TimeZoneFactory::MakeZone(StringView windowsId, bool isSystem) {
-    const ZoneRecord* found = Catalog().Find(windowsId);
+    const ZoneRecord* found = Catalog().FindZoneRecord(windowsId);
     if (!found) return nullptr;
     ZoneRecord record = *found;
     if (isSystem) record.WindowsID = View(kSystemZoneId);
@@ -94,7 +94,7 @@ HRESULT TimeZoneFactory::CreateTimeZoneInfo(BSTR windowsId, ITimeZoneInfo** zone
 }
 
 HRESULT TimeZoneFactory::TimeZoneIDExists(BSTR windowsId, VARIANT_BOOL* exists) noexcept try {
-    return CopyOut(windowsId && Catalog().Find(View(windowsId)), exists);
+    return CopyOut(windowsId && Catalog().FindZoneRecord(View(windowsId)), exists);
 } catch (...) {
     return CurrentExceptionResult();
 }
@@ -248,7 +248,7 @@ HRESULT TimeZoneFactory::QueryIanaDisplayName(BSTR id, BSTR* name, BSTR* longNam
     if (longName) *longName = nullptr;
     RETURN_IF_FAILED(Clear(name));
     const String resolved = ResolveIanaId(id);
-    const ZoneRecord* record = Catalog().Find(resolved);
+    const ZoneRecord* record = Catalog().FindZoneRecord(resolved);
     if (record && !IanaZones().contains(resolved)) return CopyOut(record->DisplayName, name);
 
     const auto names = Catalog().DisplayNames(resolved);
@@ -264,7 +264,7 @@ HRESULT TimeZoneFactory::QueryIanaDisplayName(BSTR id, BSTR* name, BSTR* longNam
 HRESULT TimeZoneFactory::QueryTimeZoneOffsets(BSTR id, LONG* rawOffset, LONG* daylightSaving) noexcept try {
     RETURN_IF_NULL(rawOffset && daylightSaving);
     const String resolved = ResolveIanaId(id);
-    const ZoneRecord* record = Catalog().Find(resolved);
+    const ZoneRecord* record = Catalog().FindZoneRecord(resolved);
     // ICU's catalogue has "Asia/Calcutta", but the machine's zone may well be spelt "Asia/Kolkata".
     if (!record || IanaZones().contains(resolved)) {
         const auto offsets = StandingOffsets(resolved);

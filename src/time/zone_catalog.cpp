@@ -25,7 +25,7 @@ int Likeness(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b) noe
 
 }  // namespace
 
-const ZoneRecord* ZoneCatalog::Find(StringView windowsId) const noexcept {
+const ZoneRecord* ZoneCatalog::FindZoneRecord(StringView windowsId) const noexcept {
     const auto found = m_zones->find(windowsId);
     return found != m_zones->end() ? &found->second : nullptr;
 }
@@ -35,7 +35,7 @@ const std::vector<StringView>& ZoneCatalog::OrderList() {
     const auto ids = std::views::keys(*m_zones);
     m_order = std::vector<StringView>(ids.begin(), ids.end());
     std::ranges::sort(m_order, {}, [&](StringView id) {
-        const ZoneRecord& record = *Find(id);
+        const ZoneRecord& record = *FindZoneRecord(id);
         return std::tuple(id != u"UTC", -LONGLONG{record.defaultRule.Bias}, StringView(record.DisplayName), id);
     });
     return m_order;
@@ -107,7 +107,7 @@ String ZoneCatalog::WindowsToIanaId(StringView windowsId, std::optional<LONGLONG
 }
 
 String ZoneCatalog::ConvertWindowsId(StringView windowsId, bool daylight) {
-    const ZoneRecord* record = daylight ? nullptr : Find(windowsId);
+    const ZoneRecord* record = daylight ? nullptr : FindZoneRecord(windowsId);
     if (!record) return WindowsToIanaId(windowsId);
     return WindowsToIanaId(windowsId, -LONGLONG{record->defaultRule.Bias} - record->defaultRule.StandardBias);
 }
@@ -119,7 +119,7 @@ std::optional<IanaDisplayNames> ZoneCatalog::DisplayNames(StringView ianaId) {
         // An alias has a long name only where the generic name adds to it.
         names->longName = names->genericSuffix.empty() ? String() : names->longName + names->genericSuffix;
     } else if (const String windowsId = IanaToWindowsId(ianaId);
-               Find(windowsId) && WindowsToIanaId(windowsId) == ianaId) {
+               FindZoneRecord(windowsId) && WindowsToIanaId(windowsId) == ianaId) {
         names->longName += names->genericSuffix;
     }
     return names;
@@ -147,7 +147,7 @@ ZoneCatalog::Identity ZoneCatalog::IdentifyDisplayName(StringView name) {
 }
 
 ZoneCatalog::Identity ZoneCatalog::Identify(StringView text) {
-    if (Find(text) && CanonicalZoneId(text) != text) return {String(text), WindowsToIanaId(text)};
+    if (FindZoneRecord(text) && CanonicalZoneId(text) != text) return {String(text), WindowsToIanaId(text)};
     // The installed tzdata may have zones that ICU has not heard of.
     if (Identity zone = IdentifyIanaId(text); !zone.windowsId.empty() || Zone::Find(text)) return zone;
     return IdentifyDisplayName(text);

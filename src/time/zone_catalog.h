@@ -14,7 +14,7 @@ public:
     ZoneCatalog(SharedZoneTable zones, WORD language) noexcept : m_zones(std::move(zones)), m_language(language) {}
 
     const ZoneTable& Zones() const noexcept { return *m_zones; }
-    const ZoneRecord* Find(StringView windowsId) const noexcept;
+    const ZoneRecord* FindZoneRecord(StringView windowsId) const noexcept;
 
     /// "UTC", then by offset, display name and id.
     const std::vector<StringView>& OrderList();

@@ -95,7 +95,7 @@ HRESULT ReadMapEntry(IXMLReader& reader, const ZoneTable& zones, ZoneIdMap& map)
 
 }  // namespace
 
-SharedZoneTable WithUtc(ZoneTable zones) {
+SharedZoneTable AddUtcZone(ZoneTable zones) {
     const ZoneRecord utc = UtcZoneRecord();
     zones.try_emplace(utc.WindowsID, utc);
     return std::make_shared<const ZoneTable>(std::move(zones));
@@ -108,7 +108,7 @@ SharedZoneTable ReadRegistryZones() {
     for (const String& id : key.SubKeyNames()) {
         if (const RegKey zone = key.Open(id)) zones[id] = ReadZone(zone, id);
     }
-    return WithUtc(std::move(zones));
+    return AddUtcZone(std::move(zones));
 }
 
 HRESULT ReadOverrideZones(StringView path, SharedZoneTable& zones) {
@@ -122,7 +122,7 @@ HRESULT ReadOverrideZones(StringView path, SharedZoneTable& zones) {
     ZoneTable read;
     const auto file = [&](const TimeZoneInfo& zone) { read[zone.Record().WindowsID] = zone.Record(); };
     RETURN_IF_FAILED(ForEachElement<TimeZoneInfo>(array.get(), file));
-    zones = WithUtc(std::move(read));
+    zones = AddUtcZone(std::move(read));
     return S_OK;
 }
 

@@ -13,7 +13,7 @@ using SharedZoneTable = std::shared_ptr<const ZoneTable>;
 using ZoneIdMap = std::map<String, String, std::less<>>;
 
 /// Adds the zone "UTC" unless the table has one.
-SharedZoneTable WithUtc(ZoneTable zones);
+SharedZoneTable AddUtcZone(ZoneTable zones);
 
 /// The zones of the registry; without its key, the built-in ones. Like a file's, they always include "UTC".
 SharedZoneTable ReadRegistryZones();

@@ -22,7 +22,7 @@ String KeyOf(StringView namespaceURI, StringView typeName) {
 }
 
 /// Null for a file that cannot be read or is ill-formed.
-std::shared_ptr<const XmlTree> ParseFile(StringView path) {
+std::shared_ptr<const XmlTree> LoadRegistryDocument(StringView path) {
     File file;
     if (!file.Open(path, File::Mode::Read)) return nullptr;
     std::string bytes(file.GetLength().value_or(0), '\0');
@@ -47,8 +47,9 @@ ClassRegistry ClassRegistry::Load(const BadFileHandler& onBadFile) {
     ClassRegistry registry;
     const String installation = VEMOSxS::GetCurrentInstallDir();
     if (!registry.AddFile(installation + String(kOwnFile), onBadFile)) return registry;
-    registry.AddFolder(installation + String(kProductsFolder), onBadFile);
-    if (const char* server = std::getenv("QMRSERVER")) registry.AddFolder(ToUtf16(server) += kServerFolder, onBadFile);
+    registry.LoadRegistryFolder(installation + String(kProductsFolder), onBadFile);
+    if (const char* server = std::getenv("QMRSERVER"))
+        registry.LoadRegistryFolder(ToUtf16(server) += kServerFolder, onBadFile);
     return registry;
 }
 
@@ -57,7 +58,7 @@ const CLSID* ClassRegistry::Find(StringView namespaceURI, StringView typeName) c
 }
 
 bool ClassRegistry::AddFile(const String& path, const BadFileHandler& onBadFile) {
-    const auto tree = ParseFile(path);
+    const auto tree = LoadRegistryDocument(path);
     if (!tree) {
         onBadFile(path);
         return false;
@@ -71,7 +72,7 @@ bool ClassRegistry::AddFile(const String& path, const BadFileHandler& onBadFile)
     return true;
 }
 
-void ClassRegistry::AddFolder(const String& folder, const BadFileHandler& onBadFile) {
+void ClassRegistry::LoadRegistryFolder(const String& folder, const BadFileHandler& onBadFile) {
     auto items = ListFolder(folder);
     if (!items) return;
     std::erase_if(*items, [](const FolderItem& item) { return item.name.starts_with(u'.'); });
@@ -79,7 +80,7 @@ void ClassRegistry::AddFolder(const String& folder, const BadFileHandler& onBadF
         if (!item.isDirectory && MatchesWildcard(item.name, u"XmlSupport*.dat")) AddFile(item.path, onBadFile);
     }
     for (const FolderItem& item : *items) {
-        if (item.isDirectory && !item.isLink) AddFolder(item.path, onBadFile);
+        if (item.isDirectory && !item.isLink) LoadRegistryFolder(item.path, onBadFile);
     }
 }
 

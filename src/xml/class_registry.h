@@ -23,7 +23,7 @@ public:
 private:
     /// False unless the whole file was read. The records before a bad one are kept.
     bool AddFile(const String& path, const BadFileHandler& onBadFile);
-    void AddFolder(const String& folder, const BadFileHandler& onBadFile);
+    void LoadRegistryFolder(const String& folder, const BadFileHandler& onBadFile);
 
     Hash<String, CLSID> m_classes;
 };

@@ -16,54 +16,55 @@ HRESULT ReadConverted(Array& source, HRESULT (Array::*getter)(LONG, T*, VARIANT_
 
 }  // namespace
 
-HRESULT DoubleElement::WriteXML(IXMLSerializeData& data, BSTR name, double element) noexcept {
+HRESULT DoubleElement::WriteXMLElement(IXMLSerializeData& data, BSTR name, double element) noexcept {
     return data.AddDouble(name, element);
 }
 
-HRESULT DoubleElement::ReadXML(IXMLSerializeData& data, LONG index, BSTR, double& element) noexcept {
+HRESULT DoubleElement::ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR, double& element) noexcept {
     return data.GetDouble(index, &element);
 }
 
-HRESULT DoubleElement::WriteJSON(IPropertySet*, IJSONArray& target, double element) noexcept {
+HRESULT DoubleElement::WriteJSONElement(IPropertySet*, IJSONArray& target, double element) noexcept {
     return target.AddDouble(element);
 }
 
-HRESULT DoubleElement::ReadJSON(IPropertySet*, IJSONArray& source, LONG index, BSTR, double& element) noexcept {
+HRESULT DoubleElement::ReadJSONElement(IPropertySet*, IJSONArray& source, LONG index, BSTR, double& element) noexcept {
     return ReadConverted(source, &IJSONArray::GetValueAsDouble, index, &element);
 }
 
-HRESULT LongElement::WriteXML(IXMLSerializeData& data, BSTR name, LONG element) noexcept {
+HRESULT LongElement::WriteXMLElement(IXMLSerializeData& data, BSTR name, LONG element) noexcept {
     return data.AddInteger(name, element);
 }
 
-HRESULT LongElement::ReadXML(IXMLSerializeData& data, LONG index, BSTR, LONG& element) noexcept {
+HRESULT LongElement::ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR, LONG& element) noexcept {
     return data.GetInteger(index, &element);
 }
 
-HRESULT LongElement::WriteJSON(IPropertySet*, IJSONArray& target, LONG element) noexcept {
+HRESULT LongElement::WriteJSONElement(IPropertySet*, IJSONArray& target, LONG element) noexcept {
     return target.AddLong(element);
 }
 
-HRESULT LongElement::ReadJSON(IPropertySet*, IJSONArray& source, LONG index, BSTR, LONG& element) noexcept {
+HRESULT LongElement::ReadJSONElement(IPropertySet*, IJSONArray& source, LONG index, BSTR, LONG& element) noexcept {
     return ReadConverted(source, &IJSONArray::GetValueAsLong, index, &element);
 }
 
-HRESULT LongLongElement::WriteXML(IXMLSerializeData& data, BSTR name, LONGLONG element) noexcept {
+HRESULT LongLongElement::WriteXMLElement(IXMLSerializeData& data, BSTR name, LONGLONG element) noexcept {
     const auto wide = Query<IXMLSerializeData2>(&data);
     return wide ? wide->AddInt64(name, element) : E_NOINTERFACE;
 }
 
-HRESULT LongLongElement::ReadXML(IXMLSerializeData& data, LONG index, BSTR, LONGLONG& element) noexcept {
+HRESULT LongLongElement::ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR, LONGLONG& element) noexcept {
     const auto wide = Query<IXMLSerializeData2>(&data);
     return wide ? wide->GetInt64(index, &element) : E_NOINTERFACE;
 }
 
-HRESULT LongLongElement::WriteJSON(IPropertySet*, IJSONArray& target, LONGLONG element) noexcept {
+HRESULT LongLongElement::WriteJSONElement(IPropertySet*, IJSONArray& target, LONGLONG element) noexcept {
     const auto wide = Query<IJSONArray2>(&target);
     return wide ? wide->AddInt64(element) : E_NOINTERFACE;
 }
 
-HRESULT LongLongElement::ReadJSON(IPropertySet*, IJSONArray& source, LONG index, BSTR, LONGLONG& element) noexcept {
+HRESULT LongLongElement::ReadJSONElement(IPropertySet*, IJSONArray& source, LONG index, BSTR,
+                                         LONGLONG& element) noexcept {
     const auto wide = Query<IJSONArray2>(&source);
     return wide ? ReadConverted(*wide, &IJSONArray2::GetValueAsInt64, index, &element) : E_NOINTERFACE;
 }
@@ -73,55 +74,56 @@ HRESULT StringElement::Copy(BSTR text, BSTR* out) noexcept {
     return *out || !text ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT StringElement::WriteStream(IStream& stream, BOOL, const BString& element) noexcept {
+HRESULT StringElement::WriteStreamElement(IStream& stream, BOOL, const BString& element) noexcept {
     return WriteString(stream, element.view());
 }
 
-HRESULT StringElement::ReadStream(IStream& stream, BString& element) noexcept {
+HRESULT StringElement::ReadStreamElement(IStream& stream, BString& element) noexcept {
     return AsPlainFailure(ReadString(stream, element));
 }
 
-HRESULT StringElement::WriteXML(IXMLSerializeData& data, BSTR name, const BString& element) noexcept {
+HRESULT StringElement::WriteXMLElement(IXMLSerializeData& data, BSTR name, const BString& element) noexcept {
     return data.AddString(name, element);
 }
 
-HRESULT StringElement::ReadXML(IXMLSerializeData& data, LONG index, BSTR, BString& element) noexcept {
+HRESULT StringElement::ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR, BString& element) noexcept {
     return data.GetString(index, element.put());
 }
 
-HRESULT StringElement::WriteJSON(IPropertySet*, IJSONArray& target, const BString& element) noexcept {
+HRESULT StringElement::WriteJSONElement(IPropertySet*, IJSONArray& target, const BString& element) noexcept {
     return target.AddString(element);
 }
 
-HRESULT StringElement::ReadJSON(IPropertySet*, IJSONArray& source, LONG index, BSTR, BString& element) noexcept {
+HRESULT StringElement::ReadJSONElement(IPropertySet*, IJSONArray& source, LONG index, BSTR, BString& element) noexcept {
     return ReadConverted(source, &IJSONArray::GetValueAsString, index, element.put());
 }
 
-HRESULT VarStringElement::WriteStream(IStream& stream, BOOL clearDirty, const BString& element) noexcept {
-    return element.empty() ? E_INVALIDARG : StringElement::WriteStream(stream, clearDirty, element);
+HRESULT VarStringElement::WriteStreamElement(IStream& stream, BOOL clearDirty, const BString& element) noexcept {
+    return element.empty() ? E_INVALIDARG : StringElement::WriteStreamElement(stream, clearDirty, element);
 }
 
-HRESULT VariantElement::WriteStream(IStream& stream, BOOL, const Variant& element) noexcept {
+HRESULT VariantElement::WriteStreamElement(IStream& stream, BOOL, const Variant& element) noexcept {
     return WriteVariant(stream, element);
 }
 
-HRESULT VariantElement::ReadStream(IStream& stream, Variant& element) noexcept {
+HRESULT VariantElement::ReadStreamElement(IStream& stream, Variant& element) noexcept {
     return AsPlainFailure(ReadVariant(stream, element));
 }
 
-HRESULT VariantElement::WriteXML(IXMLSerializeData& data, BSTR name, const Variant& element) noexcept {
+HRESULT VariantElement::WriteXMLElement(IXMLSerializeData& data, BSTR name, const Variant& element) noexcept {
     return data.AddVariant(name, &element);
 }
 
-HRESULT VariantElement::ReadXML(IXMLSerializeData& data, LONG index, BSTR, Variant& element) noexcept {
+HRESULT VariantElement::ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR, Variant& element) noexcept {
     return data.GetVariant(index, element.put());
 }
 
-HRESULT VariantElement::WriteJSON(IPropertySet*, IJSONArray& target, const Variant& element) noexcept {
+HRESULT VariantElement::WriteJSONElement(IPropertySet*, IJSONArray& target, const Variant& element) noexcept {
     return target.AddVariant(element);
 }
 
-HRESULT VariantElement::ReadJSON(IPropertySet*, IJSONArray& source, LONG index, BSTR, Variant& element) noexcept {
+HRESULT VariantElement::ReadJSONElement(IPropertySet*, IJSONArray& source, LONG index, BSTR,
+                                        Variant& element) noexcept {
     return source.GetValue(index, element.put());
 }
 

@@ -21,25 +21,27 @@ struct NumberElement {
 };
 
 struct DoubleElement : NumberElement<double> {
-    static HRESULT WriteXML(IXMLSerializeData& data, BSTR name, double element) noexcept;
-    static HRESULT ReadXML(IXMLSerializeData& data, LONG index, BSTR name, double& element) noexcept;
-    static HRESULT WriteJSON(IPropertySet* options, IJSONArray& target, double element) noexcept;
-    static HRESULT ReadJSON(IPropertySet* options, IJSONArray& source, LONG index, BSTR name, double& element) noexcept;
+    static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, double element) noexcept;
+    static HRESULT ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR name, double& element) noexcept;
+    static HRESULT WriteJSONElement(IPropertySet* options, IJSONArray& target, double element) noexcept;
+    static HRESULT ReadJSONElement(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
+                                   double& element) noexcept;
 };
 
 struct LongElement : NumberElement<LONG> {
-    static HRESULT WriteXML(IXMLSerializeData& data, BSTR name, LONG element) noexcept;
-    static HRESULT ReadXML(IXMLSerializeData& data, LONG index, BSTR name, LONG& element) noexcept;
-    static HRESULT WriteJSON(IPropertySet* options, IJSONArray& target, LONG element) noexcept;
-    static HRESULT ReadJSON(IPropertySet* options, IJSONArray& source, LONG index, BSTR name, LONG& element) noexcept;
+    static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, LONG element) noexcept;
+    static HRESULT ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR name, LONG& element) noexcept;
+    static HRESULT WriteJSONElement(IPropertySet* options, IJSONArray& target, LONG element) noexcept;
+    static HRESULT ReadJSONElement(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
+                                   LONG& element) noexcept;
 };
 
 struct LongLongElement : NumberElement<LONGLONG> {
-    static HRESULT WriteXML(IXMLSerializeData& data, BSTR name, LONGLONG element) noexcept;
-    static HRESULT ReadXML(IXMLSerializeData& data, LONG index, BSTR name, LONGLONG& element) noexcept;
-    static HRESULT WriteJSON(IPropertySet* options, IJSONArray& target, LONGLONG element) noexcept;
-    static HRESULT ReadJSON(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
-                            LONGLONG& element) noexcept;
+    static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, LONGLONG element) noexcept;
+    static HRESULT ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR name, LONGLONG& element) noexcept;
+    static HRESULT WriteJSONElement(IPropertySet* options, IJSONArray& target, LONGLONG element) noexcept;
+    static HRESULT ReadJSONElement(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
+                                   LONGLONG& element) noexcept;
 };
 
 struct StringElement {
@@ -48,13 +50,13 @@ struct StringElement {
 
     static HRESULT Take(BSTR text, BString& element) noexcept { return Copy(text, element.put()); }
     static HRESULT HandOut(const BString& element, BSTR* out) noexcept { return Copy(element, out); }
-    static HRESULT WriteStream(IStream& stream, BOOL clearDirty, const BString& element) noexcept;
-    static HRESULT ReadStream(IStream& stream, BString& element) noexcept;
-    static HRESULT WriteXML(IXMLSerializeData& data, BSTR name, const BString& element) noexcept;
-    static HRESULT ReadXML(IXMLSerializeData& data, LONG index, BSTR name, BString& element) noexcept;
-    static HRESULT WriteJSON(IPropertySet* options, IJSONArray& target, const BString& element) noexcept;
-    static HRESULT ReadJSON(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
-                            BString& element) noexcept;
+    static HRESULT WriteStreamElement(IStream& stream, BOOL clearDirty, const BString& element) noexcept;
+    static HRESULT ReadStreamElement(IStream& stream, BString& element) noexcept;
+    static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, const BString& element) noexcept;
+    static HRESULT ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR name, BString& element) noexcept;
+    static HRESULT WriteJSONElement(IPropertySet* options, IJSONArray& target, const BString& element) noexcept;
+    static HRESULT ReadJSONElement(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
+                                   BString& element) noexcept;
 
 private:
     static HRESULT Copy(BSTR text, BSTR* out) noexcept;
@@ -62,7 +64,7 @@ private:
 
 struct VarStringElement : StringElement {
     /// Refuses an empty text.
-    static HRESULT WriteStream(IStream& stream, BOOL clearDirty, const BString& element) noexcept;
+    static HRESULT WriteStreamElement(IStream& stream, BOOL clearDirty, const BString& element) noexcept;
 };
 
 struct VariantElement {
@@ -71,13 +73,13 @@ struct VariantElement {
 
     static HRESULT Take(const VARIANT& value, Variant& element) noexcept { return element.CopyFrom(value); }
     static HRESULT HandOut(const Variant& element, VARIANT* out) noexcept { return VariantCopy(out, &element); }
-    static HRESULT WriteStream(IStream& stream, BOOL clearDirty, const Variant& element) noexcept;
-    static HRESULT ReadStream(IStream& stream, Variant& element) noexcept;
-    static HRESULT WriteXML(IXMLSerializeData& data, BSTR name, const Variant& element) noexcept;
-    static HRESULT ReadXML(IXMLSerializeData& data, LONG index, BSTR name, Variant& element) noexcept;
-    static HRESULT WriteJSON(IPropertySet* options, IJSONArray& target, const Variant& element) noexcept;
-    static HRESULT ReadJSON(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
-                            Variant& element) noexcept;
+    static HRESULT WriteStreamElement(IStream& stream, BOOL clearDirty, const Variant& element) noexcept;
+    static HRESULT ReadStreamElement(IStream& stream, Variant& element) noexcept;
+    static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, const Variant& element) noexcept;
+    static HRESULT ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR name, Variant& element) noexcept;
+    static HRESULT WriteJSONElement(IPropertySet* options, IJSONArray& target, const Variant& element) noexcept;
+    static HRESULT ReadJSONElement(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
+                                   Variant& element) noexcept;
 };
 
 /// Appends the object in its JSON form, or nothing when it has none.
@@ -104,29 +106,29 @@ struct ObjectElement {
         return object ? object->QueryInterface(I::kIID, element.put_void()) : S_OK;
     }
 
-    static HRESULT WriteStream(IStream& stream, BOOL clearDirty, const Stored& element) noexcept {
+    static HRESULT WriteStreamElement(IStream& stream, BOOL clearDirty, const Stored& element) noexcept {
         return SaveObject(Query<IUnknown>(element).get(), stream, clearDirty);
     }
-    static HRESULT ReadStream(IStream& stream, Stored& element) noexcept {
+    static HRESULT ReadStreamElement(IStream& stream, Stored& element) noexcept {
         ComPtr<IUnknown> object;
         RETURN_IF_FAILED(LoadObject(object, stream));
         return Convert(object.get(), element);
     }
 
-    static HRESULT WriteXML(IXMLSerializeData& data, BSTR name, const Stored& element) noexcept {
+    static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, const Stored& element) noexcept {
         return data.AddObject(name, Query<IUnknown>(element).get());
     }
-    static HRESULT ReadXML(IXMLSerializeData& data, LONG index, BSTR name, Stored& element) noexcept {
+    static HRESULT ReadXMLElement(IXMLSerializeData& data, LONG index, BSTR name, Stored& element) noexcept {
         ComPtr<IUnknown> object;
         RETURN_IF_FAILED(ReadXMLObjectElement(data, index, name, object));
         return object ? Convert(object.get(), element) : S_FALSE;
     }
 
-    static HRESULT WriteJSON(IPropertySet* options, IJSONArray& target, const Stored& element) noexcept {
+    static HRESULT WriteJSONElement(IPropertySet* options, IJSONArray& target, const Stored& element) noexcept {
         return WriteJSONObjectElement(options, target, element.get());
     }
-    static HRESULT ReadJSON(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
-                            Stored& element) noexcept {
+    static HRESULT ReadJSONElement(IPropertySet* options, IJSONArray& source, LONG index, BSTR name,
+                                   Stored& element) noexcept {
         ComPtr<IUnknown> object;
         RETURN_IF_FAILED(ReadJSONObjectElement(options, source, index, name, object));
         return Convert(object.get(), element);

@@ -67,7 +67,8 @@ public:
         if constexpr (std::is_arithmetic_v<Stored>) {
             return HkStreamWrite(*stream, m_elements.begin(), static_cast<ULONG>(m_elements.Count() * sizeof(Stored)));
         } else {
-            return ForEach([&](const Stored& element) { return Element::WriteStream(*stream, clearDirty, element); });
+            return ForEach(
+                [&](const Stored& element) { return Element::WriteStreamElement(*stream, clearDirty, element); });
         }
     }
 
@@ -77,7 +78,7 @@ public:
         RETURN_IF_NULL(data);
         RETURN_IF_FAILED(SetXmlType(*data, Self::kForm.typeName));
         return ForEach(
-            [&](const Stored& element) { return Element::WriteXML(*data, Self::kForm.elementName, element); });
+            [&](const Stored& element) { return Element::WriteXMLElement(*data, Self::kForm.elementName, element); });
     }
 
     /// Every member is an element, whatever its name.
@@ -88,7 +89,7 @@ public:
         RETURN_IF_FAILED(data->get_Count(&count));
         for (LONG i = 0; i < count; ++i) {
             Stored element{};
-            const HRESULT result = Element::ReadXML(*data, i, Self::kForm.elementName, element);
+            const HRESULT result = Element::ReadXMLElement(*data, i, Self::kForm.elementName, element);
             RETURN_IF_FAILED(result == S_OK ? m_elements.Add(std::move(element)) : result);
         }
         return S_OK;
@@ -96,7 +97,7 @@ public:
 
     HRESULT ToJSON(IPropertySet* options, IJSONArray* target) noexcept override {
         RETURN_IF_NULL(target);
-        return ForEach([&](const Stored& element) { return Element::WriteJSON(options, *target, element); });
+        return ForEach([&](const Stored& element) { return Element::WriteJSONElement(options, *target, element); });
     }
 
     HRESULT FromJSON(IPropertySet* options, IJSONArray* source) noexcept override {
@@ -107,7 +108,7 @@ public:
         const bool skipUnreadable = IgnoresMissingElements(options);
         for (LONG i = 0; i < count; ++i) {
             Stored element{};
-            const HRESULT result = Element::ReadJSON(options, *source, i, Self::kForm.elementName, element);
+            const HRESULT result = Element::ReadJSONElement(options, *source, i, Self::kForm.elementName, element);
             if (FAILED(result) && result != E_OUTOFMEMORY && skipUnreadable) continue;
             RETURN_IF_FAILED(result);
             RETURN_IF_FAILED(m_elements.Add(std::move(element)));
@@ -161,7 +162,7 @@ private:
             return result;
         } else {
             Stored element;
-            RETURN_IF_FAILED(Element::ReadStream(stream, element));
+            RETURN_IF_FAILED(Element::ReadStreamElement(stream, element));
             --remaining;
             return m_elements.Add(std::move(element));
         }

@@ -124,7 +124,7 @@ HRESULT PropertyJSON::ObjectToJSON(IUnknown* object, IPropertySet* options, ComP
         RETURN_IF_FAILED(form->ToJSON(options, json.get()));
         return S_OK;
     }
-    RETURN_IF_FAILED(NeedConverter());
+    RETURN_IF_FAILED(GetJSONConverter());
     const HRESULT result = m_converter ? m_converter->ToJSONObject(object, 0, json.get()) : E_NOTIMPL;
     return SUCCEEDED(result) ? S_OK : Tolerate(result);
 }
@@ -167,14 +167,14 @@ HRESULT PropertyJSON::ValueFromJSON(IPropertySet* options, Variant& value) {
     RETURN_IF_FAILED(Tolerate(json->GetSerializedObject(options, u""_bstr, object.put(), &found)));
     if (!object) {
         if (KeepsUnknownObjects(options)) return S_OK;
-        RETURN_IF_FAILED(NeedConverter());
+        RETURN_IF_FAILED(GetJSONConverter());
         if (m_converter) RETURN_IF_FAILED(Tolerate(m_converter->FromJSONObject(json.get(), 0, object.put())));
     }
     value = Variant(object.get());
     return object ? S_OK : S_FALSE;
 }
 
-HRESULT PropertyJSON::NeedConverter() noexcept {
+HRESULT PropertyJSON::GetJSONConverter() noexcept {
     return m_converter ? S_OK : Tolerate(CreateInstanceAs(m_converter, CLSID_JSONConverter));
 }
 

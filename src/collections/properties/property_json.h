@@ -21,7 +21,7 @@ private:
     HRESULT ValueFromJSON(IPropertySet* options, Variant& value);
 
     /// Creates the converter when it is first needed.
-    HRESULT NeedConverter() noexcept;
+    HRESULT GetJSONConverter() noexcept;
 
     ComPtr<IJSONConverter> m_converter;
 };

@@ -102,7 +102,7 @@ HRESULT JSONObject::GetValueAsObject(BSTR name, IJSONObject** value, VARIANT_BOO
     return HandOut(cell, value, found);
 }
 
-HRESULT JSONObject::Add(BSTR name, Variant value, LONG decimals) noexcept try {
+HRESULT JSONObject::AddMember(BSTR name, Variant value, LONG decimals) noexcept try {
     return name ? m_members.Add(View(name), JSONValue(std::move(value), decimals), m_allowReplace) : E_FAIL;
 } catch (...) {
     return CurrentExceptionResult();
@@ -111,32 +111,32 @@ HRESULT JSONObject::Add(BSTR name, Variant value, LONG decimals) noexcept try {
 HRESULT JSONObject::AddDate(BSTR name, DATE value) noexcept {
     Variant date;
     RETURN_IF_FAILED(date.ConvertFrom(Variant(value), VT_DATE));
-    return Add(name, std::move(date));
+    return AddMember(name, std::move(date));
 }
 
 HRESULT JSONObject::AddDoubleWithPrecision(BSTR name, double value, LONG decimals) noexcept {
-    return std::in_range<std::int8_t>(decimals) ? Add(name, Variant(value), decimals) : E_INVALIDARG;
+    return std::in_range<std::int8_t>(decimals) ? AddMember(name, Variant(value), decimals) : E_INVALIDARG;
 }
 
 HRESULT JSONObject::AddString(BSTR name, BSTR value) noexcept {
     BString copy;
     if (value) RETURN_IF_FAILED(CopyOut(ViewToNul(value), copy.put()));
-    return Add(name, Variant(std::move(copy)));
+    return AddMember(name, Variant(std::move(copy)));
 }
 
 HRESULT JSONObject::AddVariant(BSTR name, VARIANT value) noexcept {
     Variant copy;
     RETURN_IF_FAILED(copy.CopyFrom(value));
-    return Add(name, std::move(copy));
+    return AddMember(name, std::move(copy));
 }
 
 HRESULT JSONObject::AddIdentity(BSTR name, IUnknown* object) noexcept {
     const auto identity = Query<IUnknown>(object);
-    return identity ? Add(name, Variant(identity.get())) : E_FAIL;
+    return identity ? AddMember(name, Variant(identity.get())) : E_FAIL;
 }
 
 HRESULT JSONObject::AddUnknown(BSTR name, IUnknown* object) noexcept {
-    return View(name).empty() || !object ? E_INVALIDARG : Add(name, Variant(object));
+    return View(name).empty() || !object ? E_INVALIDARG : AddMember(name, Variant(object));
 }
 
 template <class Node, class Interface>

@@ -68,15 +68,15 @@ public:
     }
 
     HRESULT AddDate(BSTR name, DATE value) noexcept override;
-    HRESULT AddBoolean(BSTR name, VARIANT_BOOL value) noexcept override { return Add(name, Variant(value != 0)); }
-    HRESULT AddLong(BSTR name, LONG value) noexcept override { return Add(name, Variant(value)); }
-    HRESULT AddInt64(BSTR name, LONGLONG value) noexcept override { return Add(name, Variant(value)); }
-    HRESULT AddUInt64(BSTR name, ULONGLONG value) noexcept override { return Add(name, Variant(VT_UI8, value)); }
-    HRESULT AddFloat(BSTR name, float value) noexcept override { return Add(name, Variant(value)); }
-    HRESULT AddDouble(BSTR name, double value) noexcept override { return Add(name, Variant(value)); }
+    HRESULT AddBoolean(BSTR name, VARIANT_BOOL value) noexcept override { return AddMember(name, Variant(value != 0)); }
+    HRESULT AddLong(BSTR name, LONG value) noexcept override { return AddMember(name, Variant(value)); }
+    HRESULT AddInt64(BSTR name, LONGLONG value) noexcept override { return AddMember(name, Variant(value)); }
+    HRESULT AddUInt64(BSTR name, ULONGLONG value) noexcept override { return AddMember(name, Variant(VT_UI8, value)); }
+    HRESULT AddFloat(BSTR name, float value) noexcept override { return AddMember(name, Variant(value)); }
+    HRESULT AddDouble(BSTR name, double value) noexcept override { return AddMember(name, Variant(value)); }
     HRESULT AddDoubleWithPrecision(BSTR name, double value, LONG decimals) noexcept override;
     HRESULT AddString(BSTR name, BSTR value) noexcept override;
-    HRESULT AddNull(BSTR name) noexcept override { return Add(name, Variant()); }
+    HRESULT AddNull(BSTR name) noexcept override { return AddMember(name, Variant()); }
     HRESULT AddVariant(BSTR name, VARIANT value) noexcept override;
     HRESULT AddJSONObject(BSTR name, IJSONObject* value) noexcept override { return AddIdentity(name, value); }
     HRESULT AddJSONArray(BSTR name, IJSONArray* value) noexcept override { return AddIdentity(name, value); }
@@ -103,7 +103,7 @@ public:
 private:
     std::size_t IndexOf(BSTR name) noexcept;
     json::JSONValue* FindMember(BSTR name) noexcept;
-    HRESULT Add(BSTR name, Variant value, LONG decimals = json::JSONValue::kNoHint) noexcept;
+    HRESULT AddMember(BSTR name, Variant value, LONG decimals = json::JSONValue::kNoHint) noexcept;
     HRESULT AddIdentity(BSTR name, IUnknown* object) noexcept;
     template <class Node, class Interface>
     HRESULT CreateMember(BSTR name, Interface** member) noexcept;

@@ -29,7 +29,7 @@ public:
         TagScanner scanner(text);
         while (const auto step = scanner.Next()) {
             m_out += step->text;
-            WriteTag(step->tag);
+            SanitizeTag(step->tag);
         }
         WriteTail(scanner.Rest());
         // Open elements are closed in the order of the table, not of their nesting: stored texts have that form.
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    void WriteTag(StringView tag) {
+    void SanitizeTag(StringView tag) {
         if (IsComment(tag)) {
             ((m_out += u'<') += tag) += u'>';
             return;
@@ -136,6 +136,6 @@ private:
 
 }  // namespace
 
-String RewriteTags(StringView text, const AllowedElements& allowed) { return TagRewriter(allowed).Rewrite(text); }
+String WalkTags(StringView text, const AllowedElements& allowed) { return TagRewriter(allowed).Rewrite(text); }
 
 }  // namespace vemo::html

@@ -18,7 +18,7 @@ HRESULT XssPrevention::Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) no
     *result = nullptr;
     String work = html::EscapeComments(View(text));
     if (repair == VARIANT_TRUE) work = html::RepairBrackets(work);
-    work = html::RewriteTags(work, m_allowed);
+    work = html::WalkTags(work, m_allowed);
     if (repair == VARIANT_TRUE) work = html::EscapeTextAndEntities(html::RemoveEmptyInlineElements(std::move(work)));
     return CopyOut(work, result);
 } catch (...) {

@@ -72,14 +72,14 @@ HRESULT EnvelopeWriter::WriteElement(const ElementNode& top) {
 void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
     m_open.push_back({&element, 0, m_declared.size()});
     const StringView uri = View(element.namespaceUri);
-    const bool isNewUri = BindPrefix(uri);
+    const bool isNewUri = LookupOrDeclarePrefix(uri);
     m_out += u'<';
     WriteName(uri, View(element.localName));
     if (isNewUri) WriteDeclaration(m_prefixes[uri], uri);
 
     if (!View(element.typeName).empty()) {
         const StringView typeUri = View(element.typeNamespace);
-        if (BindPrefix(typeUri)) WriteDeclaration(m_prefixes[typeUri], typeUri);
+        if (LookupOrDeclarePrefix(typeUri)) WriteDeclaration(m_prefixes[typeUri], typeUri);
         m_out += u" xsi:type=\"";
         WriteName(typeUri, View(element.typeName));
         m_out += u'"';
@@ -98,7 +98,7 @@ void EnvelopeWriter::WriteEndTag(const OpenElement& open) {
     for (; m_declared.size() > open.outerDeclarations; m_declared.pop_back()) m_prefixes.erase(m_declared.back());
 }
 
-bool EnvelopeWriter::BindPrefix(StringView uri) {
+bool EnvelopeWriter::LookupOrDeclarePrefix(StringView uri) {
     if (uri.empty() || m_prefixes.contains(uri)) return false;
     m_prefixes[uri] = Format("ns{}", m_nextPrefix++);
     m_declared.push_back(uri);

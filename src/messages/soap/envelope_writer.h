@@ -30,7 +30,7 @@ private:
     void WriteEndTag(const OpenElement& open);
 
     /// Makes up a prefix, for the element that is being opened, unless the URI has one. True when it did.
-    bool BindPrefix(StringView uri);
+    bool LookupOrDeclarePrefix(StringView uri);
     void WriteDeclaration(StringView prefix, StringView uri);
     void WriteName(StringView uri, StringView localName);
     void WriteEscaped(StringView text);
