@@ -38,6 +38,9 @@ std::string ScratchPath(std::string_view name) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The child process of a death test hears of no test's start, and goes on in its parent's folder.
+    if (const char* home = std::getenv("VEMO_HOME"))
+        vemo::test::scratchFolder = std::filesystem::path(home).parent_path();
     testing::UnitTest::GetInstance()->listeners().Append(new vemo::test::Isolation);
     return RUN_ALL_TESTS();
 }

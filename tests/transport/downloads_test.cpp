@@ -68,20 +68,64 @@ TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
 }
 
 TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
-    struct Dialog final : Implements<IConnectionDialog> {
-        HRESULT Show(void*, IPropertySet* choices) noexcept override {
-            choices->SetProperty(u"USER"_bstr, Variant(u"u"));
-            return choices->SetProperty(u"PASSWORD"_bstr, Variant(u"p"));
-        }
-    };
     const Server server([](const Seen& seen) {
         return Answer(seen.Has("Basic dTpw") ? 200 : 401, "page", "WWW-Authenticate: Basic\r\n");
     });
     EXPECT_RESULT(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))), E_HTTP_UNAUTHORIZED);
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
-    const ScopedClass dialog(CLSID_ConnectDialog, [] { return Make<Dialog>(); });
+    const ScopedClass dialog = OfferDialog(CLSID_ConnectDialog, [](IPropertySet& choices) {
+        choices.SetProperty(u"USER"_bstr, Variant(u"u"));
+        return choices.SetProperty(u"PASSWORD"_bstr, Variant(u"p"));
+    });
     EXPECT_OK(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))));
     EXPECT_EQ(ReadFile(ScratchPath("out")), "page");
+}
+
+TEST(Downloads, CertificateDialogReturnsUntilTheUserGivesWayOrCancels) {
+    const Server server(Hello, "selfsigned");
+    const BString file = PathText(ScratchPath("out"));
+    int shown = 0;
+    HRESULT lastAnswer = E_ABORT;
+    const ScopedClass dialog = OfferDialog(CLSID_SSLDialog, [&](IPropertySet& choices) {
+        if (++shown % 2 == 1) return S_OK;
+        choices.SetProperty(u"SSLVERIFYPEER"_bstr, Variant(false));
+        return lastAnswer;
+    });
+    EXPECT_RESULT(Connect()->GetFileWithPrompt(server.Url(), file), E_ABORT);
+    EXPECT_TRUE(server.Requests().empty());
+
+    lastAnswer = S_OK;
+    for (const auto& connection : {Create<IMessageConnection>(CLSID_MessageConnection),
+                                   Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", "/missing"}})}) {
+        shown = 0;
+        EXPECT_OK(connection->GetFileWithPrompt(server.Url(), file));
+        EXPECT_EQ(ReadFile(ScratchPath("out")), "hello");
+        EXPECT_EQ(shown, 2);
+    }
+    EXPECT_RESULT(Fetch(Connect(), server.Url()).result, kBadCertificate);
+}
+
+TEST(Downloads, ProxyDialogSuppliesThePassword) {
+    const Server proxy([](const Seen& seen) {
+        return Answer(seen.Has("Basic dTpw") ? 200 : 407, seen.target, "Proxy-Authenticate: Basic\r\n");
+    });
+    // On a thread of its own, which takes the proxy settings with it.
+    RunOnThreads(1, [&](int) {
+        std::vector<BSTR> typed{u"p"_bstr, u"wrong"_bstr};
+        const ScopedClass dialog = OfferDialog(CLSID_ProxyDialog, [&](IPropertySet&) {
+            if (typed.empty()) return E_ABORT;
+            const auto info = Create<IProxyServerInfo>(CLSID_ProxyServerInfo);
+            info->put_Address(proxy.Url(""));
+            info->put_Enabled(VARIANT_TRUE);
+            info->put_Username(u"u"_bstr);
+            info->put_Password(typed.back());
+            typed.pop_back();
+            return S_OK;
+        });
+        EXPECT_OK(Connect({{u"PROXYSERVER", proxy.base}})
+                      ->GetFileWithPrompt(u"http://far.test/a b"_bstr, PathText(ScratchPath("out"))));
+        EXPECT_EQ(ReadFile(ScratchPath("out")), "http://far.test/a%20b");
+    });
 }
 
 TEST(Downloads, TheirOwnTimeOutEndsThemAndLeavesNoFile) {

@@ -200,6 +200,16 @@ Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpReq
     return {result, Text(response ? Get(response, &IHttpResponse::get_Body).get() : nullptr)};
 }
 
+ScopedClass OfferDialog(REFCLSID dialog, const std::function<HRESULT(IPropertySet&)>& show) {
+    struct Dialog final : Implements<IConnectionDialog> {
+        HRESULT Show(void*, IPropertySet* choices) noexcept override { return show(*choices); }
+        std::function<HRESULT(IPropertySet&)> show;
+    };
+    const auto shown = Make<Dialog>();
+    shown->show = show;
+    return {dialog, [shown] { return ComPtr<IUnknown>(shown->AsUnknown()); }};
+}
+
 void SetSetting(StringView name, DWORD value) {
     Require(RegKey::Create(HKEY_CURRENT_USER, kSettingsKey).WriteDword(name, value) ? S_OK : E_FAIL);
 }

@@ -107,9 +107,12 @@ Fetched Fetch(const ComPtr<IMessageConnection>& connection, BSTR url);
 Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpRequest>& request,
              std::initializer_list<Property> options = {});
 
+/// Registers one of the host's dialogs, in which the user does what `show` does.
+ScopedClass OfferDialog(REFCLSID dialog, const std::function<HRESULT(IPropertySet& choices)>& show);
+
 void SetSetting(StringView name, DWORD value);
 
-/// For what a process decides only once. That process has this test's $VEMO_HOME, but no scratch folder.
+/// For what a process decides only once. That process has this test's $VEMO_HOME and scratch folder.
 void InFreshProcess(const std::function<void()>& test);
 
 }  // namespace vemo::test

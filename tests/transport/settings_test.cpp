@@ -25,6 +25,34 @@ TEST(Settings, SavedProxyIsUsedAndItsPasswordIsNotOnDisk) {
     EXPECT_EQ(ReadFile(ScratchPath("home/registry.db")).find(std::string("\xE9\0\xE9\0\xE9", 5)), std::string::npos);
 }
 
+TEST(Settings, UseLibCurlKeepsTheProxyInOurOwnKey) {
+    InFreshProcess([] {
+        SetSetting(u"UseLibCurl", 1);
+        const Server proxy([](const Seen& seen) { return Answer(200, seen.target); });
+        // Each thread has its own `ProxyServerInfo`, which reads the registry once.
+        RunOnThreads(1, [&](int) {
+            const auto info = Create<IProxyServerInfo>(CLSID_ProxyServerInfo);
+            EXPECT_RESULT(info->Load(), ResultCode(0x80070002));
+            info->put_Address(proxy.Url(""));
+            info->put_Enabled(VARIANT_TRUE);
+            EXPECT_OK(info->Save());
+            EXPECT_OK(As<IProxyServerInfoImpl>(info)->WriteSettings(HKEY_CURRENT_USER));
+        });
+        EXPECT_EQ(RegKey::Open(HKEY_CURRENT_USER, kSettingsKey).ReadString(u"Address"), ToUtf16(proxy.base));
+        EXPECT_FALSE(
+            RegKey::Open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"));
+
+        SetSetting(u"UseLibCurl", 0);  // Too late for this process.
+        const Server server(Hello);
+        for (const DWORD enabled : {1, 2}) {
+            SetSetting(u"Enabled", enabled);
+            RunOnThreads(1, [&](int) {
+                EXPECT_EQ(Fetch(Connect(), server.Url()).body, enabled == 1 ? server.base + "/" : "hello");
+            });
+        }
+    });
+}
+
 TEST(Settings, DefaultsComeFromTheRegistry) {
     const auto info = Create<ISSLInfo>(CLSID_SSLInfo);
     EXPECT_RESULT(info->Load(), E_FAIL);

@@ -92,6 +92,17 @@ TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
     EXPECT_FALSE(foreign.Last().Has("token"));
 }
 
+TEST(Tokens, TheSignInByGetCanBeForbidden) {
+    InFreshProcess([] {
+        SetSetting(u"PreventHttpGetForTokenRequest", 1);
+        const Server tokens([](const Seen& seen) { return Answer(seen.method == "GET" ? 200 : 400, "L"); }, "good");
+        EXPECT_RESULT(As<IMessageConnectionImpl>(SignedIn(tokens.base, "http://own.test", 0))->RefreshToken(),
+                      E_TOKEN_SERVICE_FAILED);
+        EXPECT_TRUE(TakeErrorDescription().starts_with(u"Unable to acquire authentication token."));
+        EXPECT_EQ(tokens.Requests().size(), 1u);
+    });
+}
+
 TEST(Tokens, NoFormOfSignInShowsPlainHttpThePassword) {
     const Server server([](const Seen& seen) {
         const std::string key = R"({"publicKey":"10001","modulus":")" + std::string(256, 'D') + "\"}";

@@ -29,6 +29,29 @@ TEST(Trust, CertificatesAreVerifiedUnlessTheHostOptsOut) {
     }
 }
 
+TEST(Trust, RevocationListsCountWhenTheUserAsks) {
+    const Server server(Hello, "good");
+    const Server misnamed(Hello, "misnamed");
+    WriteFile(ScratchPath("index"), "");
+    WriteFile(ScratchPath("ca.conf"), "[ca]\ndefault_ca=own\n[own]\ndatabase=index\ndefault_md=sha256\n");
+    RunCommand(
+        "ca='openssl ca -config ca.conf -cert ca.pem -keyfile ca.pem -crldays 2'; exec 2>/dev/null; "
+        "$ca -gencrl | cat ca.pem - > clean.pem && $ca -revoke good.pem && $ca -gencrl | cat ca.pem - > revoked.pem");
+    const auto result = [](const Server& asked, const char* authorities) {
+        const auto connection = Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", ScratchPath(authorities)}});
+        Require(As<IMessageConnectionImpl>(connection)->put_UseInMemoryCache(VARIANT_TRUE));
+        return Send(connection, Request(asked.Url())).result;
+    };
+    EXPECT_OK(result(server, "revoked.pem"));  // Leaves a socket and a cached answer, which must not be used below.
+    SetSetting(u"IgnoreRevocation", 0);
+    EXPECT_RESULT(result(server, "revoked.pem"), kBadCertificate);
+    EXPECT_OK(result(server, "clean.pem"));
+    EXPECT_OK(result(server, "ca.pem"));
+    EXPECT_RESULT(result(misnamed, "ca.pem"), kBadCertificate);
+    EXPECT_RESULT(result(Server(Hello, "selfsigned"), "ca.pem"), kBadCertificate);
+    EXPECT_RESULT(result(Server(Hello, "expired"), "ca.pem"), kBadCertificate);
+}
+
 TEST(Trust, AnExceptionServesNoOtherPathOfItsServer) {
     const Server server(Hello, "selfsigned");
     const auto connection = Connect({{u"AcceptInvalidCert", server.base + "/a"}});

@@ -70,7 +70,7 @@ std::size_t RsaPublicKey::LargestPlainBlock() const noexcept {
     return EVP_PKEY_get_size(m_key.get()) - RSA_PKCS1_PADDING_SIZE;
 }
 
-std::optional<std::string> RsaPublicKey::EncryptBlock(std::string_view plain) const {
+std::optional<std::string> RsaPublicKey::EncryptRsaBlock(std::string_view plain) const {
     const KeyContext context(EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr));
     std::size_t size = EVP_PKEY_get_size(m_key.get());
     std::string cipher(size, '\0');

@@ -30,7 +30,7 @@ public:
     static std::optional<RsaPublicKey> Import(std::string_view modulus, DWORD exponent);
 
     std::size_t LargestPlainBlock() const noexcept;
-    std::optional<std::string> EncryptBlock(std::string_view plain) const;
+    std::optional<std::string> EncryptRsaBlock(std::string_view plain) const;
 
 private:
     std::shared_ptr<evp_pkey_st> m_key;

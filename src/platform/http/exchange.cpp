@@ -159,7 +159,7 @@ void Exchange::SetTrust() {
         return UrlMatches(m_request.url, accepted);
     });
     if (!m_resumesTls) Set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    if (!exempt && m_keyPin.empty()) return m_slot.certificate.Install(Curl(), route.caPath);
+    if (!exempt && m_keyPin.empty()) return m_slot.certificate.Install(Curl(), route);
 
     // libcurl reuses a socket or a TLS session only under the same three options.
     Set(CURLOPT_SSL_VERIFYPEER, 0L);

@@ -67,6 +67,8 @@ struct Route {
     /// A PEM file; when empty, the system's authorities.
     std::string caPath;
     bool verifyPeer = true;
+    /// Whether the revocation lists that lie among the authorities count. None is ever fetched.
+    bool checksRevocation = false;
     /// Any certificate will do for the URLs that match one of these.
     std::vector<std::string> acceptedUrls;
 

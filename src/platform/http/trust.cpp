@@ -49,6 +49,13 @@ std::string KeyPinOf(const X509* certificate) {
     return std::string("sha256//") + base64;
 }
 
+/// Lists are not fetched, so insisting on one for each authority would shut out nearly every server.
+int ExcuseMissingList(int passed, X509_STORE_CTX* chain) noexcept {
+    if (X509_STORE_CTX_get_error(chain) != X509_V_ERR_UNABLE_TO_GET_CRL) return passed;
+    X509_STORE_CTX_set_error(chain, X509_V_OK);
+    return 1;
+}
+
 }  // namespace
 
 struct HandshakeCallbacks {
@@ -57,6 +64,10 @@ struct HandshakeCallbacks {
         const X509* certificate = X509_STORE_CTX_get0_cert(chain);
         check.m_keyPin = KeyPinOf(certificate);
         check.m_fingerprint = crypto::ToHex(DigestOf(certificate, i2d_X509));
+        if (check.m_route->checksRevocation) {
+            X509_STORE_CTX_set_flags(chain, X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
+            X509_STORE_CTX_set_verify_cb(chain, ExcuseMissingList);
+        }
         const int result = X509_verify_cert(chain);
         check.m_chainError = X509_STORE_CTX_get_error(chain);
         return result > 0;
@@ -67,7 +78,7 @@ struct HandshakeCallbacks {
 
     static CURLcode Prepare(CURL*, void* sslContext, void* data) noexcept try {
         auto* const context = static_cast<SSL_CTX*>(sslContext);
-        X509_STORE* const authorities = AuthoritiesAt(*static_cast<CertificateCheck*>(data)->m_caPath);
+        X509_STORE* const authorities = AuthoritiesAt(static_cast<CertificateCheck*>(data)->m_route->caPath);
         if (!authorities || !SSL_CTX_set1_verify_cert_store(context, authorities)) return CURLE_SSL_CACERT_BADFILE;
         SSL_CTX_set_cert_verify_callback(context, Verify, data);
         return CURLE_OK;
@@ -76,8 +87,8 @@ struct HandshakeCallbacks {
     }
 };
 
-void CertificateCheck::Install(CURL* curl, const std::string& caPath) noexcept {
-    m_caPath = &caPath;
+void CertificateCheck::Install(CURL* curl, const Route& route) noexcept {
+    m_route = &route;
     m_chainError = X509_V_OK;
     m_fingerprint.clear();
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);

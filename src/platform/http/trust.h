@@ -10,8 +10,8 @@ namespace vemo::http {
 /// Takes part in the TLS handshakes of one libcurl handle, and notes the certificate that the server showed.
 class CertificateCheck {
 public:
-    /// Makes the handle verify chain and name. This object and `caPath` must outlive the handle's sockets.
-    void Install(CURL* curl, const std::string& caPath) noexcept;
+    /// Makes the handle verify chain and name. This object and `route` must outlive the handle's sockets.
+    void Install(CURL* curl, const Route& route) noexcept;
 
     /// Why the handshake ended with CURLE_PEER_FAILED_VERIFICATION.
     Failure Problem() const noexcept;
@@ -24,7 +24,7 @@ public:
 private:
     friend struct HandshakeCallbacks;
 
-    const std::string* m_caPath = nullptr;
+    const Route* m_route = nullptr;
     int m_chainError = 0;
     std::string m_fingerprint;
     std::string m_keyPin;

@@ -60,12 +60,12 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
     return {MapHttpStatus(status), std::move(response), HttpStatus::IsTokenFailure(status)};
 }
 
-SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArray* parts) {
+SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArray* parts, bool hasOut) {
     constexpr std::string_view kName = "MultipartPostBasic";
     const Trace& trace = state.trace;
     LogParts(trace, View(url), parts);
     state.connection->lastAnswer = {};
-    if (!url || !parts) return Failure(trace.LogFailure(E_POINTER, kName, "Invalid arguments", View(url)));
+    if (!url || !parts || !hasOut) return Failure(trace.LogFailure(E_POINTER, kName, "Invalid arguments", View(url)));
     if (View(url).empty()) return Failure(trace.LogFailure(E_INVALIDARG, kName, "Empty URL", {}));
 
     const String escaped = EscapeUrlSpaces(View(url));

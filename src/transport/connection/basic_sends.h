@@ -15,7 +15,8 @@ struct SendResult {
 SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStream* body = nullptr,
                      StringView file = {});
 
-/// Renews the token even when that is disabled, and has no body after a failure.
-SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArray* parts);
+/// Renews the token even when that is disabled, and has no body after a failure. E_POINTER unless the caller has a
+/// place for the body (`hasOut`).
+SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArray* parts, bool hasOut = true);
 
 }  // namespace vemo

@@ -46,15 +46,16 @@ CacheRequest::CacheRequest(const ConnectionState& state, StringView url, IMemory
     // What came from an unverified server must not reach a connection that would have refused it.
     const http::Route& route = state.connection->settings.route;
     m_fields += static_cast<char>(route.verifyPeer);
+    m_fields += static_cast<char>(route.checksRevocation);
     AppendField(m_fields, route.caPath);
     for (const std::string& accepted : route.acceptedUrls) AppendField(m_fields, accepted);
 }
 
-std::string CacheRequest::Key() const { return m_fields + std::to_string(m_state.connection->CookieJarId()); }
+std::string CacheRequest::BuildCacheKey() const { return m_fields + std::to_string(m_state.connection->CookieJarId()); }
 
 HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
-    if (!m_state.refreshesCache) return GetHttpResponseMemoryCache().Find(Key());
-    GetHttpResponseMemoryCache().Remove(Key());
+    if (!m_state.refreshesCache) return GetHttpResponseMemoryCache().Find(BuildCacheKey());
+    GetHttpResponseMemoryCache().Remove(BuildCacheKey());
     return nullptr;
 }
 
@@ -62,7 +63,8 @@ void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const tr
     const auto memory = Query<IMemoryBlobStream>(body);
     if (!m_state.storesInCache || !memory || BytesOf(*memory).empty() || answer.status == HttpStatus::kPartialContent)
         return;
-    GetHttpResponseMemoryCache().Insert(Key(), std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory))));
+    GetHttpResponseMemoryCache().Insert(BuildCacheKey(),
+                                        std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory))));
 } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the caller still has its answer
 }
 

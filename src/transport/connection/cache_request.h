@@ -21,7 +21,7 @@ public:
 
 private:
     /// The answer may bring the first cookie, so the key can change between lookup and insertion.
-    std::string Key() const;
+    std::string BuildCacheKey() const;
 
     const ConnectionState& m_state;
     std::string m_fields;

@@ -12,6 +12,14 @@ constexpr std::pair<BSTR, String SiteKey::*> kSiteProperties[] = {
     {u"RestURL"_bstr, &SiteKey::restUrl}, {u"AdminURL"_bstr, &SiteKey::adminUrl},
 };
 
+/// E_FAIL, with `text` as it was, unless the property is a text that is not empty.
+HRESULT GetStringProperty(const PropertyReader& properties, BSTR name, String& text) {
+    String value = properties.TextOrEmpty(name);
+    if (value.empty()) return E_FAIL;
+    text = std::move(value);
+    return S_OK;
+}
+
 class PropertyApplication {
 public:
     explicit PropertyApplication(ConnectionState& state) noexcept : m_state(state) {}
@@ -164,11 +172,8 @@ void PropertyApplication::ApplyExternalToken() {
 HRESULT PropertyApplication::ApplySiteKey() {
     ReadSwitch(u"IsSkerrow"_bstr, m_state.isSkerrow);
     if (!m_state.isSkerrow || !m_settings.inServer || m_state.securityMode == SecurityMode::ExternalToken) return S_OK;
-    for (const auto& [name, field] : kSiteProperties) {
-        String value = m_properties.TextOrEmpty(name);
-        if (value.empty()) return E_FAIL;
-        m_state.site.*field = std::move(value);
-    }
+    for (const auto& [name, field] : kSiteProperties)
+        RETURN_IF_FAILED(GetStringProperty(m_properties, name, m_state.site.*field));
     m_state.securityMode = SecurityMode::SiteKey;
     return S_OK;
 }

@@ -20,7 +20,7 @@ bool DownloadBatch::Run(const std::vector<DownloadItem>& items, std::size_t conc
 void DownloadBatch::Send(Job& job) {
     job.tokenGeneration = m_tokenGeneration;
     m_connection.headers.Clear();
-    m_connection.headers.AddRange(job.item.range);
+    m_connection.headers.SetRangeHeader(job.item.range);
     if (SUCCEEDED(SetTokenAndReferer(m_state, job.item.url)))
         job.download.emplace(m_connection, job.item.url, job.item.file);
 }

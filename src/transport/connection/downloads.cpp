@@ -17,7 +17,7 @@ bool IsValidRange(ByteRange range) noexcept { return range.last < 0 || range.fir
 
 SendResult GetRange(ConnectionState& state, StringView url, ByteRange range, StringView file) {
     state.connection->headers.Clear();
-    state.connection->headers.AddRange(range);
+    state.connection->headers.SetRangeHeader(range);
     return SendBasic(state, url, vemoHttpGet, nullptr, file);
 }
 

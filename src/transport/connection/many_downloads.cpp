@@ -96,10 +96,11 @@ bool DownloadStreams(ConnectionState& state, CDownloadManyCallback& callback, co
         DownloadItem item{AppendQueryToUrl(urls[i], state.customParameters), {}, RangeAt(options, i)};
         if (!cached || !AnswerFromCache(state, callback, item)) items.push_back(std::move(item));
     }
-    if (cached) {
-        trace.LogLine(items.empty() ? "DownloadManyStreams: All responses fetched from cache"
-                                    : "DownloadManyStreams: Downloading remaining URLs");
+    if (items.empty()) {
+        trace.LogLine("DownloadManyStreams: All responses fetched from cache");
+        return true;
     }
+    if (cached) trace.LogLine("DownloadManyStreams: Downloading remaining URLs");
 
     // With the cache on, callers take a start notice to mean that the answer came from there.
     const auto onStarted = [&](const DownloadItem& item) {

@@ -79,10 +79,9 @@ HRESULT SendRaw(ConnectionState& state, BSTR url, IStream* request, IStream** re
 
 HRESULT MultipartPost(ConnectionState& state, BSTR url, IPropertySetArray* parts, IStream** response) {
     state.LogEntry("MultipartPost", View(url));
-    if (!response) return state.trace.LogFailure(E_POINTER, "MultipartPost", "Failed", View(url));
-    *response = nullptr;
+    if (response) *response = nullptr;
     state.connection->headers.Clear();
-    const SendResult sent = MultipartPostBasic(state, url, parts);
+    const SendResult sent = MultipartPostBasic(state, url, parts, response != nullptr);
     RETURN_IF_FAILED(state.trace.LogFailure(sent.result, "MultipartPost", "Failed", View(url)));
     return sent.body.CopyTo(response);
 }

@@ -37,7 +37,7 @@ void RequestHeaders::Remove(StringView name) {
     std::erase_if(m_lines, [&](const String& line) { return EqualsNoCase(HeaderName(line), name); });
 }
 
-HRESULT RequestHeaders::AddRange(ByteRange range) {
+HRESULT RequestHeaders::SetRangeHeader(ByteRange range) {
     if (range.first < 0) return S_OK;
     if (range.last == -1) return Add(Format("Range: bytes={}-", range.first));
     return range.last >= range.first ? Add(Format("Range: bytes={}-{}", range.first, range.last)) : S_OK;
@@ -134,7 +134,9 @@ HttpAnswer HttpConnection::AnswerOf(const http::Reply& reply, LONG status) {
 
 std::unique_ptr<HttpConnection> CreateHttpConnection() {
     if (ReadInternetSetting(u"UseOldWininetWrapper", 0) != 0) return std::make_unique<HttpConnectionWinInet>();
-    return std::make_unique<HttpConnectionWinInetEx>();
+    auto connection = std::make_unique<HttpConnectionWinInetEx>();
+    connection->settings.route.checksRevocation = ReadInternetSetting(u"IgnoreRevocation", 1) == 0;
+    return connection;
 }
 
 }  // namespace vemo

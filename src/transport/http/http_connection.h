@@ -33,7 +33,7 @@ public:
     const std::vector<String>& Lines() const noexcept { return m_lines; }
 
     /// Nothing is added for a range that has no start, or that ends before it.
-    HRESULT AddRange(ByteRange range);
+    HRESULT SetRangeHeader(ByteRange range);
     bool HasRange() const noexcept;
 
     String token;  ///< Empty for none.

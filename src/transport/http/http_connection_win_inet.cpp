@@ -72,7 +72,7 @@ LONG HttpConnectionWinInet::CheckProtocol(StringView url) const noexcept {
     return IsHttpOrHtppsProtocol(url) ? 0 : HttpStatus::kUnsupportedProtocol;
 }
 
-bool HttpConnectionWinInet::Run(http::Request request, AnswerBody& body) {
+bool HttpConnectionWinInet::OpenConnectAndSend(http::Request request, AnswerBody& body) {
     request.route.verifyPeer = true;
     const http::Reply reply = Perform(std::move(request), body);
     lastAnswer = AnswerOf(reply, StatusOf(reply));
@@ -84,7 +84,7 @@ ComPtr<IStream> HttpConnectionWinInet::SendRequest(http::Request request, String
     const String url = AppendQueryToUrl(ToUtf16(request.url), ToUtf16(request.secretParameter));
     request.totalLimit = request.silenceLimit;
     AnswerBody body(file, [](LONG status) noexcept { return !IsFailureStatus(status); });
-    if (!Run(std::move(request), body) && lastAnswer.status >= kInvalidUrl && IsHttpsUrl(url))
+    if (!OpenConnectAndSend(std::move(request), body) && lastAnswer.status >= kInvalidUrl && IsHttpsProtocol(url))
         lastAnswer.status = SettleSecureFailure(url, lastAnswer.status);
     return body.Stream();
 }
@@ -107,12 +107,12 @@ ComPtr<IStream> HttpConnectionWinInet::MultipartPost(http::Request request) {
     http::Request probe = request;
     probe.body = &nothing;
     AnswerBody dropped({}, [](LONG) noexcept { return false; });
-    if (!Run(std::move(probe), dropped) || lastAnswer.status == HttpStatus::kUnauthorized ||
+    if (!OpenConnectAndSend(std::move(probe), dropped) || lastAnswer.status == HttpStatus::kUnauthorized ||
         lastAnswer.status == HttpStatus::kProxyUnauthorized)
         return nullptr;
 
     AnswerBody body({}, [](LONG) noexcept { return true; });
-    Run(std::move(request), body);
+    OpenConnectAndSend(std::move(request), body);
     return body.Stream();
 }
 

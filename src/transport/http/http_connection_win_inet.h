@@ -14,7 +14,7 @@ private:
     LONG CheckProtocol(StringView url) const noexcept override;
 
     /// Leaves the status, or WinINet's error, in `lastAnswer`. False for an error.
-    bool Run(http::Request request, AnswerBody& body);
+    bool OpenConnectAndSend(http::Request request, AnswerBody& body);
     /// The status for an https request that got no answer.
     LONG SettleSecureFailure(StringView url, LONG error) const;
 };

@@ -10,9 +10,9 @@ namespace vemo {
 /// The longest URL that every server is taken to accept.
 inline constexpr std::size_t kLongestUrl = 2084;
 
-constexpr bool IsHttpsUrl(StringView url) noexcept { return StartsWithNoCase(url, u"https://"); }
+constexpr bool IsHttpsProtocol(StringView url) noexcept { return StartsWithNoCase(url, u"https://"); }
 constexpr bool IsHttpOrHtppsProtocol(StringView url) noexcept {
-    return IsHttpsUrl(url) || StartsWithNoCase(url, u"http://");
+    return IsHttpsProtocol(url) || StartsWithNoCase(url, u"http://");
 }
 
 String EscapeUrlSpaces(StringView url);

@@ -40,7 +40,7 @@ HRESULT SetSiteKey(ConnectionState& state, StringView url) {
     headers.Remove(u"SiteSecret");
     const SiteKey& site = state.site;
     const auto covers = [&](const String& base) { return http::UrlMatches(ToUtf8(url), ToUtf8(base)); };
-    if (!IsHttpsUrl(url) || !(covers(site.adminUrl) || covers(site.restUrl) || covers(site.soapUrl))) return S_OK;
+    if (!IsHttpsProtocol(url) || !(covers(site.adminUrl) || covers(site.restUrl) || covers(site.soapUrl))) return S_OK;
     if (!site.key.empty()) RETURN_IF_FAILED(headers.Replace(u"SiteKey", site.key));
     return site.secret.empty() ? S_OK : headers.Replace(u"SiteSecret", site.secret);
 }

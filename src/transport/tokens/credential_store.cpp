@@ -47,7 +47,7 @@ HRESULT LookupServerToken(const ConnectionState& state, StringView portalToken, 
     VARIANT_BOOL requiresSsl = VARIANT_FALSE;
     RETURN_IF_FAILED(store->GetServerToken(BString(state.portalUrl), BString(state.federatedServerUrl),
                                            answer.token.put(), answer.referer.put(), &answer.extra1, &requiresSsl));
-    if (requiresSsl == VARIANT_TRUE && !IsHttpsUrl(state.federatedServerUrl))
+    if (requiresSsl == VARIANT_TRUE && !IsHttpsProtocol(state.federatedServerUrl))
         return ReportConnectionError(E_SSL_REQUIRED, StringId::SslRequired);
     token = answer.ToToken();
     return S_OK;

@@ -43,7 +43,7 @@ HRESULT RsaPublicKeyContext::EncryptWithRsaPublicKey(StringView text, String& ci
     const std::string plain = ToUtf8(text);
     std::string blocks;
     for (std::size_t start = 0; start < plain.size(); start += m_key->LargestPlainBlock()) {
-        const auto block = m_key->EncryptBlock(std::string_view(plain).substr(start, m_key->LargestPlainBlock()));
+        const auto block = m_key->EncryptRsaBlock(std::string_view(plain).substr(start, m_key->LargestPlainBlock()));
         if (!block) return E_FAIL;
         blocks += (start == 0 ? "" : " ") + crypto::ToHex(*block);
     }

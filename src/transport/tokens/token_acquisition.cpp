@@ -27,6 +27,12 @@ HRESULT ParseTokenResponse(IStream* answer, ComPtr<IJSONObject>& object) {
     return ReportRESTError(answer);
 }
 
+/// Nothing for a value that no URL has room for.
+std::optional<String> EscapeUrlValue(StringView value) {
+    String escaped = UrlEncodeValue(value);
+    return escaped.size() < kLongestUrl ? std::optional(std::move(escaped)) : std::nullopt;
+}
+
 bool IsGetPrevented() {
     static const bool prevented = ReadInternetSetting(u"PreventHttpGetForTokenRequest", 0) == 1;
     return prevented;
@@ -83,7 +89,7 @@ HRESULT SignIn::FetchPublicKey(std::optional<RsaPublicKeyContext>& key) {
 
 HRESULT SignIn::BuildForm(Form form, String& text) {
     std::optional<RsaPublicKeyContext> key;
-    if (!IsHttpsUrl(m_serviceUrl)) RETURN_IF_FAILED(FetchPublicKey(key));
+    if (!IsHttpsProtocol(m_serviceUrl)) RETURN_IF_FAILED(FetchPublicKey(key));
 
     String user = m_credentials.user;
     String password = m_credentials.password;
@@ -115,7 +121,7 @@ LONG SignIn::Post(StringView url, StringView form) {
 
 LONG SignIn::PostPreferringHttps(StringView form) {
     if (m_state.serverTypeIsOne && !m_state.Properties().IsTrue(u"InServerConnection"_bstr) &&
-        !IsHttpsUrl(m_serviceUrl)) {
+        !IsHttpsProtocol(m_serviceUrl)) {
         const String secureUrl = GetHttpsUrl(m_serviceUrl);
         if (secureUrl.empty()) return HttpStatus::kServerError;
         if (Post(secureUrl, form) == HttpStatus::kOk) return HttpStatus::kOk;
@@ -125,11 +131,11 @@ LONG SignIn::PostPreferringHttps(StringView form) {
 
 /// Old services know only this form. It needs the owner's cookies, but nothing of the request that is waiting there.
 LONG SignIn::SendLegacyGet() {
-    const String user = UrlEncodeValue(m_credentials.user);
-    const String password = UrlEncodeValue(m_credentials.password);
-    if (std::max(user.size(), password.size()) >= kLongestUrl) return HttpStatus::kBadRequest;
-    const String url = Format("{}?request=getToken&username={}&password={}&clientid=ref.{}", m_serviceUrl, user,
-                              password, SharedClientId());
+    const auto user = EscapeUrlValue(m_credentials.user);
+    const auto password = EscapeUrlValue(m_credentials.password);
+    if (!user || !password) return HttpStatus::kBadRequest;
+    const String url = Format("{}?request=getToken&username={}&password={}&clientid=ref.{}", m_serviceUrl, *user,
+                              *password, SharedClientId());
 
     struct PendingRequest {
         ~PendingRequest() {
@@ -170,7 +176,7 @@ HRESULT SignIn::Direct(StringView requestUrl, String& token) {
     LONG status = PostPreferringHttps(text);
     if (status == HttpStatus::kBadRequest && !isAdmin) {
         // The password would stand in the URL, readable to anyone on the way.
-        if (IsGetPrevented() || !IsHttpsUrl(m_serviceUrl)) return ReportServiceFailure();
+        if (IsGetPrevented() || !IsHttpsProtocol(m_serviceUrl)) return ReportServiceFailure();
         status = SendLegacyGet();
     }
     RETURN_IF_FAILED(CheckServiceStatus(status));
@@ -200,7 +206,7 @@ HRESULT SignIn::Federated(String& token) {
     VARIANT_BOOL requiresSsl = VARIANT_FALSE;
     VARIANT_BOOL found = VARIANT_FALSE;
     answer->GetValueAsBoolean(u"ssl"_bstr, &requiresSsl, &found);
-    if (found && requiresSsl && !IsHttpsUrl(serverUrl))
+    if (found && requiresSsl && !IsHttpsProtocol(serverUrl))
         return serverUrl.empty() ? E_UNEXPECTED : ReportConnectionError(E_SSL_REQUIRED, StringId::SslRequired);
     token = std::move(serverToken);
     return S_OK;
