@@ -19,7 +19,7 @@ Object ThroughXml(const Object& object) {
 }
 
 ComPtr<ISystemMessage> CallWith(REFCLSID messageClass, const Object& object) {
-    const auto call = Create<ISystemMessage>(messageClass);
+    auto call = Create<ISystemMessage>(messageClass);
     Require(call->put_Name(u"Store"_bstr));
     Require(call->put_NamespaceURI(u"urn:vemo:schemas:370"_bstr));
     Require(Get(call, &ISystemMessage::get_Parameters)->AddObject(u"Value"_bstr, object.get()));
