@@ -25,7 +25,7 @@ struct Recorder final : CDownloadManyCallback {
 };
 
 ComPtr<IMessageConnection> Caching(std::initializer_list<Property> properties = {}) {
-    const auto connection = Connect(properties);
+    auto connection = Connect(properties);
     Require(As<IMessageConnectionImpl>(connection)->put_UseInMemoryCache(VARIANT_TRUE));
     return connection;
 }
@@ -172,8 +172,8 @@ TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
                                                                {u"PASSWORD", "p"},
                                                                {u"SERVERTYPE", 1},
                                                                {u"SSLVERIFYPEER", false}}));
-    std::vector<String> urls;
-    for (int i = 0; i < 40; ++i) urls.emplace_back(server.Url("/" + std::to_string(i)).view());
+    std::vector<String> urls(40);
+    for (int i = 0; String & url : urls) url = server.Url("/" + std::to_string(i++)).view();
     std::unordered_map<String, Response> responses;
     EXPECT_EQ(connection->DownloadManyStreamsSync(urls, responses), 1u);
     for (const String& url : urls) EXPECT_EQ(responses[url].GetStatusCode(), 200);

@@ -122,7 +122,7 @@ std::size_t Server::Connections() const {
 void Server::LimitToTls12() const { SSL_CTX_set_max_proto_version(m_tls.get(), TLS1_2_VERSION); }
 
 std::string Certificate(const std::string& name) {
-    const std::string path = ScratchPath(name + ".pem");
+    std::string path = ScratchPath(name + ".pem");
     if (std::filesystem::exists(path)) return path;
     const std::string request =
         "openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=" + name +
@@ -160,19 +160,19 @@ Daemon::~Daemon() {
 }
 
 ComPtr<IPropertySet> Properties(std::initializer_list<Property> properties) {
-    const auto set = Create<IPropertySet>(CLSID_PropertySet);
+    auto set = Create<IPropertySet>(CLSID_PropertySet);
     for (const Property& property : properties) Require(set->SetProperty(property.name, property.value));
     return set;
 }
 
 ComPtr<IMessageConnection> Connect(std::initializer_list<Property> properties) {
-    const auto connection = Create<IMessageConnection>(CLSID_MessageConnection);
+    auto connection = Create<IMessageConnection>(CLSID_MessageConnection);
     Require(connection->putref_ConnectionProperties(Properties(properties).get()));
     return connection;
 }
 
 ComPtr<IHttpRequest> Request(BSTR url, LONG method, std::string_view body, BSTR header) {
-    const auto request = Create<IHttpRequest>(CLSID_HttpRequest);
+    auto request = Create<IHttpRequest>(CLSID_HttpRequest);
     Require(request->put_URL(url));
     Require(request->put_Method(method));
     if (!body.empty()) Require(request->putref_Body(StreamOf(body).get()));

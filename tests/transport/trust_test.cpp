@@ -160,10 +160,11 @@ TEST(Trust, ProxyCarriesPlainAndTunnelledRequests) {
     WriteFile(ScratchPath("proxy.conf"), "Listen 127.0.0.1\nBasicAuth ann pw\nPort " + std::to_string(port) + "\n");
     const Daemon proxy("tinyproxy -d -c " + ScratchPath("proxy.conf"), port);
     const std::string address = "127.0.0.1:" + std::to_string(port);
+    const std::string byScheme = "http=" + address + ";https=" + address;
     for (const char* certificate : {"", "good"}) {
         const Server server(Hello, certificate);
         EXPECT_RESULT(Fetch(Connect({{u"PROXYSERVER", address}}), server.Url()).result, ResultCode(0x80045306));
-        const auto connection = Connect({{u"PROXYSERVER", "http=" + address + ";https=" + address},
+        const auto connection = Connect({{u"PROXYSERVER", byScheme},
                                          {u"PROXYUSER", "ann"},
                                          {u"PROXYPASSWORD", "pw"},
                                          {u"SSLVERIFYPEER", true},
