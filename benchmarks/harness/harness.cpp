@@ -51,11 +51,12 @@ void Compare(std::string_view name, const Side& ours, std::string_view peerName,
         peerTimes.push_back(Nanoseconds(peer));
     }
     const double time = Median(ourTimes);
-    const double longer = std::max(time, Median(peerTimes));
-    const auto [unit, scale] = time >= 1e6     ? std::pair("ms", 1e6)
-                               : longer >= 1e4 ? std::pair("us", 1e3)
-                                               : std::pair("ns", 1.0);
-    Report(name, time / scale, peerName, Median(peerTimes) / scale, unit, goal);
+    const double peerTime = Median(peerTimes);
+    const double shorter = std::min(time, peerTime);
+    const auto [unit, scale] = shorter >= 1e6   ? std::pair("ms", 1e6)
+                               : shorter >= 1e3 ? std::pair("us", 1e3)
+                                                : std::pair("ns", 1.0);
+    Report(name, time / scale, peerName, peerTime / scale, unit, goal);
 }
 
 void Report(std::string_view name, double ours, std::string_view peerName, double peer, std::string_view unit,

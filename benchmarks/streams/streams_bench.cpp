@@ -100,7 +100,7 @@ void Zip() {
     Compare("ZIP, adding 5,000 files", {[] { AddToZip("many"); }}, "zip -9",
             Command("rm -f peer.zip; zip -9qr peer.zip many"), SpeedAtLeast(0.9), 5);
     Compare("ZIP, extracting 5,000 files", {[] { ExtractZip("peer"); }}, "unzip",
-            {[] { Command("unzip -q peer.zip -d " + NewFolder()).work(); }}, SpeedAtLeast(0.9), 5);
+            {[] { Command("unzip -q peer.zip -d " + NewFolder()).work(); }}, SpeedAtLeast(0.9), 11);
     Compare("ZIP both ways, per entry of 5,000", ZipRoundTrip("many", 5000), "of 1,000", ZipRoundTrip("few", 1000),
             CostAtMost(1.5), 3);
 }

@@ -19,6 +19,7 @@ struct IClone : Extends<IUnknown, "{9BFF8AEB-E415-11D0-943C-080009EEBECB}"_guid>
     virtual HRESULT Clone(IClone** clone) noexcept = 0;
     /// Takes the value of an object of the same class.
     virtual HRESULT Assign(IClone* source) noexcept = 0;
+    /// An object that cannot be saved is unequal to everything; only a lack of memory is a failure.
     virtual HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept = 0;
     /// Whether both are one object. Most classes answer S_FALSE when they are not.
     virtual HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept = 0;
