@@ -37,7 +37,7 @@ bool EraCalendar::IsLeapDayOfEra(int year, int month, int day, int era) const no
 }
 
 bool EraCalendar::IsLeapYearOfEra(int year, int era) const noexcept {
-    return HasLeapDay(m_years.GetGregorianYear(year, era));
+    return HasGregorianLeapDay(m_years.GetGregorianYear(year, era));
 }
 
 int EraCalendar::GetWeekOfYear(TickValue ticks, WeekRule rule, int firstDayOfWeek) const noexcept {

@@ -14,11 +14,11 @@ DateTimeValue GregorianCalendar::AddMonths(TickValue ticks, int months) const no
 }
 
 int GregorianCalendar::GetDaysInMonthOfEra(int year, int month, int era) const noexcept {
-    return era > 1 ? 0 : MonthLength(SolarMonths(HasLeapDay(year)), std::min(month, 12));
+    return era > 1 ? 0 : MonthLength(SolarMonths(HasGregorianLeapDay(year)), std::min(month, 12));
 }
 
 int GregorianCalendar::GetDaysInYearOfEra(int year, int era) const noexcept {
-    return era > 1 || !IsGregorianYear(year) ? 0 : SolarMonths(HasLeapDay(year)).back();
+    return era > 1 || !IsGregorianYear(year) ? 0 : SolarMonths(HasGregorianLeapDay(year)).back();
 }
 
 bool GregorianCalendar::IsLeapDayOfEra(int year, int month, int day, int era) const noexcept {

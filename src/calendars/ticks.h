@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/automation/ole_date.h"
 #include "vemo/platform/types.h"
 
 namespace vemo::DateTimeSupport {
@@ -84,10 +85,10 @@ constexpr CalendarDate DateInYear(const MonthTable& months, int year, int daysIn
     return {year, month, daysIntoYear - months[month - 1] + 1, daysIntoYear + 1};
 }
 
-/// The Gregorian rule, for any year.
-constexpr bool HasLeapDay(LONGLONG year) noexcept { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 constexpr bool IsGregorianYear(LONGLONG year) noexcept { return year >= 1 && year <= kLastYear; }
-constexpr bool IsGregorianLeapYear(LONGLONG year) noexcept { return IsGregorianYear(year) && HasLeapDay(year); }
+constexpr bool IsGregorianLeapYear(LONGLONG year) noexcept {
+    return IsGregorianYear(year) && HasGregorianLeapDay(year);
+}
 
 constexpr LONGLONG FloorDivide(LONGLONG number, LONGLONG positive) noexcept {
     return number / positive - (number % positive < 0 ? 1 : 0);
@@ -101,12 +102,13 @@ constexpr int Saturate(LONGLONG number) noexcept {
 constexpr LONGLONG GregorianDayNumber(LONGLONG year, int month, int day) noexcept {
     const LONGLONG before = year - 1;
     return before * 365 + FloorDivide(before, 4) - FloorDivide(before, 100) + FloorDivide(before, 400) +
-           SolarMonths(HasLeapDay(year))[month - 1] + day - 1;
+           SolarMonths(HasGregorianLeapDay(year))[month - 1] + day - 1;
 }
 
 /// The midnight that starts a Gregorian date; 0, as for 0001-01-01, when there is no such date.
 constexpr LONGLONG DateToTicks(LONGLONG year, int month, int day) noexcept {
-    const bool valid = IsGregorianYear(year) && day >= 1 && day <= MonthLength(SolarMonths(HasLeapDay(year)), month);
+    const bool valid =
+        IsGregorianYear(year) && day >= 1 && day <= MonthLength(SolarMonths(HasGregorianLeapDay(year)), month);
     return valid ? GregorianDayNumber(year, month, day) * kTicksPerDay : 0;
 }
 

@@ -15,7 +15,7 @@ constexpr auto kDigitValues = [] {
     return values;
 }();
 
-BYTE DigitValue(char16_t c) noexcept { return c < kDigitValues.size() ? kDigitValues[c] : kNoDigit; }
+BYTE Base64Value(char16_t c) noexcept { return c < kDigitValues.size() ? kDigitValues[c] : kNoDigit; }
 
 /// Up to three bytes as four characters.
 template <class Char>
@@ -57,7 +57,7 @@ std::string Base64Encode(std::string_view bytes, bool lineBreaks) {
 }
 
 std::size_t Base64DecodedSize(StringView text) noexcept {
-    const auto isDigit = [](char16_t c) { return DigitValue(c) != kNoDigit; };
+    const auto isDigit = [](char16_t c) { return Base64Value(c) != kNoDigit; };
     return std::ranges::count_if(text.substr(0, text.find(u'\0')), isDigit) * 3 / 4;
 }
 
@@ -66,7 +66,7 @@ void Base64Decode(StringView text, char* out) noexcept {
     int pending = 0;
     for (const char16_t c : text) {
         if (c == 0) break;
-        const BYTE digit = DigitValue(c);
+        const BYTE digit = Base64Value(c);
         if (digit == kNoDigit) continue;
         bits = bits << 6 | digit;
         pending += 6;

@@ -18,8 +18,6 @@ public:
         m_next = 0;
     }
 
-    const std::vector<CLSID>& Classes() const noexcept { return m_classes; }
-
     /// An object of the next class that can be created and answers `I`; empty after the last.
     template <class I>
     ComPtr<I> CreateNext() {

@@ -11,12 +11,6 @@ namespace {
 constexpr double kEpochDay = 25569;
 constexpr double kMillisecondsPerDay = 86'400'000;
 
-bool Take(StringView& text, char16_t unit) noexcept {
-    if (!text.starts_with(unit)) return false;
-    text.remove_prefix(1);
-    return true;
-}
-
 bool TakeDigits(StringView& text, int count, WORD& value) noexcept {
     for (value = 0; count > 0; --count, text.remove_prefix(1)) {
         if (text.empty() || !IsDigit(text[0])) return false;

@@ -74,7 +74,7 @@ String Literal(StringView text) {
     String literal = u"\"";
     for (const char16_t unit : text) {
         if (unit == u'\\' || unit == u'"') literal += u'\\';
-        const bool isPlain = unit >= u' ' && unit != 0x7F && (unit < 0xD800 || unit > 0xDFFF);
+        const bool isPlain = unit >= u' ' && unit != 0x7F && !IsSurrogate(unit);
         literal += isPlain ? String(1, unit) : Format("\\u{:04x}", unsigned{unit});
     }
     return literal + u'"';

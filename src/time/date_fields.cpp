@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/automation/ole_date.h"
 #include "vemo/platform/automation.h"
 
 namespace vemo {

@@ -26,10 +26,6 @@ struct LooseFields {
     std::optional<_WKSDateTime> Validated() const noexcept;
 };
 
-constexpr bool HasGregorianLeapDay(LONGLONG year) noexcept {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
 /// 0 for a month outside 1 to 12.
 int DaysInMonth(LONGLONG year, LONGLONG month) noexcept;
 inline bool IsValidDateTime(const _WKSDateTime& time) noexcept { return LooseFields::Of(time).Validated().has_value(); }

@@ -1,5 +1,6 @@
 #include "time/time_zone_info.h"
 
+#include "platform/automation/ole_date.h"
 #include "time/date_fields.h"
 #include "time/object_arrays.h"
 #include "time/time_zone_rule.h"

@@ -16,11 +16,7 @@ public:
     }
 
 private:
-    bool Take(char16_t unit) noexcept {
-        if (!m_rest.starts_with(unit)) return false;
-        m_rest.remove_prefix(1);
-        return true;
-    }
+    bool Take(char16_t unit) noexcept { return vemo::Take(m_rest, unit); }
 
     bool TakeTwoDigits(LONGLONG& value, int largest) noexcept {
         if (m_rest.size() < 2 || !IsDigit(m_rest[0]) || !IsDigit(m_rest[1])) return false;

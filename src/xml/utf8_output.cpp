@@ -18,7 +18,6 @@ constexpr auto kIsPlainAscii = [] {
 }();
 
 constexpr bool IsPlainBeyondAscii(char16_t c) noexcept { return c >= 0x80 && c < 0xFFFE; }
-constexpr bool IsHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c < 0xDC00; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "hubkit/safe_array.h"
 #include "support/faults.h"
 #include "support/testing.h"
+#include "support/values.h"
 #include "vemo/collections.h"
 
 namespace vemo::test {
@@ -16,13 +17,6 @@ Variant ArrayOf(VARTYPE type, std::initializer_list<T> elements) {
 }
 
 inline Variant Strings(std::initializer_list<const char16_t*> texts) { return ArrayOf(VT_BSTR, texts); }
-
-/// A value's type and content in a form that can be compared and printed.
-inline std::string Stored(const VARIANT& value) {
-    const auto stream = StreamOf();
-    Require(WriteVariant(*stream, value));
-    return Hex(BytesOf(*stream));
-}
 
 inline ComPtr<IPropertySet2> SetOf(std::initializer_list<std::pair<const char16_t*, VARIANT>> pairs) {
     auto set = Create<IPropertySet2>(CLSID_PropertySet);
@@ -40,7 +34,5 @@ ComPtr<I> Filled(REFCLSID clsid, const auto&... elements) {
     (Require(array->Add(elements)), ...);
     return array;
 }
-
-inline bool AreEqual(const auto& a, const auto& b) { return Get(a, &IClone::IsEqual, As<IClone>(b).get()); }
 
 }  // namespace vemo::test

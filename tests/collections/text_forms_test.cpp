@@ -1,4 +1,5 @@
 // The XML and JSON forms, through the real serializer and document model.
+#include "support/text_forms.h"
 #include "collections.h"
 #include "hubkit/memory_object_stream.h"
 #include "vemo/json.h"
@@ -8,11 +9,6 @@
 
 namespace vemo::test {
 namespace {
-
-std::string XmlOf(const ComPtr<IUnknown>& object) {
-    const auto serializer = Create<IXMLSerializer>(CLSID_XMLSerializer);
-    return ToUtf8(Get(serializer, &IXMLSerializer::SaveToString, object.get(), nullptr, nullptr));
-}
 
 ComPtr<IUnknown> ThroughXml(const ComPtr<IUnknown>& object) {
     const BString xml(ToUtf16(XmlOf(object)));
@@ -32,12 +28,6 @@ ComPtr<I> Parsed(REFCLSID clsid, StringView text) {
     auto json = Create<I>(clsid);
     Require(json->ParseString(BString(text)));
     return json;
-}
-
-std::string JsonOf(const ComPtr<IPropertySet>& set) {
-    const auto json = Create<IJSONObject>(CLSID_JSONObject);
-    Require(As<IJSONObjectSerialize>(set)->ToJSON(nullptr, json.get()));
-    return ToUtf8(Get(json, &IJSONObject::ToJSONString, nullptr));
 }
 
 HRESULT ReadJson(const ComPtr<IPropertySet>& set, StringView text, IPropertySet* options = nullptr) {

@@ -5,20 +5,14 @@
 
 #include "hubkit/format.h"
 #include "hubkit/installation.h"
-#include "hubkit/uid_value.h"
 #include "support/testing.h"
+#include "support/values.h"
 #include "vemo/server.h"
 
 namespace vemo::test {
 namespace {
 
 constexpr CATID kCategory = "{0A7E57ED-0000-4000-8000-0000000000CA}"_guid;
-
-ComPtr<IUID> Uid(REFGUID guid) {
-    ComPtr<IUID> uid;
-    Require(CreateUid(guid, uid.put()));
-    return uid;
-}
 
 ComPtr<IClassFactory> FactoryOf(REFCLSID clsid) {
     ComPtr<IClassFactory> factory;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "support/testing.h"
+#include "support/values.h"
 #include "vemo/collections.h"
 #include "vemo/json.h"
 
 namespace vemo::test {
-
-inline BString Text(std::string_view utf8) { return BString(ToUtf16(utf8)); }
 
 inline ComPtr<IJSONObject3> ObjectFrom(std::string_view json = {}) {
     auto object = Create<IJSONObject3>(CLSID_JSONObject);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/testing.h"
+#include "support/values.h"
 #include "vemo/collections.h"
 #include "vemo/messages.h"
 #include "vemo/xml.h"
@@ -30,12 +31,6 @@ inline ComPtr<IErrorInfo> ErrorOf(const char16_t* description) {
 
 inline String FaultTextOf(const ComPtr<ISystemMessage>& message) {
     return Get(Get(message, &ISystemMessage::get_FaultInfo), &IErrorInfo::GetDescription);
-}
-
-inline ComPtr<IPropertySet> SetOf(BSTR name, const Variant& value) {
-    auto set = Create<IPropertySet>(CLSID_PropertySet);
-    Require(set->SetProperty(name, value));
-    return set;
 }
 
 inline std::string XmlOf(const ComPtr<ISystemMessage>& message) {

@@ -20,12 +20,6 @@ std::string BodyOf(const ComPtr<ISystemMessage>& message) {
     return xml.substr(start, xml.rfind("</soap:Body>") - start);
 }
 
-std::string StoredBytesOf(const VARIANT& value) {
-    const auto stream = StreamOf();
-    Require(WriteVariant(*stream, value));
-    return Hex(BytesOf(*stream));
-}
-
 TEST(Soap, WritesAnEnvelopeThatAnotherParserReads) {
     const auto call = NewCall(CLSID_Message);
     const Variant number(7);
@@ -64,7 +58,7 @@ TEST(Soap, VariantsKeepTheirTypes) {
     const auto read = ParametersOf(MessageOf(XmlOf(call)));
     ASSERT_EQ(Get(read, &Members::get_Count), std::ssize(values));
     for (LONG i = 0; i < std::ssize(values); ++i)
-        EXPECT_EQ(StoredBytesOf(Get(read, &Members::GetVariant, i)), StoredBytesOf(values[i]));
+        EXPECT_EQ(Stored(Get(read, &Members::GetVariant, i)), Stored(values[i]));
 }
 
 TEST(Soap, AValueThatCannotBeReadLeavesTheVariantEmpty) {

@@ -1,8 +1,8 @@
 #include <list>
 
 #include "hubkit/format.h"
-#include "hubkit/uid_value.h"
 #include "support/testing.h"
+#include "support/values.h"
 #include "vemo/platform/categories.h"
 #include "vemo/services.h"
 
@@ -13,12 +13,6 @@ constexpr CATID kAtStart{0xCA7, 1, 0, {}};
 constexpr CATID kOnDemand{0xCA7, 2, 0, {}};
 
 constexpr CLSID ClassOf(char name) { return {static_cast<ULONG>(name), 0xE, 0, {}}; }
-
-ComPtr<IUID> Uid(REFGUID guid) {
-    ComPtr<IUID> uid;
-    Require(CreateUid(guid, uid.put()));
-    return uid;
-}
 
 /// Extensions named by one letter, which write what happens to them into a log.
 class Extensions : public testing::Test {

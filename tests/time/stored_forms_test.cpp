@@ -37,12 +37,6 @@ ComPtr<IUnknown> BlankLike(const ComPtr<IUnknown>& object) {
     return Create<IUnknown>(Get(object, &IClassID::get_CLSID));
 }
 
-std::string JsonOf(IUnknown* object) {
-    const auto json = Create<IJSONObject>(CLSID_JSONObject);
-    Require(As<IJSONObjectSerialize>(object)->ToJSON(nullptr, json.get()));
-    return ToUtf8(Get(json, &IJSONObject::ToJSONString, nullptr));
-}
-
 HRESULT FromJson(IUnknown* object, std::string_view text) {
     const auto json = Create<IJSONObject>(CLSID_JSONObject);
     Require(json->ParseString(Text(text)));

@@ -3,14 +3,14 @@
 
 #include "support/faults.h"
 #include "support/testing.h"
+#include "support/text_forms.h"
+#include "support/values.h"
 #include "vemo/collections.h"
 #include "vemo/json.h"
 #include "vemo/time.h"
 #include "vemo/xml.h"
 
 namespace vemo::test {
-
-inline BString Text(std::string_view text) { return BString(ToUtf16(text)); }
 
 /// Null for an empty text.
 inline ComPtr<ITime> TimeAt(std::string_view iso) {
@@ -70,16 +70,6 @@ inline ComPtr<ITimeExtent> ExtentOf(std::string_view start, std::string_view end
     Require(extent->SetExtent(TimeAt(start).get(), TimeAt(end).get()));
     Require(extent->putref_TimeReference(reference.get()));
     return extent;
-}
-
-template <class A, class B>
-bool AreEqual(const A& a, const B& b) {
-    return Get(a, &IClone::IsEqual, As<IClone>(b).get()) == VARIANT_TRUE;
-}
-
-inline std::string XmlOf(IUnknown* object) {
-    return ToUtf8(
-        Get(Create<IXMLSerializer>(CLSID_XMLSerializer), &IXMLSerializer::SaveToString, object, nullptr, nullptr));
 }
 
 inline HRESULT FromXml(std::string_view xml, ComPtr<IUnknown>& object) {

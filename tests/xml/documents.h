@@ -4,6 +4,7 @@
 #include "hubkit/xml_values.h"
 #include "support/faults.h"
 #include "support/testing.h"
+#include "support/values.h"
 #include "vemo/collections.h"
 #include "vemo/xml.h"
 
@@ -11,8 +12,6 @@ namespace vemo::test {
 
 inline const std::string kSchemaDeclarations =
     " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xsd='http://www.w3.org/2001/XMLSchema'";
-
-inline BString Text(std::string_view utf8) { return BString(ToUtf16(utf8)); }
 
 /// The pieces for 0 to `count` - 1, back to back.
 template <class Piece>

@@ -66,12 +66,6 @@ ComPtr<IXMLFlags> FlagsWith(BSTR name) {
     return flags;
 }
 
-ComPtr<IPropertySet> SetWith(BSTR name, const Variant& value) {
-    auto set = Create<IPropertySet>(CLSID_PropertySet);
-    Require(set->SetProperty(name, value));
-    return set;
-}
-
 /// The member list that reads an element, as an object is given it.
 ComPtr<IXMLSerializeData3> ListOf(const std::string& xml, IXMLFlags* flags = nullptr, HRESULT expected = S_OK) {
     ComPtr<IXMLSerializeData3> list;
@@ -152,7 +146,7 @@ TEST(XMLSerializer, ReferencesLastAcrossDocuments) {
 TEST(XMLSerializer, SharedObjectsAndCyclesSurviveWithReferencesAndFailWithout) {
     const auto ring = Create<IPropertySet>(CLSID_PropertySet);
     ASSERT_OK(ring->SetProperty(u"self"_bstr, Variant(ring.get())));
-    const auto top = SetWith(u"a"_bstr, Variant(ring.get()));
+    const auto top = SetOf(u"a"_bstr, Variant(ring.get()));
     ASSERT_OK(top->SetProperty(u"b"_bstr, Variant(ring.get())));
     EXPECT_RESULT(NewSerializer()->SaveToString(top.get(), nullptr, nullptr, BString().put()), E_FAIL);
     const std::string xml = Save(top, NewSerializer(true));
@@ -184,7 +178,7 @@ TEST(XMLSerializer, AnOlderDocumentGetsOlderFormsOrNothing) {
     tooNew->oldest = replaced->oldest = u"urn:vemo:schemas:101";
     replaced->older = Make<Probe>(Members(), c_bstr_xml_ns_vemo);
     const auto holder = Holding({tooNew, replaced});
-    const auto in = [](const char16_t* uri) { return SetWith(c_xml_doc_ns_property, Variant(uri)); };
+    const auto in = [](const char16_t* uri) { return SetOf(c_xml_doc_ns_property, Variant(uri)); };
 
     const auto old = in(u"urn:vemo:schemas:4");
     EXPECT_EQ(Inside(Save(holder, NewSerializer(true), old.get())),
@@ -244,7 +238,7 @@ TEST(XmlNamespaceUtils, PassesTheVersionOfARequestOn) {
 TEST(XMLSerializer, ARoundTripSurvivesEveryRefusedAllocation) {
     const auto uid = Create<IUID>(CLSID_UID);
     ASSERT_OK(uid->put_Value(Variant(u"{01234567-89AB-CDEF-0123-456789ABCDEF}")));
-    const auto set = SetWith(u"id"_bstr, Variant(uid.get()));
+    const auto set = SetOf(u"id"_bstr, Variant(uid.get()));
     ASSERT_OK(set->SetProperty(u"stream"_bstr, Variant(StreamOf("abc").get())));
     const BString expected = Text(Save(set, NewSerializer(true)));
     EXPECT_NE(expected.view().find(u"<UID xsi:type='xsd:string'>{01234567-89AB-CDEF-0123-456789ABCDEF}</UID>"),

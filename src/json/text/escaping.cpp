@@ -6,8 +6,6 @@ namespace vemo::json {
 namespace {
 
 constexpr bool IsPlain(char16_t unit) noexcept { return unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\'; }
-constexpr bool IsSurrogate(char16_t unit) noexcept { return (unit & 0xF800) == 0xD800; }
-constexpr bool IsPair(char16_t a, char16_t b) noexcept { return (a & 0xFC00) == 0xD800 && (b & 0xFC00) == 0xDC00; }
 
 /// Copies the units that stand for themselves, eight at a time where it can.
 void CopyPlainRun(const char16_t*& at, const char16_t* end, char*& out) noexcept {
@@ -51,9 +49,9 @@ std::optional<char16_t> HexUnit(StringView digits) noexcept {
     if (digits.size() < 4) return std::nullopt;
     unsigned value = 0;
     for (const char16_t digit : digits.substr(0, 4)) {
-        const char16_t letter = ToLower(digit);
-        if (!IsDigit(digit) && (letter < u'a' || letter > u'f')) return std::nullopt;
-        value = value * 16 + (IsDigit(digit) ? digit - u'0' : letter - u'a' + 10);
+        const int nibble = DigitValue(digit, 16);
+        if (nibble < 0) return std::nullopt;
+        value = value * 16 + nibble;
     }
     return static_cast<char16_t>(value);
 }
@@ -89,7 +87,7 @@ char* EscapeJSONString(StringView text, char* out) noexcept {
     while (CopyPlainRun(at, end, out), at < end) {
         const char16_t* const run = at;
         while (at < end && *at >= 0x80 && !IsSurrogate(*at)) ++at;
-        if (end - at >= 2 && IsPair(at[0], at[1])) at += 2;
+        if (end - at >= 2 && IsHighSurrogate(at[0]) && IsLowSurrogate(at[1])) at += 2;
         out = at > run ? EncodeUtf8({run, at}, out) : WriteEscape(*at++, out);
     }
     return out;

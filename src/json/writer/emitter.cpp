@@ -17,7 +17,7 @@ namespace {
 /// Takes the next piece of a text, so that the room set aside for it stays small. A surrogate pair stays together.
 StringView TakePiece(StringView& text) noexcept {
     constexpr std::size_t kPieceSize = 4096;
-    const bool splitsPair = text.size() > kPieceSize && (text[kPieceSize - 1] & 0xFC00) == 0xD800;
+    const bool splitsPair = text.size() > kPieceSize && IsHighSurrogate(text[kPieceSize - 1]);
     const StringView piece = text.substr(0, kPieceSize - splitsPair);
     text.remove_prefix(piece.size());
     return piece;

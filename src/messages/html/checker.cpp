@@ -10,11 +10,6 @@ constexpr StringView kSpaces = u"\t\n\f\r ";
 
 bool IsSeparator(char16_t c) noexcept { return c == u'/' || kSpaces.find(c) != StringView::npos; }
 
-int DigitValue(char16_t c, int base) noexcept {
-    const int value = IsDigit(c) ? c - u'0' : IsAsciiLetter(c) ? ToLower(c) - u'a' + 10 : base;
-    return value < base ? value : -1;
-}
-
 /// Takes one character from the front of a value, decoding the references that can spell a scheme or its colon.
 char16_t TakeDecoded(StringView& value) noexcept {
     constexpr StringView kColon = u"&colon;";

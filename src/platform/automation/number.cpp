@@ -14,12 +14,6 @@ constexpr int kCurrencyScale = 4;
 constexpr int kLargestDecimalScale = 28;
 constexpr BYTE kDecimalNegative = 0x80;
 
-bool Take(StringView& text, char16_t wanted) noexcept {
-    if (!text.starts_with(wanted)) return false;
-    text.remove_prefix(1);
-    return true;
-}
-
 }  // namespace
 
 Number Number::FromScaled(Wide value, int scale) {

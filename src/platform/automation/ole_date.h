@@ -10,6 +10,11 @@ namespace vemo {
 
 using MillisecondTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
+/// The leap year rule, for any year.
+constexpr bool HasGregorianLeapDay(LONGLONG year) noexcept {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
 /// Whether a date lies in the years 100 to 9999. NaN does not.
 constexpr bool IsValidDate(DATE date) noexcept { return date > -657435.0 && date < 2958466.0; }
 

@@ -34,6 +34,9 @@ VEMO_PLATFORM_SERVICE String GuidText(REFGUID guid);
 constexpr bool IsDigit(char32_t c) noexcept { return c >= u'0' && c <= u'9'; }
 constexpr bool IsAsciiLetter(char32_t c) noexcept { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
 constexpr bool IsAsciiSpace(char32_t c) noexcept { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+constexpr bool IsSurrogate(char16_t c) noexcept { return (c & 0xF800) == 0xD800; }
+constexpr bool IsHighSurrogate(char16_t c) noexcept { return (c & 0xFC00) == 0xD800; }
+constexpr bool IsLowSurrogate(char16_t c) noexcept { return (c & 0xFC00) == 0xDC00; }
 
 /// Case means the case of A to Z, here and in every `NoCase` function.
 constexpr char16_t ToLower(char16_t c) noexcept { return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c; }
@@ -62,6 +65,19 @@ constexpr StringView TrimRight(StringView text) noexcept {
     return text;
 }
 constexpr StringView Trim(StringView text) noexcept { return TrimRight(TrimLeft(text)); }
+
+/// Removes the first unit of the text if it is the wanted one.
+constexpr bool Take(StringView& text, char16_t wanted) noexcept {
+    if (!text.starts_with(wanted)) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+/// Letters of either case count from 10. -1 for what is no digit of the base.
+constexpr int DigitValue(char16_t c, int base) noexcept {
+    const int value = IsDigit(c) ? c - u'0' : IsAsciiLetter(c) ? ToLower(c) - u'a' + 10 : base;
+    return value < base ? value : -1;
+}
 
 /// The number at the start of a text, after white space and a sign, as `atoi` and `atof` read it: 0 when there is
 /// none, and the nearest value when it is out of range. The decimal separator is ".".

@@ -1,0 +1,35 @@
+// Small values that the tests of several areas make and compare.
+#pragma once
+
+#include "hubkit/uid_value.h"
+#include "support/testing.h"
+#include "vemo/collections.h"
+
+namespace vemo::test {
+
+inline BString Text(std::string_view utf8) { return BString(ToUtf16(utf8)); }
+
+inline ComPtr<IUID> Uid(REFGUID guid) {
+    ComPtr<IUID> uid;
+    Require(CreateUid(guid, uid.put()));
+    return uid;
+}
+
+inline ComPtr<IPropertySet> SetOf(BSTR name, const Variant& value) {
+    auto set = Create<IPropertySet>(CLSID_PropertySet);
+    Require(set->SetProperty(name, value));
+    return set;
+}
+
+inline bool AreEqual(const auto& a, const auto& b) {
+    return Get(a, &IClone::IsEqual, As<IClone>(b).get()) == VARIANT_TRUE;
+}
+
+/// A value's type and content in a form that can be compared and printed.
+inline std::string Stored(const VARIANT& value) {
+    const auto stream = StreamOf();
+    Require(WriteVariant(*stream, value));
+    return Hex(BytesOf(*stream));
+}
+
+}  // namespace vemo::test
