@@ -11,7 +11,7 @@ constexpr BYTE kNoDigit = 0xFF;
 constexpr auto kDigitValues = [] {
     std::array<BYTE, 128> values{};
     values.fill(kNoDigit);
-    for (BYTE digit = 0; digit < kAlphabet.size(); ++digit) values[kAlphabet[digit]] = digit;
+    for (std::size_t digit = 0; digit < kAlphabet.size(); ++digit) values[kAlphabet[digit]] = static_cast<BYTE>(digit);
     return values;
 }();
 
