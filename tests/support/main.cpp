@@ -5,6 +5,11 @@
 #include "vemo/platform/error_info.h"
 #include "vemo/server.h"
 
+// ICU is not built with the sanitizer, which so sees it copy its shared tables but not the atomics that publish them.
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions() {
+    return "race:libicuuc.so\nrace:libicui18n.so\n";
+}
+
 namespace vemo::test {
 namespace {
 
