@@ -31,7 +31,8 @@ public:
     HRESULT InternalQueryInterface(REFIID iid, void** out) noexcept override;
     ULONG InternalAddRef() noexcept final { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
     ULONG InternalRelease() noexcept final {
-        const ULONG remaining = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        // The last holder has nobody to race with, and is spared the locked instruction.
+        const ULONG remaining = ReferenceCount() == 1 ? 0 : m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (remaining == 0) Destroy();
         return remaining;
     }
