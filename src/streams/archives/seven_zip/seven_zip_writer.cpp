@@ -1,12 +1,9 @@
 #include "streams/archives/seven_zip/seven_zip_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "hubkit/replacing_file.h"
 #include "streams/archives/archive_files.h"
 
 namespace vemo::vemoSevenZip {
@@ -117,37 +114,15 @@ void ChooseMethod(const Library& library, IOutArchive& archive) {
     if (const auto settings = Query<ISetProperties>(&archive)) settings->SetProperties(names, values, std::size(names));
 }
 
-/// A temporary file that either takes the place of another or is removed.
-class Replacement {
-public:
-    explicit Replacement(String target) : m_target(std::move(target)) {}
-    Replacement(const Replacement&) = delete;
-    ~Replacement() {
-        if (!m_path.empty()) ::unlink(m_path.c_str());
-    }
+/// The new archive, written beside the old one.
+struct Replacement {
+    explicit Replacement(StringView target) : file(target) {}
 
-    bool Create(unsigned permissions) {
-        GUID unique{};
-        if (FAILED(CoCreateGuid(&unique))) return false;
-        const String path = JoinPath(FolderOf(m_target), u"PKG" + GuidText(unique) + u".tmp");
-        m_path = ToUtf8(path);
-        if (!m_output->file.Open(path, File::Mode::CreateNew)) return false;
-        ::fchmod(m_output->file.Descriptor(), permissions);  // Some file systems have no permissions.
-        return true;
-    }
+    bool Create() { return file.Create(output->file); }
+    bool Commit() { return file.Commit(output->file); }
 
-    IOutStream* Stream() const noexcept { return m_output.get(); }
-
-    bool Commit() {
-        if (!m_output->file.Flush() || !m_output->file.Close() || !RenameFile(ToUtf16(m_path), m_target)) return false;
-        m_path.clear();
-        return true;
-    }
-
-private:
-    String m_target;
-    std::string m_path;
-    ComPtr<FileAdapter> m_output = Make<FileAdapter>();
+    ReplacingFile file;
+    ComPtr<FileAdapter> output = Make<FileAdapter>();
 };
 
 }  // namespace
@@ -162,14 +137,13 @@ HRESULT C7ZipWriter::Compress(StringView archivePath, std::span<const NewItem> i
 
     const auto updates = PlanUpdates(m_library, *old, items);
     const auto archive = Query<IOutArchive>(old);
-    // A link to the archive stays a link.
-    Replacement replacement(ToUtf16(std::filesystem::canonical(ToUtf8(archivePath)).native()));
-    if (!updates || !archive || !replacement.Create(status->permissions)) return E_FAIL;
+    Replacement replacement(archivePath);
+    if (!updates || !archive || !replacement.Create()) return E_FAIL;
 
     ChooseMethod(m_library, *archive);
     const auto callback = Make<CArchiveUpdateCallback>(m_library, *old, *updates);
     const HRESULT result =
-        archive->UpdateItems(replacement.Stream(), static_cast<ULONG>(updates->size()), callback.get());
+        archive->UpdateItems(replacement.output.get(), static_cast<ULONG>(updates->size()), callback.get());
     old->Close();
     return result == S_OK && replacement.Commit() ? S_OK : E_FAIL;
 }

@@ -1,0 +1,56 @@
+#include "hubkit/replacing_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "hubkit/file_system.h"
+#include "vemo/platform/guid.h"
+
+namespace vemo {
+namespace {
+
+String ResolvedTarget(StringView target) {
+    std::error_code error;
+    const std::filesystem::path path(ToUtf8(target));
+    if (!std::filesystem::is_symlink(path, error)) return String(target);
+    const auto named = std::filesystem::canonical(path, error);
+    return error ? String(target) : ToUtf16(named.native());
+}
+
+/// Hidden, and unlike any name that a caller would choose.
+String TemporaryName(StringView target) {
+    GUID unique{};
+    if (FAILED(CoCreateGuid(&unique))) return {};
+    return JoinPath(FolderOf(target), u"." + String(FileNameOf(target)) + u"." + GuidText(unique) + u".tmp");
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(StringView target) : m_target(ResolvedTarget(target)) {}
+
+bool ReplacingFile::Create(File& file) {
+    Discard();
+    const String path = TemporaryName(m_target);
+    if (path.empty() || !file.Open(path, File::Mode::CreateNew)) return false;
+    m_temporary = ToUtf8(path);
+    // A file system without permissions keeps its own, and that is no reason to fail.
+    if (const auto status = GetFileStat(m_target)) ::fchmod(file.Descriptor(), status->permissions & 07777);
+    return true;
+}
+
+bool ReplacingFile::Commit(File& file) {
+    if (m_temporary.empty() || !file.Flush() || !file.Close()) return false;
+    if (!RenameFile(ToUtf16(m_temporary), m_target)) return false;
+    m_temporary.clear();
+    return true;
+}
+
+void ReplacingFile::Discard() noexcept {
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+}  // namespace vemo
