@@ -1,6 +1,7 @@
 #include <set>
 
 #include "collections.h"
+#include "vemo/services.h"
 #include "vemo/xml.h"
 
 namespace vemo::test {
@@ -36,6 +37,8 @@ TEST(TypedArrays, ChangeOnlyAtValidIndexes) {
 TEST(TypedArrays, SaveCloneAndRefuseCutStreams) {
     const auto set = SetOf({});
     const std::string setClass = "115A8E58 9BD0 D111 AA7C00C04FA33A15 00000000";
+    const auto message = Create<IJobMessage>(CLSID_JobMessage);
+    const std::string messageClass = "8A6A2E51 503C EC4D B6817254FEDE4109 00000000";
     const struct {
         ComPtr<IUnknown> array;
         std::string elements;
@@ -49,7 +52,8 @@ TEST(TypedArrays, SaveCloneAndRefuseCutStreams) {
         {Filled<IVariantArray>(CLSID_VarArray, Variant(true), Variant(u"a")), "0B00 FFFF 0800 02000000 6100", 1},
         {Filled<IPropertySetArray>(CLSID_PropertySetArray, set.get(), set.get()), setClass + "010000000000" + setClass,
          2},
-        {Filled<IJobMessages>(CLSID_JobMessages, nullptr, nullptr), std::string(64, '0'), 2},
+        {Filled<IJobMessages>(CLSID_JobMessages, message.get(), message.get()),
+         messageClass + "03000000 00000000" + messageClass, 2},
     };
     for (const auto& [array, elements, oldestVersion] : cases) {
         SCOPED_TRACE(elements);
@@ -131,6 +135,27 @@ TEST(ObjectArrays, TakeOnlyTheirKindAndRemoveByIdentity) {
     Require(ObjectStreamOn(stream)->SaveObject(uid.get()));
     EXPECT_RESULT(LoadBytes(array.get(), BytesOf(*stream)), E_NOINTERFACE);
     EXPECT_FALSE(Query<IXMLObjectArrayImpl>(Create<IUnknown>(CLSID_VarArray)));
+}
+
+TEST(ObjectArrays, RefuseAMissingElementInAStream) {
+    for (const CLSID& clsid : {CLSID_PropertySetArray, CLSID_JobMessages, CLSID_PropertySetPropertyArray}) {
+        SCOPED_TRACE(ToUtf8(GuidText(clsid)));
+        const auto stream = StreamOf();
+        Require(WriteFields(*stream, clsid, LONG{0}, SHORT{1}, LONG{1}, GUID_NULL));
+        Require(stream->Seek(0, STREAM_SEEK_SET, nullptr));
+        const auto saved = Create<IXMLObjectArrayImpl>(clsid);
+        ASSERT_OK(saved->AddObject(nullptr));
+        EXPECT_EQ(SavedBytes(saved.get()), BytesOf(*stream).substr(sizeof(CLSID) + sizeof(LONG)));
+        ComPtr<IUnknown> loaded;
+        EXPECT_RESULT(ObjectStreamOn(stream)->LoadObject(IUnknown::kIID, nullptr, loaded.put()), E_UNEXPECTED);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Get(loaded, &IXMLObjectArrayImpl::get_Count), 0);
+    }
+    // Elements without a stream form are saved as missing objects, so such an array does not load back.
+    const auto properties = Create<IPropertySetPropertyArray>(CLSID_PropertySetPropertyArray);
+    ASSERT_OK(properties->Add(Create<IPropertySetProperty>(CLSID_PropertySetProperty).get()));
+    ComPtr<IClone> clone;
+    EXPECT_RESULT(As<IClone>(properties)->Clone(clone.put()), E_UNEXPECTED);
 }
 
 TEST(Array, CanBeGivenItsOwnOnlyReferenceBack) {

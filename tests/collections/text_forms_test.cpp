@@ -82,8 +82,9 @@ TEST(JobMessages, HaveAnXmlFormButNoneInJson) {
     const auto message = Create<IJobMessage>(CLSID_JobMessage);
     ASSERT_OK(message->put_Description(u"started"_bstr));
     const auto messages = Filled<IJobMessages>(CLSID_JobMessages, nullptr, message.get());
-    EXPECT_TRUE(AreEqual(messages, Get(messages, &IClone::Clone)));
-    EXPECT_TRUE(AreEqual(ThroughXml(messages), Filled<IJobMessages>(CLSID_JobMessages, message.get())));
+    const auto one = Filled<IJobMessages>(CLSID_JobMessages, message.get());
+    EXPECT_TRUE(AreEqual(one, Get(one, &IClone::Clone)));
+    EXPECT_TRUE(AreEqual(ThroughXml(messages), one));
 
     const auto json = Create<IJSONArray>(CLSID_JSONArray);
     ASSERT_OK(As<IJSONArraySerialize>(messages)->ToJSON(nullptr, json.get()));

@@ -1,5 +1,6 @@
 #include "calls.h"
 #include "hubkit/format.h"
+#include "support/faults.h"
 
 namespace vemo::test {
 namespace {
@@ -31,6 +32,19 @@ TEST(BinaryMessage, HasAFixedFormOfWhichNoPartMayBeMissing) {
     EXPECT_RESULT(LoadBytes(call.get(), FromHex("0200 00000000")), E_FAIL);
     EXPECT_TRUE(FAILED(LoadBytes(call.get(), FromHex("0100 04400080 FFFFFFFF"))));
     EXPECT_RESULT(LoadBytes(call.get(), FromHex("0100 04400080 00000000")), S_FALSE);
+}
+
+TEST(BinaryMessage, ACountBeyondItsRecordsFails) {
+    const std::string head =
+        FromHex("0100 00000000 04000000 47006F00 02000000 7500") + kNoObject + FromHex("0100") + kNoObject;
+    const std::string record = FromHex("02000000 6E00 0300 07000000");
+    EXPECT_OK(LoadBytes(Create<IUnknown>(CLSID_BinaryMessage).get(), head + FromHex("01000000") + record));
+    for (const char* count : {"FFFFFFFF", "00000080", "02000000"}) {
+        SCOPED_TRACE(count);
+        const auto message = Create<IUnknown>(CLSID_BinaryMessage);
+        const auto load = [&] { EXPECT_TRUE(FAILED(LoadBytes(message.get(), head + FromHex(count) + record))); };
+        EXPECT_LT(LargestAllocation(load), 1u << 20);
+    }
 }
 
 TEST(BinaryMessage, ACallRoundTrips) {

@@ -109,10 +109,11 @@ struct ObjectElement {
     static HRESULT WriteStreamElement(IStream& stream, BOOL clearDirty, const Stored& element) noexcept {
         return SaveObject(Query<IUnknown>(element).get(), stream, clearDirty);
     }
+    /// A missing object was a null element, or one without a stream form: either way it is lost, not loaded.
     static HRESULT ReadStreamElement(IStream& stream, Stored& element) noexcept {
         ComPtr<IUnknown> object;
         RETURN_IF_FAILED(LoadObject(object, stream));
-        return Convert(object.get(), element);
+        return object ? Convert(object.get(), element) : E_UNEXPECTED;
     }
 
     static HRESULT WriteXMLElement(IXMLSerializeData& data, BSTR name, const Stored& element) noexcept {

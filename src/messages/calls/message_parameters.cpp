@@ -129,9 +129,10 @@ HRESULT MessageParameters::Load(IStream* stream) noexcept {
     RETURN_IF_NULL(stream);
     RETURN_IF_FAILED(ReadVersion(*stream, kStreamVersion));
     RETURN_IF_FAILED(LoadObject(m_properties, *stream));
-    LONG count = 0;
+    // Unsigned, as the fault's records are: a damaged count must fail on its missing records, not read as none.
+    ULONG count = 0;
     RETURN_IF_FAILED(ReadFields(*stream, count));
-    for (LONG i = 0; i < count; ++i) {
+    for (ULONG i = 0; i < count; ++i) {
         BString name;
         Variant value;
         RETURN_IF_FAILED(ReadString(*stream, name));
