@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "hubkit/file.h"
+#include "hubkit/replacing_file.h"
 
 namespace vemo {
 namespace {
@@ -67,9 +68,9 @@ bool MatchesWildcard(StringView text, StringView pattern) noexcept {
     }
 }
 
-std::optional<FileStat> GetFileStat(StringView path) {
-    struct stat status {};
-    if (::stat(NativePath(path).c_str(), &status) != 0) return std::nullopt;
+namespace {
+
+FileStat StatOf(const struct stat& status) noexcept {
     return FileStat{.isDirectory = S_ISDIR(status.st_mode),
                     .isRegular = S_ISREG(status.st_mode),
                     .permissions = status.st_mode & ACCESSPERMS,
@@ -79,6 +80,20 @@ std::optional<FileStat> GetFileStat(StringView path) {
                     .changed = status.st_ctim,
                     .device = status.st_dev,
                     .inode = status.st_ino};
+}
+
+}  // namespace
+
+std::optional<FileStat> GetFileStat(StringView path) {
+    struct stat status {};
+    if (::stat(NativePath(path).c_str(), &status) != 0) return std::nullopt;
+    return StatOf(status);
+}
+
+std::optional<FileStat> GetFileStat(const File& file) {
+    struct stat status {};
+    if (::fstat(file.Descriptor(), &status) != 0) return std::nullopt;
+    return StatOf(status);
 }
 
 bool PathExists(StringView path) { return GetFileStat(path).has_value(); }
@@ -140,12 +155,12 @@ bool CopyFile(StringView source, StringView target) {
     const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlockSize);
     File from;
     File to;
-    if (IsSameFile(source, target) || !from.Open(source, File::Mode::Read) || !to.Open(target, File::Mode::Create))
-        return false;
+    ReplacingFile replacing(target);
+    if (IsSameFile(source, target) || !from.Open(source, File::Mode::Read) || !replacing.Create(to)) return false;
     for (;;) {
         const auto count = from.Read(block.get(), kCopyBlockSize);
         if (!count || !to.WriteAll({block.get(), *count})) return false;
-        if (*count < kCopyBlockSize) return to.Close();
+        if (*count < kCopyBlockSize) return replacing.Commit(to);
     }
 }
 

@@ -9,6 +9,8 @@
 
 namespace vemo {
 
+class File;
+
 /// The two with one separator between them. An empty folder adds nothing.
 String JoinPath(StringView folder, StringView name);
 
@@ -34,6 +36,7 @@ struct FileStat {
 
 /// Follows links. Nothing when the path names nothing.
 std::optional<FileStat> GetFileStat(StringView path);
+std::optional<FileStat> GetFileStat(const File& file);
 
 bool PathExists(StringView path);
 bool IsDirectory(StringView path);
@@ -57,7 +60,7 @@ bool CreateDirectoryTree(StringView path);
 /// Deletes a file or a link, but not a read-only file, a pipe or a device.
 bool DeleteFile(StringView path);
 
-/// Replaces the target's content by the source's. False when they are one file.
+/// Replaces the target by a copy of the source once the copy is whole. False when they are one file.
 bool CopyFile(StringView source, StringView target);
 
 /// Moves a file within its file system, replacing the target in one step.

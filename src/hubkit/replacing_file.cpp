@@ -33,15 +33,22 @@ ReplacingFile::ReplacingFile(StringView target) : m_target(ResolvedTarget(target
 
 bool ReplacingFile::Create(File& file) {
     Discard();
+    const auto status = GetFileStat(m_target);
+    // Renaming over a device would take its name; renaming over a file that we may not write would ignore that.
+    m_inPlace = status && !status->isRegular;
+    if (m_inPlace) return file.Open(m_target, File::Mode::Create);
+    if (status && !file.Open(m_target, File::Mode::ReadWrite)) return false;
+
     const String path = TemporaryName(m_target);
     if (path.empty() || !file.Open(path, File::Mode::CreateNew)) return false;
     m_temporary = ToUtf8(path);
     // A file system without permissions keeps its own, and that is no reason to fail.
-    if (const auto status = GetFileStat(m_target)) ::fchmod(file.Descriptor(), status->permissions & 07777);
+    if (status) ::fchmod(file.Descriptor(), status->permissions & 07777);
     return true;
 }
 
 bool ReplacingFile::Commit(File& file) {
+    if (m_inPlace) return file.Flush() && file.Close();
     if (m_temporary.empty() || !file.Flush() || !file.Close()) return false;
     if (!RenameFile(ToUtf16(m_temporary), m_target)) return false;
     m_temporary.clear();

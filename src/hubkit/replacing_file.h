@@ -16,7 +16,8 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile() { Discard(); }
 
-    /// Opens `file` as the new, empty temporary file, with the permissions of the target where it exists.
+    /// Opens `file` as the new, empty temporary file, with the permissions of the target where it exists. A target
+    /// that cannot be written fails here, with the reason in `file`; a device or a pipe is written in place.
     bool Create(File& file);
 
     /// Makes sure the disk has what `file` holds, closes it and puts it in the target's place.
@@ -30,6 +31,7 @@ public:
 private:
     String m_target;
     std::string m_temporary;  ///< Empty when there is nothing to remove.
+    bool m_inPlace = false;
 };
 
 }  // namespace vemo

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "hubkit/replacing_file.h"
 #include "hubkit/safe_array.h"
 #include "hubkit/stream_io.h"
 #include "module/report_error.h"
@@ -118,7 +119,8 @@ HRESULT MemoryBlobStream::ReportFileError(FileError error, StringView path) cons
 
 HRESULT MemoryBlobStream::SaveToFile(BSTR path) noexcept try {
     File file;
-    const bool saved = file.Open(View(path), File::Mode::Create) && file.WriteAll(BytesOf(*this)) && file.Close();
+    ReplacingFile replacing(View(path));
+    const bool saved = replacing.Create(file) && file.WriteAll(BytesOf(*this)) && replacing.Commit(file);
     return saved ? S_OK : ReportFileError(file.Error(), View(path));
 } catch (...) {
     return CurrentExceptionResult();

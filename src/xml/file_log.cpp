@@ -4,6 +4,7 @@
 
 #include "hubkit/file_system.h"
 #include "hubkit/format.h"
+#include "hubkit/replacing_file.h"
 #include "hubkit/stream_io.h"
 #include "hubkit/xml_values.h"
 #include "platform/zones/local_time.h"
@@ -28,14 +29,44 @@ HRESULT WriteAtOnce(File& file, Write write) {
     return file.WriteAll(BytesOf(*memory)) ? S_OK : E_FAIL;
 }
 
+/// Whole or not at all: a reader must never find half a declaration.
 HRESULT WriteWrapper(StringView path, StringView dataName) {
     File file;
-    if (!file.Open(path, File::Mode::Create)) return E_FAIL;
-    return WriteAtOnce(file, [&](IXMLWriter& writer) {
+    ReplacingFile replacing(path);
+    if (!replacing.Create(file)) return E_FAIL;
+    RETURN_IF_FAILED(WriteAtOnce(file, [&](IXMLWriter& writer) {
         RETURN_IF_FAILED(writer.WriteXMLDeclaration());
         return writer.WriteRaw(
             BString(Format(R"(<!DOCTYPE Log [<!ENTITY data SYSTEM "{}">]><Log>&data;</Log>)", dataName)));
-    });
+    }));
+    return replacing.Commit(file) ? S_OK : E_FAIL;
+}
+
+/// The length up to the end of the last line. What follows it is a message that the disk or the process did not finish.
+std::optional<ULONGLONG> WholeLinesLength(StringView path) {
+    constexpr std::size_t kBlockSize = 4096;
+    File file;
+    const auto length = file.Open(path, File::Mode::Read) ? file.GetLength() : std::nullopt;
+    if (!length) return std::nullopt;
+    char block[kBlockSize];
+    for (ULONGLONG end = *length; end > 0;) {
+        const ULONGLONG start = end - std::min<ULONGLONG>(end, kBlockSize);
+        const auto count = file.Seek(static_cast<LONGLONG>(start)) ? file.Read(block, end - start) : std::nullopt;
+        if (!count || *count != end - start) return std::nullopt;
+        if (const auto last = std::string_view(block, *count).rfind('\n'); last != std::string_view::npos)
+            return start + last + 1;
+        end = start;
+    }
+    return 0;
+}
+
+/// Attributes are one line too, and a reader would see these as spaces anyway.
+String OnOneLine(StringView text, StringView breaks) {
+    String line(text);
+    for (char16_t& c : line) {
+        if (breaks.find(c) != StringView::npos) c = u' ';
+    }
+    return line;
 }
 
 String LocalTimeText() {
@@ -70,6 +101,7 @@ HRESULT XMLFileLog::OpenLogFiles(String basePath, bool emptied) {
     File data;
     if (emptied && !data.Open(dataPath, File::Mode::Create)) return E_FAIL;
     if (!data.Open(dataPath, File::Mode::Append)) return E_FAIL;
+    if (const auto whole = WholeLinesLength(dataPath); whole && whole != data.GetLength()) data.SetLength(*whole);
     m_data = std::move(data);
     m_basePath = std::move(basePath);
     return S_OK;
@@ -86,7 +118,7 @@ HRESULT XMLFileLog::AddMessageEx(LONG level, BSTR method, LONG code, double elap
     attributes->Add(u"process", {}, Format("{}", m_process));
     attributes->Add(u"thread", {}, Format("{}", m_thread));
     if (elapsed != kNoElapsedTime) attributes->Add(u"elapsed", {}, Format("{:.4f}", elapsed));
-    if (!View(method).empty()) attributes->Add(u"method", {}, View(method));
+    if (!View(method).empty()) attributes->Add(u"method", {}, OnOneLine(View(method), u"\r\n\t"));
     WriteLogEntry(*attributes, View(message));
     return S_OK;
 } catch (...) {
@@ -95,15 +127,18 @@ HRESULT XMLFileLog::AddMessageEx(LONG level, BSTR method, LONG code, double elap
 
 HRESULT XMLFileLog::WriteLogEntry(IXMLAttributes& attributes, StringView message) {
     if (std::cmp_greater(m_data.GetLength().value_or(0), m_sizeLimit)) RETURN_IF_FAILED(OpenLogFiles(m_basePath, true));
-    String line(message);
-    std::ranges::replace(line, u'\r', u' ');
-    std::ranges::replace(line, u'\n', u' ');
-    return WriteAtOnce(m_data, [&](IXMLWriter& writer) {
+    const auto whole = m_data.GetLength();
+    if (!whole) return E_FAIL;
+    const String line = OnOneLine(message, u"\r\n");
+    const HRESULT result = WriteAtOnce(m_data, [&](IXMLWriter& writer) {
         RETURN_IF_FAILED(writer.WriteStartTag(u"Msg"_bstr, nullptr, &attributes, nullptr, VARIANT_FALSE));
         RETURN_IF_FAILED(writer.WriteText(BString(line)));
         RETURN_IF_FAILED(writer.WriteEndTag());
         return writer.WriteNewLine();
     });
+    // A full disk may have taken part of the line, which the next message would be glued onto.
+    if (FAILED(result)) m_data.SetLength(*whole);
+    return result;
 }
 
 }  // namespace vemo

@@ -9,7 +9,7 @@
 namespace vemo {
 
 /// Appends each message as one element to NAME.dat, which NAME.xml includes as an entity. A message reaches the file
-/// in one write, so the pair is a well-formed document at any time.
+/// in one write, and what a full disk took of one is cut off again, so the pair is a well-formed document at any time.
 class XMLFileLog final : public Component<XMLFileLog, ILog2, IXMLFileLog> {
 public:
     static constexpr ClassInfo kClass{CLSID_XMLFileLog, u"XMLFileLog"};

@@ -1,7 +1,10 @@
 #include "support/faults.h"
 
+#include <sys/mount.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/testing.h"
 #include "vemo/platform/seams.h"
@@ -57,6 +60,17 @@ std::size_t LargestAllocation(const std::function<void()>& job) {
     largestAllocation = 0;
     job();
     return largestAllocation;
+}
+
+SmallDisk::SmallDisk(std::size_t size) {
+    const std::string path = ScratchPath("disk");
+    std::filesystem::create_directories(path);
+    const std::string options = "size=" + std::to_string(size) + ",mode=0700";
+    if (::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0) m_path = path;
+}
+
+SmallDisk::~SmallDisk() {
+    if (!m_path.empty()) ::umount2(m_path.c_str(), MNT_DETACH);
 }
 
 ScopedClock::ScopedClock(std::chrono::system_clock::time_point now) {

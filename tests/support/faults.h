@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "vemo/platform/result.h"
 
@@ -23,6 +24,21 @@ inline constexpr HRESULT kWrongResult = ResultCode(0x8004FFFF);
 
 /// The size of the largest allocation by `operator new` that `job` asks for.
 std::size_t LargestAllocation(const std::function<void()>& job);
+
+/// A file system of `size` bytes, mounted on a new scratch folder while it lives, for what only a disk that fills in
+/// the middle of a write shows. The seam of `SweepWrites` refuses whole writes. `Path` is empty where none can be
+/// mounted, and the test should then skip.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t size);
+    SmallDisk(const SmallDisk&) = delete;
+    ~SmallDisk();
+
+    const std::string& Path() const noexcept { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 /// Stops the library's clock at a time while it lives.
 class ScopedClock {

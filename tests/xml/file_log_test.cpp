@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "documents.h"
 
 namespace vemo::test {
@@ -29,13 +32,13 @@ TEST(XMLFileLog, AppendsOneLineForEachMessageOfItsLevel) {
     EXPECT_RESULT(Init(log, 1, u"../log"_bstr), E_INVALIDARG);
     EXPECT_RESULT(Init(log, 1, u"a\"b"_bstr), E_INVALIDARG);
     EXPECT_RESULT(As<IXMLFileLog>(log)->Init(1, 3, PathText(ScratchPath("missing")), u"log"_bstr), E_FAIL);
-    EXPECT_OK(log->AddMessageEx(0, u"Load"_bstr, -7, -1, u"second"_bstr));
+    EXPECT_OK(log->AddMessageEx(0, u"Lo\r\na\td"_bstr, -7, -1, u"second"_bstr));
 
     const std::string ids = " process='" + std::to_string(getpid()) + "' thread='" + std::to_string(gettid()) + "'";
     EXPECT_EQ(ReadFile(ScratchPath("log.dat")), "<Msg time='2020-01-02T03:00:00' level='Error' code='42'" + ids +
                                                     " elapsed='0.0000'>disk  a&lt;b</Msg>\r\n"
                                                     "<Msg time='2020-01-02T03:00:00' code='-7'" +
-                                                    ids + " method='Load'>second</Msg>\r\n");
+                                                    ids + " method='Lo  a d'>second</Msg>\r\n");
     EXPECT_EQ(
         ReadFile(ScratchPath("log.xml")),
         R"(<?xml version="1.0" encoding="utf-8" ?><!DOCTYPE Log [<!ENTITY data SYSTEM "log.dat">]><Log>&data;</Log>)");
@@ -62,6 +65,33 @@ TEST(XMLFileLog, StaysWellFormedWhenWritesFail) {
         return log->AddMessage(1, 0, u"message"_bstr) == S_OK ? S_OK : kWrongResult;
     });
     EXPECT_EQ(MessageCount(), "1\n");
+}
+
+TEST(XMLFileLog, LosesWholeMessagesWhenTheDiskIsFull) {
+    const SmallDisk disk(64 << 10);
+    if (disk.Path().empty()) GTEST_SKIP() << "no file system can be mounted here";
+    const std::string filler = disk.Path() + "/filler";
+    WriteFile(filler, std::string(8 << 10, 'f'));
+    const auto log = Create<ILog2>(CLSID_XMLFileLog);
+    ASSERT_OK(As<IXMLFileLog>(log)->Init(10, 3, PathText(disk.Path()), u"L"_bstr));
+    const BString text = Text(std::string(300, 'x'));
+    for (LONG i = 0; i < 300; ++i) ASSERT_OK(log->AddMessage(1, i, text));
+    ASSERT_TRUE(ReadFile(disk.Path() + "/L.dat").ends_with("</Msg>\r\n"));
+
+    std::filesystem::remove(filler);
+    ASSERT_OK(log->AddMessage(1, 300, u"after"_bstr));
+    const std::string lines = std::to_string(std::ranges::count(ReadFile(disk.Path() + "/L.dat"), '\n'));
+    const std::string document = "'" + disk.Path() + "/L.xml'";
+    EXPECT_EQ(RunCommand("xmllint --noent --xpath 'count(/Log/Msg)' " + document), lines + "\n");
+    EXPECT_EQ(RunCommand("xmllint --noent --xpath 'string(/Log/Msg[last()])' " + document), "after\n");
+}
+
+TEST(XMLFileLog, CutsOffWhatAnEarlierWriteLeftUnfinished) {
+    const std::string line = "<Msg time='2020-01-02T03:00:00' code='1'>old</Msg>\r\n";
+    WriteFile(ScratchPath("log.dat"), line + "<Msg time='2020-01-02T03:00:00' code='2'>cu");
+    EXPECT_OK(OpenLog()->AddMessage(1, 3, u"new"_bstr));
+    EXPECT_EQ(MessageCount(), "2\n");
+    EXPECT_TRUE(ReadFile(ScratchPath("log.dat")).starts_with(line + "<Msg"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "documents.h"
 
 namespace vemo::test {
@@ -131,6 +133,22 @@ TEST(XMLStream, KeepsItsContentAsUtf8) {
     EXPECT_RESULT(loadFile(""), E_FAIL);
     EXPECT_RESULT(loadFile("FF FE"), E_FAIL);
     EXPECT_RESULT(stream->LoadFromFile(PathText(ScratchPath("missing"))), E_INVALIDARG);
+}
+
+TEST(XMLStream, ASaveThatFailsLeavesTheOldFile) {
+    const std::string path = ScratchPath("saved/doc.xml");
+    WriteFile(path, "<old/>");
+    const std::string content = "<a>" + std::string(200'000, 'x') + "</a>";
+    const auto stream = Create<IXMLStream>(CLSID_XMLStream);
+    ASSERT_OK(stream->LoadFromString(Text(content)));
+    SweepWrites([&] {
+        const HRESULT result = stream->SaveToFile(PathText(path));
+        const auto files = std::distance(std::filesystem::directory_iterator(ScratchPath("saved")), {});
+        const std::string saved = ReadFile(path);
+        if (files != 1) return kWrongResult;
+        if (FAILED(result)) return saved == "<old/>" ? result : kWrongResult;
+        return saved == content ? result : kWrongResult;
+    });
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ HRESULT CompressedFileStream::Write(const void* buffer, ULONG size, ULONG* writt
 HRESULT CompressedFileStream::OpenWrite(BSTR path) noexcept try {
     if (!path) return E_INVALIDARG;
     Close();
-    auto writer = std::make_unique<Writer>();
-    if (!writer->file.Create(View(path))) return E_FAIL;
+    auto writer = std::make_unique<Writer>(View(path));
+    if (!writer->file.Create()) return E_FAIL;
     m_writer = std::move(writer);
     return S_OK;
 } catch (...) {
@@ -61,10 +61,12 @@ HRESULT CompressedFileStream::OpenRead(BSTR path) noexcept try {
     return CurrentExceptionResult();
 }
 
-HRESULT CompressedFileStream::Close() noexcept {
+HRESULT CompressedFileStream::Close() noexcept try {
     if (m_reader) return gzclose(m_reader.release()) == Z_OK ? S_OK : E_FAIL;
     const auto writer = std::move(m_writer);
     return !writer || (writer->deflater.Finish() && writer->file.Close()) ? S_OK : E_FAIL;
+} catch (...) {
+    return CurrentExceptionResult();
 }
 
 }  // namespace vemo

@@ -24,6 +24,8 @@ public:
 private:
     /// zlib's own file writer would go past the platform's way to the disk.
     struct Writer {
+        explicit Writer(StringView path) : file(path) {}
+
         OutputFile file;
         Deflater deflater{file, Deflater::Framing::Gzip};
     };

@@ -2,14 +2,7 @@
 
 #include <utility>
 
-#include "hubkit/file_system.h"
-
 namespace vemo {
-
-bool OutputFile::Create(StringView path) {
-    DeleteFile(path);
-    return m_file.Open(path, File::Mode::Create);
-}
 
 bool OutputFile::Flush() noexcept {
     m_sound = m_sound && m_file.WriteAll({m_buffer.get(), m_used});

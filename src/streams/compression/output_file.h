@@ -3,17 +3,24 @@
 #include <memory>
 #include <span>
 
-#include "hubkit/file.h"
+#include "hubkit/replacing_file.h"
 
 namespace vemo {
 
-/// A new file that is written from front to back through a buffer. Once a write has failed, every later one fails too:
-/// the file has a hole in it.
+/// A new file that is written from front to back through a buffer, beside the file that it replaces. Once a write has
+/// failed, every later one fails too: the file has a hole in it, and it never takes the place of the old one.
 class OutputFile {
 public:
-    /// Replaces any file at the path; another name of the old file keeps its content.
-    bool Create(StringView path);
-    bool Close() noexcept { return Flush() && m_file.Close(); }
+    explicit OutputFile(StringView path) : m_replacing(path) {}
+
+    /// Starts the new file. Until `Close` the path keeps what it held; another name of the old file keeps it always.
+    bool Create() { return m_replacing.Create(m_file); }
+    /// Puts the whole file in place.
+    bool Close() { return Flush() && m_replacing.Commit(m_file); }
+
+    const String& Target() const noexcept { return m_replacing.Target(); }
+    /// The new file, which is not yet at the path.
+    const File& Written() const noexcept { return m_file; }
 
     bool IsSound() const noexcept { return m_sound; }
     ULONGLONG Position() const noexcept { return m_flushed + m_used; }
@@ -32,6 +39,7 @@ private:
 
     bool Flush() noexcept;
 
+    ReplacingFile m_replacing;
     File m_file;
     std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     std::size_t m_used = 0;

@@ -56,8 +56,8 @@ HRESULT ZipArchive::CreateArchive(BSTR path) noexcept try {
     if (View(path).empty()) return E_INVALIDARG;
     AbandonArchive();
     m_reading = false;
-    auto writer = std::make_unique<ZipWriter>();
-    if (!writer->Create(View(path))) return E_INVALIDARG;
+    auto writer = std::make_unique<ZipWriter>(View(path));
+    if (!writer->Create()) return E_INVALIDARG;
     m_writer = std::move(writer);
     return S_OK;
 } catch (...) {

@@ -12,9 +12,10 @@ constexpr ULONGLONG kSurelySmall = kZip64Threshold / 2;
 
 }  // namespace
 
-bool ZipWriter::Create(StringView path) {
-    if (!m_output.Create(path)) return false;
-    m_file = GetFileStat(path);
+bool ZipWriter::Create() {
+    m_replaced = GetFileStat(m_output.Target());
+    if (!m_output.Create()) return false;
+    m_file = GetFileStat(m_output.Written());
     return true;
 }
 

@@ -15,13 +15,15 @@ public:
         ULONG crc;
     };
 
-    bool Create(StringView path);
+    explicit ZipWriter(StringView path) : m_output(path) {}
+
+    /// The archive takes the place of any file at the path when it is closed whole.
+    bool Create();
     /// Writes the directory.
     bool Close();
 
-    bool IsOwnFile(const FileStat& file) const noexcept {
-        return m_file && m_file->device == file.device && m_file->inode == file.inode;
-    }
+    /// The archive being written, and the file that it is to replace.
+    bool IsOwnFile(const FileStat& file) const noexcept { return IsOneOf(m_file, file) || IsOneOf(m_replaced, file); }
 
     /// `source` gives the entry its time and attributes. A raw entry's bytes are compressed already.
     bool OpenEntry(StringView name, LONG method, bool raw, const FileStat* source);
@@ -36,11 +38,15 @@ public:
     bool CloseEntry(std::optional<RawTotals> totals);
 
 private:
+    static bool IsOneOf(const std::optional<FileStat>& a, const FileStat& b) noexcept {
+        return a && a->device == b.device && a->inode == b.inode;
+    }
+
     bool IsDeflating() const noexcept { return !m_raw && m_entry->method == kZipDeflated; }
 
     OutputFile m_output;
     Deflater m_deflater{m_output, Deflater::Framing::None};
-    std::optional<FileStat> m_file;
+    std::optional<FileStat> m_file, m_replaced;
     std::string m_directory;
     ULONGLONG m_count = 0;
 
