@@ -72,7 +72,8 @@ struct IArchiveConfig : Extends<IUnknown, "{0E913AE1-E680-4FE9-B28B-63515D112B50
 };
 
 struct IArchiveWrite : Extends<IUnknown, "{F7000395-CBF8-4270-ACD4-7532C9F4C1D6}"_guid> {
-    /// Replaces any file at the path. E_INVALIDARG when it cannot be made.
+    /// Replaces any file at the path once `CloseArchive` has completed the new archive. E_INVALIDARG when it cannot be
+    /// made.
     virtual HRESULT CreateArchive(BSTR path) noexcept = 0;
     /// When the current entry fails to close, the archive stays open for a second call.
     virtual HRESULT CloseArchive() noexcept = 0;

@@ -92,6 +92,7 @@ struct IObjectStreamRecorder : Extends<IUnknown, "{C6091BBE-235D-4EDE-BA62-1E2C7
 struct IBlobStream : Extends<IStream, "{BC92995E-E736-11D0-9A93-080009EC734B}"_guid> {
     virtual HRESULT get_Size(ULONG* size) noexcept = 0;
     virtual HRESULT put_Size(ULONG size) noexcept = 0;
+    /// The file at the path is replaced only by a complete copy: after a failure it is as it was.
     virtual HRESULT SaveToFile(BSTR path) noexcept = 0;
     virtual HRESULT LoadFromFile(BSTR path) noexcept = 0;
 };
@@ -146,7 +147,7 @@ struct IFile : Extends<IUnknown, "{381D1AA2-C06F-11D2-9F82-00C04F8ED211}"_guid> 
 
 /// `CompressedFileStream`: a gzip file, whose `IStream` either reads or writes (E_UNEXPECTED for the other).
 struct ICompressedFileStream : Extends<IUnknown, "{5F55E339-7B87-4950-B841-297D06E583BB}"_guid> {
-    /// Replaces any file at the path.
+    /// Replaces any file at the path, once `Close` has completed the new one.
     virtual HRESULT OpenWrite(BSTR path) noexcept = 0;
     virtual HRESULT OpenRead(BSTR path) noexcept = 0;
     /// Completes a written file. After E_FAIL the stream is closed too.
