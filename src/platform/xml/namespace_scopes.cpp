@@ -16,12 +16,14 @@ constexpr std::size_t kMostIdle = 64;
 /// The scanner has seen to it that the whole is a name.
 bool IsQualifiedName(StringView name) noexcept {
     const std::size_t colon = name.find(u':');
-    if (colon == StringView::npos) return true;
-    const StringView local = name.substr(colon + 1);
-    return colon > 0 && !local.empty() && xercesc::XMLChar1_0::isValidNCName(local.data(), local.size());
+    return colon == StringView::npos || (colon > 0 && IsXmlLocalName(name.substr(colon + 1)));
 }
 
 }  // namespace
+
+bool IsXmlLocalName(StringView name) noexcept {
+    return !name.empty() && xercesc::XMLChar1_0::isValidNCName(name.data(), name.size());
+}
 
 NamespaceScopes::NamespaceScopes(UriLifetime lifetime)
     : m_lifetime(lifetime), m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsUri)) {
