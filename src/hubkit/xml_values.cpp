@@ -13,19 +13,24 @@
 namespace vemo {
 namespace {
 
-constexpr int kFloatDigits = 7;
 constexpr int kDoubleDigits = 17;
 constexpr auto kFloatNaN = std::bit_cast<float>(0x7FC00000U);
 constexpr auto kDoubleNaN = std::bit_cast<double>(0x7FF8000000000001ULL);
 
 char* Put(std::string_view text, char* out) noexcept { return std::ranges::copy(text, out).out; }
 
-char* FormatReal(double value, int digits, char* out, char* end) noexcept {
+template <class Real>
+char* FormatReal(Real value, char* out, char* end) noexcept {
     if (std::isnan(value)) return Put("NaN", out);
     if (std::isinf(value)) return Put(value > 0 ? "INF" : "-INF", out);
-    char* last = std::to_chars(out, end, value, std::chars_format::general, digits).ptr;
-    if (digits == kFloatDigits) std::replace(out, last, 'e', 'E');
-    return last;
+    if constexpr (std::is_same_v<Real, double>) {
+        return std::to_chars(out, end, value, std::chars_format::general, kDoubleDigits).ptr;
+    } else {
+        // The shortest text that reads back to the same single, with at most nine digits.
+        char* last = std::to_chars(out, end, value).ptr;
+        std::replace(out, last, 'e', 'E');
+        return last;
+    }
 }
 
 /// Null for a date that has no text.
@@ -121,8 +126,8 @@ HRESULT XmlScalarText::Format(const VARIANT& value) noexcept {
         case VT_I4: last = std::to_chars(out, end, value.lVal).ptr; break;
         case VT_UI4: last = std::to_chars(out, end, value.ulVal).ptr; break;
         case VT_I8: last = std::to_chars(out, end, value.llVal).ptr; break;
-        case VT_R4: last = FormatReal(value.fltVal, kFloatDigits, out, end); break;
-        case VT_R8: last = FormatReal(value.dblVal, kDoubleDigits, out, end); break;
+        case VT_R4: last = FormatReal(value.fltVal, out, end); break;
+        case VT_R8: last = FormatReal(value.dblVal, out, end); break;
         case VT_DATE: last = FormatDate(value.date, out); break;
         default: break;
     }

@@ -49,7 +49,7 @@ private:
 
     struct Watch {
         String localName;
-        StringView uri;
+        String uri;  ///< The scan may forget it once the element has ended.
         std::ptrdiff_t open = 0;
         bool reached = false;
         bool isOn = false;

@@ -10,14 +10,21 @@ namespace {
 constexpr std::size_t kUnitsPerPiece = 1024;
 constexpr std::size_t kMostBytesPerUnit = 3;
 
+/// The ASCII characters that go out as they are: in text, and in attribute values.
+template <bool isValue>
 constexpr auto kIsPlainAscii = [] {
     std::array<bool, 0x80> plain{};
     for (std::size_t c = 0; c < plain.size(); ++c)
-        plain[c] = (c >= u' ' || c == u'\t' || c == u'\n') && EntityFor(char16_t(c)).empty();
+        plain[c] = (c >= u' ' || (!isValue && (c == u'\t' || c == u'\n'))) && EntityFor(char16_t(c)).empty();
     return plain;
 }();
 
 constexpr bool IsPlainBeyondAscii(char16_t c) noexcept { return c >= 0x80 && c < 0xFFFE; }
+
+/// What XML can hold, surrogates aside, which are written as they pair up.
+constexpr bool IsXmlCharacter(char16_t c) noexcept {
+    return c >= u' ' ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 }  // namespace
 
@@ -32,18 +39,25 @@ Utf8Output& Utf8Output::Raw(StringView text) noexcept {
     return *this;
 }
 
+template <bool isValue>
 void Utf8Output::TakePlainAscii(StringView& text) noexcept {
     MakeRoom(1);
     const std::size_t most = std::min(text.size(), Room());
     const char16_t* const in = text.data();
     char* const out = m_next;
     std::size_t count = 0;
-    for (; count < most && in[count] < kIsPlainAscii.size() && kIsPlainAscii[in[count]]; ++count)
+    for (; count < most && in[count] < 0x80 && kIsPlainAscii<isValue>[in[count]]; ++count)
         out[count] = static_cast<char>(in[count]);
     m_next += count;
     text.remove_prefix(count);
 }
 
+std::size_t Utf8Output::LineEnd(StringView text, std::string_view kept, std::string_view normalized) noexcept {
+    Markup(m_normalizeLineBreaks ? normalized : kept);
+    return m_normalizeLineBreaks && text.starts_with(u"\r\n") ? 2 : 1;
+}
+
+template <bool isValue>
 void Utf8Output::TakeSpecial(StringView& text) noexcept {
     const char16_t c = text.front();
     std::size_t taken = 1;
@@ -53,20 +67,52 @@ void Utf8Output::TakeSpecial(StringView& text) noexcept {
         taken = std::ranges::find_if_not(text, IsPlainBeyondAscii) - text.begin();
         Raw(text.substr(0, taken));
     } else if (c == u'\r') {
-        Markup(m_normalizeLineBreaks ? "\n" : "\r");
-        if (m_normalizeLineBreaks && text.starts_with(u"\r\n")) taken = 2;
+        taken = LineEnd(text, "&#13;", isValue ? "&#10;" : "\n");
+    } else if (isValue && c == u'\t') {
+        Markup("&#9;");
+    } else if (isValue && c == u'\n') {
+        Markup("&#10;");
     } else {
         Markup(EntityFor(c));
     }
     text.remove_prefix(taken);
 }
 
-Utf8Output& Utf8Output::Escaped(StringView text) noexcept {
+template <bool isValue>
+Utf8Output& Utf8Output::EscapedIn(StringView text) noexcept {
     while (!text.empty()) {
-        if (text.front() < kIsPlainAscii.size() && kIsPlainAscii[text.front()]) {
-            TakePlainAscii(text);
+        if (text.front() < 0x80 && kIsPlainAscii<isValue>[text.front()]) {
+            TakePlainAscii<isValue>(text);
         } else {
-            TakeSpecial(text);
+            TakeSpecial<isValue>(text);
+        }
+    }
+    return *this;
+}
+
+Utf8Output& Utf8Output::Escaped(StringView text) noexcept { return EscapedIn<false>(text); }
+
+Utf8Output& Utf8Output::EscapedValue(StringView text) noexcept { return EscapedIn<true>(text); }
+
+Utf8Output& Utf8Output::CData(StringView text) noexcept {
+    text = text.substr(0, text.find(u'\0'));
+    while (!text.empty()) {
+        const auto special =
+            std::ranges::find_if(text, [](char16_t c) { return c == u']' || c == u'\r' || !IsXmlCharacter(c); });
+        const std::size_t plain = special - text.begin();
+        Raw(text.substr(0, plain));
+        text.remove_prefix(plain);
+        if (text.empty()) break;
+        if (text.starts_with(u"]]>")) {
+            Markup("]]]]><![CDATA[>");  // "]]>" would end the section, so it is split between two.
+            text.remove_prefix(3);
+        } else if (text.front() == u']') {
+            Markup("]");
+            text.remove_prefix(1);
+        } else if (text.front() == u'\r') {
+            text.remove_prefix(LineEnd(text, "]]>&#13;<![CDATA[", "\n"));
+        } else {
+            text.remove_prefix(1);
         }
     }
     return *this;

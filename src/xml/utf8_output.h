@@ -23,8 +23,12 @@ public:
     }
 
     Utf8Output& Raw(StringView text) noexcept;
-    /// Ends at a zero unit, and drops what XML cannot hold.
+    /// All three end at a zero unit and drop what XML cannot hold. A CR that readers would turn into a line feed is
+    /// written as a reference, and in an attribute value also a TAB and an LF, which readers would turn into spaces.
     Utf8Output& Escaped(StringView text) noexcept;
+    Utf8Output& EscapedValue(StringView text) noexcept;
+    /// The inside of CDATA sections, which are ended for what they cannot hold: "]]>" and a CR.
+    Utf8Output& CData(StringView text) noexcept;
     Utf8Output& Base64(std::string_view bytes) noexcept;
 
     /// Writes what has been gathered. Answers the first failure of the stream.
@@ -36,9 +40,16 @@ private:
         if (Room() < size) Flush();
     }
 
+    template <bool isValue>
+    Utf8Output& EscapedIn(StringView text) noexcept;
     /// Both take something from the start of the text.
+    template <bool isValue>
     void TakePlainAscii(StringView& text) noexcept;
+    template <bool isValue>
     void TakeSpecial(StringView& text) noexcept;
+    /// Writes the CR that starts `text` as `kept`, or when line breaks are normalised as `normalized`, which stands
+    /// for a CR LF too. Answers the units taken.
+    std::size_t LineEnd(StringView text, std::string_view kept, std::string_view normalized) noexcept;
 
     IStream& m_stream;
     const bool m_normalizeLineBreaks;

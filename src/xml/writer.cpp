@@ -1,6 +1,7 @@
 #include "xml/writer.h"
 
 #include "hubkit/xml_values.h"
+#include "platform/xml/sax.h"
 #include "xml/attributes.h"
 #include "xml/namespaces.h"
 #include "xml/utf8_output.h"
@@ -8,10 +9,36 @@
 namespace vemo {
 namespace {
 
+/// A local name; without a namespace also a qualified name, such as "xml:lang". Namespaces are declared through the
+/// list of declarations only, so that the writer knows them: no name has the prefix "xmlns".
+bool IsNameToWrite(StringView name, StringView namespaceURI) noexcept {
+    if (IsXmlLocalName(name)) return true;
+    const std::size_t colon = name.find(u':');
+    if (!namespaceURI.empty() || colon == StringView::npos) return false;
+    const StringView prefix = name.substr(0, colon);
+    return IsXmlLocalName(prefix) && IsXmlLocalName(name.substr(colon + 1)) && prefix != u"xmlns";
+}
+
+bool AreNamesToWrite(const XMLAttributes* attributes, const XMLNamespaces* declarations) noexcept {
+    if (attributes) {
+        for (const auto& [localName, namespaceURI, value] : attributes->Items()) {
+            if (localName.view() == u"xmlns" || !IsNameToWrite(localName.view(), namespaceURI.view())) return false;
+        }
+    }
+    if (declarations) {
+        for (const auto& [prefix, uri] : declarations->Items()) {
+            // Only the default namespace can be undeclared.
+            if (prefix.empty()) continue;
+            if (!IsXmlLocalName(prefix.view()) || prefix.view() == u"xmlns" || uri.empty()) return false;
+        }
+    }
+    return true;
+}
+
 void PutDeclarations(Utf8Output& out, const XMLNamespaces& declarations) noexcept {
     for (const auto& [prefix, uri] : declarations.Items()) {
         out.Markup(prefix.empty() ? " xmlns" : " xmlns:").Escaped(prefix.view());
-        out.Markup("='").Escaped(uri.view()).Markup("'");
+        out.Markup("='").EscapedValue(uri.view()).Markup("'");
     }
 }
 
@@ -52,38 +79,41 @@ void XMLWriter::Close() noexcept {
     m_open.pop_back();
 }
 
-bool XMLWriter::PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept {
+bool XMLWriter::CanPrefix(const XMLAttributes& attributes) const noexcept {
+    return std::ranges::all_of(attributes.Items(), [&](const XMLAttributes::Attribute& attribute) {
+        return attribute.namespaceURI.empty() || m_scopes.LookupPrefix(attribute.namespaceURI.view(), true);
+    });
+}
+
+void XMLWriter::PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept {
     for (const auto& [localName, namespaceURI, value] : attributes.Items()) {
         out.Markup(" ");
-        if (!namespaceURI.empty()) {
-            const String* prefix = m_scopes.LookupPrefix(namespaceURI.view(), true);
-            if (!prefix) return false;
-            out.Escaped(*prefix).Markup(":");
-        }
-        out.Escaped(localName.view()).Markup("='").Escaped(value.view()).Markup("'");
+        if (!namespaceURI.empty()) out.Escaped(*m_scopes.LookupPrefix(namespaceURI.view(), true)).Markup(":");
+        out.Escaped(localName.view()).Markup("='").EscapedValue(value.view()).Markup("'");
     }
-    return true;
 }
 
 HRESULT XMLWriter::WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttributes* attributes,
                                  IXMLNamespaces* namespaces, VARIANT_BOOL empty) noexcept try {
     if (!m_stream) return E_UNEXPECTED;
-    if (View(localName).empty()) return E_INVALIDARG;
+    if (!IsNameToWrite(View(localName), View(namespaceURI))) return E_INVALIDARG;
     ComPtr<XMLAttributes> attributeList;
     ComPtr<XMLNamespaces> declarations;
     if (attributes) RETURN_IF_FAILED(XMLAttributes::From(attributes, attributeList));
     if (namespaces) RETURN_IF_FAILED(XMLNamespaces::From(namespaces, declarations));
+    if (!AreNamesToWrite(attributeList.get(), declarations.get())) return E_INVALIDARG;
     RETURN_IF_FAILED(Open(View(localName), View(namespaceURI), declarations.get()));
+    if (attributeList && !CanPrefix(*attributeList)) {
+        Close();
+        return E_INVALIDARG;
+    }
 
-    bool isComplete = false;
     const HRESULT result = Write([&](Utf8Output& out) {
         out.Markup("<").Escaped(InnermostName());
-        isComplete = !attributeList || PutAttributes(out, *attributeList);
-        if (!isComplete) return;
+        if (attributeList) PutAttributes(out, *attributeList);
         if (declarations) PutDeclarations(out, *declarations);
         out.Markup(empty ? "/>" : ">");
     });
-    if (!isComplete) return E_INVALIDARG;
     if (empty) Close();
     return result;
 } catch (...) {
@@ -109,14 +139,7 @@ HRESULT XMLWriter::WriteText(BSTR text) noexcept {
 }
 
 HRESULT XMLWriter::WriteCDATA(BSTR text) noexcept {
-    return Write([&](Utf8Output& out) {
-        out.Markup("<![CDATA[");
-        // "]]>" would end the section, so it is split between two.
-        StringView rest = ViewToNul(text);
-        for (std::size_t end = 0; (end = rest.find(u"]]>")) != rest.npos; rest.remove_prefix(end + 2))
-            out.Raw(rest.substr(0, end + 2)).Markup("]]><![CDATA[");
-        out.Raw(rest).Markup("]]>");
-    });
+    return Write([&](Utf8Output& out) { out.Markup("<![CDATA[").CData(View(text)).Markup("]]>"); });
 }
 
 HRESULT XMLWriter::WriteRaw(BSTR xml) noexcept {

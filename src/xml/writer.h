@@ -73,7 +73,9 @@ private:
     HRESULT Open(StringView localName, StringView namespaceURI, const XMLNamespaces* declarations) noexcept;
     void Close() noexcept;
     StringView InnermostName() const noexcept { return StringView(m_openNames).substr(m_open.back().nameStart); }
-    bool PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept;
+    /// Whether the open scopes have a prefix for each namespace of the attributes.
+    bool CanPrefix(const XMLAttributes& attributes) const noexcept;
+    void PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept;
 
     ComPtr<IStream> m_stream;
     VARIANT_BOOL m_normalizeLineBreaks = VARIANT_FALSE;

@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <cmath>
 #include <optional>
 
@@ -82,6 +84,45 @@ TEST(Model, NestsFiveHundredLevels) {
     EXPECT_EQ(JsonOf(ObjectFrom(nested(500))), nested(500));
     EXPECT_RESULT(ObjectFrom()->ParseString(Text(nested(501))), E_FAIL);
     EXPECT_RESULT(As<IJSONObjectEx>(ObjectFrom())->ReadFromReader(ReaderOf(nested(100'000)).get(), INT32_MIN), E_FAIL);
+}
+
+/// Runs `work` on a thread whose stack holds a few thousand frames.
+void OnSmallStack(void (*work)()) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes, [](void* run) -> void* { return reinterpret_cast<void (*)()>(run)(), nullptr; },
+                  reinterpret_cast<void*>(work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(Model, ReleasesAChainNestedByHandOnASmallStack) {
+    OnSmallStack([] {
+        ComPtr<IJSONArray> root = Create<IJSONArray>(CLSID_JSONArray);
+        ComPtr<IJSONArray> inner = root;
+        for (int level = 0; level < 100'000; ++level) {
+            ComPtr<IJSONArray> nested;
+            Require(inner->CreateElementArray(nested.put()));
+            inner = std::move(nested);
+        }
+        inner = nullptr;
+        root = nullptr;
+    });
+    OnSmallStack([] {
+        ComPtr<IJSONObject> root = Create<IJSONObject>(CLSID_JSONObject);
+        ComPtr<IJSONObject> inner = root;
+        for (int level = 0; level < 200'000; ++level) {
+            ComPtr<IJSONObject> nested;
+            Require(inner->CreateMemberObject(a, nested.put()));
+            inner = std::move(nested);
+        }
+        inner = nullptr;
+        root = nullptr;
+    });
 }
 
 TEST(Model, ReplacingNeedsTheFlagAndTheType) {

@@ -81,6 +81,21 @@ TEST(Reader, ReportsMalformedText) {
     EXPECT_TRUE(TakeErrorDescription().ends_with(u"buffer : ]" + String(49, u'x')));
 }
 
+TEST(Reader, RefusesEveryCutOfADocument) {
+    const std::string document = R"({"a":[1,{},[],{"b":[[]]},"x"],"c":{"d":{}},"e":[{"f":true}],"g":null})";
+    const auto reader = Create<IJSONReader>(CLSID_JSONReader);
+    for (std::size_t size = 1; size < document.size(); ++size) {
+        const std::string cut = document.substr(0, size);
+        EXPECT_RESULT(ReadAll(*reader, reader->ReadFromString(Text(cut))), E_UNEXPECTED) << cut;
+        EXPECT_TRUE(TakeErrorDescription().starts_with(u"Unexpected end of file")) << cut;
+        EXPECT_RESULT(ReadAll(*reader, reader->ReadFromStream(StreamOf(cut + "  ").get())), E_UNEXPECTED) << cut;
+        EXPECT_RESULT(Create<IJSONObject>(CLSID_JSONObject)->ParseString(Text(cut)), E_UNEXPECTED) << cut;
+    }
+    EXPECT_RESULT(ReadAll(*reader, reader->ReadFromString(Text(document + " \n"))), S_FALSE);
+    // Taken as UTF-16 for its zero byte: "[" and an odd byte.
+    EXPECT_RESULT(ReadAll(*reader, reader->ReadFromStream(StreamOf("\x5B\x00\x5D"sv).get())), E_UNEXPECTED);
+}
+
 TEST(Reader, DetectsTheEncoding) {
     for (const std::string& bytes :
          {"[\"é\"]"s, "\xEF\xBB\xBF[\"é\"]"s, "\n [\"é\"]"s, "\t [\"é\"]"s, " [\"é\"]"s, Utf16Bytes(u"[\"é\"]"),

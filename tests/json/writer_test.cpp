@@ -111,6 +111,27 @@ TEST_F(Writer, RoundsToTheDecimalsAskedFor) {
     EXPECT_EQ(Taken(), R"(,1.23,1.2346,{"a":1.23)");
 }
 
+TEST_F(Writer, NegativeZeroComesBackAsADouble) {
+    writer->StartArray(nullptr);
+    writer->WriteDoubleValue(-0.0);
+    writer->WriteFloatValue(-0.0F);
+    writer->WriteDoubleWithPrecisionValue(-0.0, 0);
+    writer->WriteDoubleWithPrecisionValue(-0.0, 3);
+    writer->WriteDoubleValue(0.0);
+    writer->EndArray();
+    EXPECT_EQ(Taken(), "[-0.0,-0.0,-0.0,-0.0,0]");
+
+    const auto model = ObjectFrom();
+    ASSERT_OK(model->AddDouble(a, -0.0));
+    const std::string text = JsonOf(model);
+    EXPECT_EQ(text, R"({"a":-0.0})");
+    Variant value;
+    VARIANT_BOOL found = VARIANT_FALSE;
+    ASSERT_OK(ObjectFrom(text)->GetValue(a, &value, &found));
+    EXPECT_EQ(value.vt, VT_R8);
+    EXPECT_TRUE(value.vt == VT_R8 && std::signbit(value.dblVal));
+}
+
 TEST_F(Writer, EscapesOnlyWhatItMust) {
     String text = u"plain text \"\\/\b\f\n\r\t\x01\x7F é\u8000😀";
     text += {0xDC00, 0xD800, 0};

@@ -153,6 +153,8 @@ TEST(XMLReader, RefusesIllFormedAndHostileDocuments) {
                                   "<a>&e;</a>",
                                   "<a xmlns:p='u' xmlns:q='u' p:b='' q:b=''/>",
                                   "<a xmlns:p=''/>",
+                                  "<xmlns:foo/>",
+                                  "<a><?x:y z?></a>",
                                   "<a>]]></a>",
                                   "<a>&#1;</a>",
                                   "<a>\xFF</a>",

@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "documents.h"
 #include "hubkit/xml_members.h"
 #include "vemo/messages.h"
@@ -113,6 +115,27 @@ TEST(XMLSerializer, MembersOfEveryKindAreWrittenAndComeBack) {
     EXPECT_EQ(Get(list, &IXMLSerializeData::GetDate, 5), 2.5);
     EXPECT_EQ(Get(list, &IXMLSerializeData2::GetInt64, 6), 1LL << 40);
     EXPECT_RESULT(list->GetString(7, BString().put()), E_INVALIDARG);
+}
+
+TEST(XMLSerializer, TextsAndNumbersComeBackUnchanged) {
+    const float singles[] = {3.4028235e38F, 16777216, 0.1F, -1.17549435e-38F, 1.4e-45F, 7};
+    const double doubles[] = {0.1, 1.0 / 3, -2.2250738585072014e-308, 1.7976931348623157e308};
+    const StringView texts[] = {u"a\r\nb", u"\rc\r", u"\t d \n"};
+    const auto object = Make<Probe>([&](IXMLSerializeData3& data) {
+        for (const float single : singles) RETURN_IF_FAILED(data.AddFloat(u"F"_bstr, single));
+        for (const double number : doubles) RETURN_IF_FAILED(data.AddDouble(u"D"_bstr, number));
+        for (const StringView text : texts) RETURN_IF_FAILED(data.AddString(u"S"_bstr, BString(text)));
+        return S_OK;
+    });
+    const std::string xml = Save(object);
+    EXPECT_NE(xml.find("<F>3.4028235E+38</F><F>16777216</F><F>0.1</F>"), std::string::npos) << xml;
+
+    const auto list = ListOf(xml);
+    LONG index = 0;
+    for (const float single : singles)
+        EXPECT_EQ(std::bit_cast<ULONG>(Get(list, &IXMLSerializeData::GetFloat, index++)), std::bit_cast<ULONG>(single));
+    for (const double number : doubles) EXPECT_EQ(Get(list, &IXMLSerializeData::GetDouble, index++), number);
+    for (const StringView text : texts) EXPECT_EQ(Get(list, &IXMLSerializeData::GetString, index++), text);
 }
 
 TEST(XMLSerializer, NamespacesAreDeclaredAgainWhereAnInnerElementHidThem) {

@@ -1,3 +1,9 @@
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "documents.h"
 
 namespace vemo::test {
@@ -104,8 +110,12 @@ TEST(XMLTextReader, TellsWhyItCannotRead) {
     EXPECT_TRUE(TakeErrorDescription().starts_with(u"Fatal error parsing xml. Line = 2, char = 6. Reason: "));
     EXPECT_RESULT(reader->ReadText(BString().put()), E_INVALIDARG);
 
-    for (const char* xml : {"<p:a/>", "<a p:k=''/>", "<a xmlns:p='u' xmlns:q='u' p:k='' q:k=''/>", "<a/><b/>", "<a>"})
+    for (const char* xml : {"<p:a/>", "<a p:k=''/>", "<a xmlns:p='u' xmlns:q='u' p:k='' q:k=''/>", "<a/><b/>", "<a>",
+                            "<r><xmlns:foo/></r>", "<r><?x:y z?></r>"})
         EXPECT_RESULT(ReadAll(Open(xml)), E_INVALIDARG) << xml;
+    for (const char* xml : {"<!DOCTYPE a [<!ENTITY a:b 'x'>]><a/>", "<!DOCTYPE a [<!ENTITY % a:b 'x'>]><a/>",
+                            "<!DOCTYPE a [<!NOTATION a:b SYSTEM 'n'>]><a/>", "<!DOCTYPE a [<?x:y?>]><a/>"})
+        Open(xml, E_FAIL);
     for (const char* xml : {"", "text", "<?xml version='1.x'?><a/>"}) {
         Open(xml, E_FAIL);
         EXPECT_EQ(TakeErrorDescription(), u"Unable to parse xml document.");
@@ -162,6 +172,36 @@ TEST(XMLTextReader, KeepsNothingOfWhatItHasPassed) {
     for (int i = 0; i < 20'000; ++i) xml += "<a xmlns:p='u' k='v'>text</a>\n  ";
     const auto reader = Open(xml + "</r>");
     EXPECT_LT(LargestAllocation([&] { EXPECT_OK(reader->SkipToEndElement()); }), 4096U);
+}
+
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+/// The most heap that reading the whole document takes beyond what it took when opened.
+std::size_t PeakOfReading(const std::string& xml) {
+    const auto reader = Open(xml);
+    const std::size_t start = HeapInUse();
+    std::size_t peak = start;
+    VARIANT_BOOL found = VARIANT_TRUE;
+    for (int step = 0; reader->Read(&found) == S_OK; ++step) {
+        if (step % 1000 == 0) peak = std::max(peak, HeapInUse());
+    }
+    return peak - start;
+}
+
+TEST(XMLTextReader, ForgetsTheNamespacesThatWentOutOfScope) {
+    const auto siblings = [](bool eachOwn) {
+        return "<r>" +
+               Series(200'000, [&](int i) { return "<e xmlns='urn:n" + std::to_string(eachOwn ? i : 0) + "'/>"; }) +
+               "</r>";
+    };
+    const std::size_t shared = PeakOfReading(siblings(false));
+    EXPECT_LT(PeakOfReading(siblings(true)), shared + (1 << 20));
 }
 
 TEST(XMLTextReader, SurvivesEveryRefusedAllocation) {

@@ -37,7 +37,7 @@ protected:
 TEST_F(TypeMapper, WritesEachValueInItsOneForm) {
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::BooleanToString, VARIANT_BOOL{5}), u"true");
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper2::Int64ToString, INT64_MIN), u"-9223372036854775808");
-    EXPECT_EQ(Get(mapper, &IXMLTypeMapper::FloatToString, 1.2345678e20F), u"1.234568E+20");
+    EXPECT_EQ(Get(mapper, &IXMLTypeMapper::FloatToString, 1.2345678e20F), u"1.2345678E+20");
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::FloatToString, NAN), u"NaN");
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::DoubleToString, 0.1), u"0.10000000000000001");
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::DoubleToString, -2.2250738585072014e-308), u"-2.2250738585072014e-308");

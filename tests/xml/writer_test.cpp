@@ -31,10 +31,67 @@ TEST(XMLWriter, NamesTakeTheEarliestPrefixThatIsStillInForce) {
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?><a:r a:k='&apos;&lt;' n='' xmlns:a='urn:x' xmlns='urn:d'>"
               "<a:s xmlns:b='urn:x'><b:t xmlns:a='urn:y'><e xmlns:z='urn:z'/></b:t></a:s></a:r>");
 
-    // An attribute cannot use the default namespace; the tag stays half written and open.
+    // An attribute cannot use the default namespace; nothing of the tag is written, and nothing stays open.
+    const std::string before = out.Bytes();
     EXPECT_RESULT(open(u"h"_bstr, nullptr, Declaring({{"", "urn:x"}}), attributes.get()), E_INVALIDARG);
-    EXPECT_OK(out->WriteEndTag());
-    EXPECT_TRUE(out.Bytes().ends_with("<h </h>"));
+    EXPECT_RESULT(out->WriteEndTag(), E_UNEXPECTED);
+    EXPECT_EQ(out.Bytes(), before);
+}
+
+TEST(XMLWriter, RefusesWhatIsNoNameAndWritesNothing) {
+    Output out;
+    const auto attribute = [](const char* name, const char* uri = nullptr) {
+        auto list = Create<IXMLAttributes>(CLSID_XMLAttributes);
+        Require(list->AddAttribute(Text(name), uri ? Text(uri) : BString(), u"v"_bstr));
+        return list;
+    };
+    const auto open = [&](const char* name, const char* uri = nullptr, const ComPtr<IXMLAttributes>& attributes = {},
+                          const ComPtr<IXMLNamespaces>& declared = {}) {
+        return out->WriteStartTag(Text(name), uri ? Text(uri) : BString(), attributes.get(), declared.get(),
+                                  VARIANT_TRUE);
+    };
+    ASSERT_OK(open("r", nullptr, {}, Declaring({{"p", "urn:p"}})));
+    for (const char* name : {"", "a b", "a<b", "1a", "-a", "a/",
+                             "a\x01"
+                             "b",
+                             ":a", "a:", "a:b:c", "xmlns:a"}) {
+        EXPECT_RESULT(open(name), E_INVALIDARG) << name;
+        if (*name) {
+            EXPECT_RESULT(open("e", nullptr, attribute(name)), E_INVALIDARG) << name;
+        }
+    }
+    EXPECT_RESULT(open("e", nullptr, attribute("xmlns")), E_INVALIDARG);  // Declarations go in their own list.
+    EXPECT_RESULT(open("a:b", "urn:p"), E_INVALIDARG);
+    EXPECT_RESULT(open("e", nullptr, attribute("a:b", "urn:p")), E_INVALIDARG);
+    for (const auto& [prefix, uri] : {std::pair{"1p", "urn:p"}, {"a b", "urn:p"}, {"xmlns", "urn:p"}, {"q", ""}})
+        EXPECT_RESULT(open("e", nullptr, {}, Declaring({{prefix, uri}})), E_INVALIDARG) << prefix;
+    EXPECT_EQ(out.Bytes(), "<r xmlns:p='urn:p'/>");
+    EXPECT_RESULT(out->WriteEndTag(), E_UNEXPECTED);
+
+    ASSERT_OK(open("é-a.b_c", nullptr, attribute("xml:lang")));
+    ASSERT_OK(open("p:e", nullptr, attribute("k", "urn:p"), Declaring({{"p", "urn:p"}, {"", ""}})));
+    EXPECT_EQ(out.Bytes(), "<r xmlns:p='urn:p'/><é-a.b_c xml:lang='v'/><p:e p:k='v' xmlns:p='urn:p' xmlns=''/>");
+}
+
+TEST(XMLWriter, WhatItWritesReadsBackUnchanged) {
+    using namespace std::literals;
+    const auto attributes = Create<IXMLAttributes>(CLSID_XMLAttributes);
+    ASSERT_OK(attributes->AddAttribute(u"k"_bstr, nullptr, u"a\tb\nc\r\nd\re  f"_bstr));
+    Output out;
+    ASSERT_OK(out->WriteStartTag(u"r"_bstr, nullptr, attributes.get(), nullptr, VARIANT_FALSE));
+    ASSERT_OK(out->WriteText(u"a\r\nb\rc\t"_bstr));
+    ASSERT_OK(
+        out->WriteCDATA(BString(u"\x01"
+                                u"d]]>e\r\nf\x0B\xFFFEg\rh\xFFFF"sv)));
+    ASSERT_OK(out->WriteEndTag());
+    WriteFile(ScratchPath("out.xml"), out.Bytes());
+    WriteFile(ScratchPath("read.py"), R"(
+import xml.etree.ElementTree as tree
+root = tree.parse('out.xml').getroot()
+print(repr(root.get('k')), repr(root.text), end='')
+)");
+    EXPECT_EQ(RunCommand("python3 read.py"), R"('a\tb\nc\r\nd\re  f' 'a\r\nb\rc\td]]>e\r\nfg\rh')");
+    EXPECT_EQ(RunCommand("xmllint --noout out.xml && echo well-formed"), "well-formed\n");
 }
 
 TEST(XMLWriter, EscapesText) {
@@ -45,7 +102,7 @@ TEST(XMLWriter, EscapesText) {
         std::string_view written;
     } kCases[] = {
         {u"x<y & 'z'>\"", VARIANT_FALSE, "x&lt;y &amp; &apos;z&apos;&gt;&quot;"},
-        {u"a\r\nb\rc\r", VARIANT_FALSE, "a\r\nb\rc\r"},
+        {u"a\r\nb\rc\r", VARIANT_FALSE, "a&#13;\nb&#13;c&#13;"},
         {u"a\r\nb\rc\r", VARIANT_TRUE, "a\nb\nc\n"},
         {u"\x01\t\xFFFF\n\xFFFEé\0z"sv, VARIANT_FALSE, "\t\né"},
         {u"😀\xD800", VARIANT_FALSE, "😀\uFFFD"},
@@ -54,6 +111,17 @@ TEST(XMLWriter, EscapesText) {
         Output out;
         ASSERT_OK(out->put_NormalizeLineBreaks(normalize));
         ASSERT_OK(out->WriteText(BString(text)));
+        EXPECT_EQ(out.Bytes(), written);
+    }
+
+    // Readers turn the white space of a value into spaces.
+    for (const auto& [normalize, written] : {std::pair{VARIANT_FALSE, "<e k='a&#9;b&#10;c&#13;&#10;d&#13;'/>"},
+                                             {VARIANT_TRUE, "<e k='a&#9;b&#10;c&#10;d&#10;'/>"}}) {
+        Output out;
+        ASSERT_OK(out->put_NormalizeLineBreaks(normalize));
+        const auto attributes = Create<IXMLAttributes>(CLSID_XMLAttributes);
+        ASSERT_OK(attributes->AddAttribute(u"k"_bstr, nullptr, u"a\tb\nc\r\nd\r"_bstr));
+        ASSERT_OK(out->WriteStartTag(u"e"_bstr, nullptr, attributes.get(), nullptr, VARIANT_TRUE));
         EXPECT_EQ(out.Bytes(), written);
     }
 }

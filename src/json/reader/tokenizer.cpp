@@ -221,7 +221,9 @@ HRESULT Tokenizer::Refill() {
     return m_window.Refill(std::exchange(m_at.start, 0));
 }
 
-HRESULT Tokenizer::EndOfInput() noexcept {
+/// A document that stops inside a container is cut, not ended.
+HRESULT Tokenizer::EndOfInput() {
+    if (!m_at.open.empty()) return Fail(kCutText);
     m_at.pastEnd = true;
     m_at.type = vemoJSONNoToken;
     m_at.number = {};

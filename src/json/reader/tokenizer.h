@@ -47,7 +47,7 @@ public:
     HRESULT Start(BSTR text, bool copy);
     HRESULT Start(IStream& stream);
 
-    /// S_FALSE at the end of the input.
+    /// S_FALSE at the end of the input; a failure when it ends inside a container.
     HRESULT Read() { return Advance(false); }
     /// The same, but a number or literal is passed over without a look.
     HRESULT Skip() { return Advance(true); }
@@ -87,7 +87,7 @@ private:
     HRESULT ScanAnyScalar(bool skip);
     HRESULT ClassifyScalar();
     HRESULT Refill();
-    HRESULT EndOfInput() noexcept;
+    HRESULT EndOfInput();
 
     const UnknownErrorBase& m_owner;
     TextWindow m_window;

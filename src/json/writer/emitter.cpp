@@ -124,10 +124,11 @@ HRESULT Emitter::Number(const Name& name, Format format) {
     return S_OK;
 }
 
-/// JSON has neither NaN nor infinities.
+/// JSON has neither NaN nor infinities. A negative zero needs its point, or readers take it for the integer 0.
 template <class Format>
 HRESULT Emitter::Real(const Name& name, double value, Format format) {
     if (std::isnan(value)) return Bare(name, "\"NaN\"");
+    if (value == 0 && std::signbit(value)) return Bare(name, "-0.0");
     return Number(name, [&](char* out) { return format(std::clamp(value, -DBL_MAX, DBL_MAX), out); });
 }
 

@@ -29,6 +29,7 @@ void EntityLimits::LimitExpansions(std::size_t longestEntity) {
 }
 
 void EntityLimits::entityDecl(const xercesc::DTDEntityDecl& entity, bool isParameter, bool) {
+    m_events.CheckColonFree(entity.getName());
     const StringView value = ViewToNul(entity.getValue());
     if (value.size() > m_longestEntity) LimitExpansions(value.size());
 

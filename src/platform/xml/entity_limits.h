@@ -1,5 +1,6 @@
 #pragma once
 
+#include <xercesc/framework/XMLNotationDecl.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DocTypeHandler.hpp>
 
@@ -9,7 +10,8 @@ namespace vemo {
 
 /// Bounds what the entities of a DTD can expand to. The scanner counts the expansions in a document's content, but not
 /// their sizes, and not those inside the DTD: of parameter entities, and in the defaults of attributes. Nor does it
-/// mind how deeply entities nest, or how much an attribute list adds to every element of its name.
+/// mind how deeply entities nest, or how much an attribute list adds to every element of its name. It also refuses the
+/// names of a DTD that namespaces forbid.
 class EntityLimits final : xercesc::DocTypeHandler {
 public:
     EntityLimits(xercesc::XMLScanner& scanner, ScannerEvents& events);
@@ -23,14 +25,16 @@ private:
 
     void doctypeComment(const XMLCh*) override {}
     void doctypeDecl(const xercesc::DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override {}
-    void doctypePI(const XMLCh*, const XMLCh*) override {}
+    void doctypePI(const XMLCh* target, const XMLCh*) override { m_events.CheckColonFree(target); }
     void doctypeWhitespace(const XMLCh*, XMLSize_t) override {}
     void elementDecl(const xercesc::DTDElementDecl&, bool) override {}
     void endAttList(const xercesc::DTDElementDecl&) override {}
     void endIntSubset() override {}
     void endExtSubset() override {}
     void resetDocType() override {}
-    void notationDecl(const xercesc::XMLNotationDecl&, bool) override {}
+    void notationDecl(const xercesc::XMLNotationDecl& notation, bool) override {
+        m_events.CheckColonFree(notation.getName());
+    }
     void startIntSubset() override {}
     void startExtSubset() override {}
     void TextDecl(const XMLCh*, const XMLCh*) override {}

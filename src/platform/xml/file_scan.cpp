@@ -48,7 +48,9 @@ private:
 class FileScan final : public XmlFileScan, XMLEntityHandler {
 public:
     FileScan(OpenFile file, fs::path folder, XmlHandler& handler)
-        : m_folder(std::move(folder)), m_source(std::move(file)), m_events(m_scanner, m_grammars, handler, SIZE_MAX) {
+        : m_folder(std::move(folder)),
+          m_source(std::move(file)),
+          m_events(m_scanner, m_grammars, handler, SIZE_MAX, NamespaceScopes::UriLifetime::Scope) {
         m_scanner.setEntityHandler(this);
     }
 

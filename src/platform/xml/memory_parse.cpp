@@ -15,7 +15,8 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 class ScannerWithoutDtd final : public WFXMLScanner {
 public:
     ScannerWithoutDtd(GrammarResolver& grammars, XmlHandler& handler, std::size_t deepestNesting)
-        : WFXMLScanner(nullptr, &grammars, XercesHeap()), events(*this, grammars, handler, deepestNesting) {}
+        : WFXMLScanner(nullptr, &grammars, XercesHeap()),
+          events(*this, grammars, handler, deepestNesting, NamespaceScopes::UriLifetime::Parse) {}
 
     /// Counts those of a start tag that is still being scanned.
     void CheckAttributeCount() { events.CheckAttributeCount(fAttrList->size()); }

@@ -2,28 +2,43 @@
 
 #include <xercesc/util/XMLChar.hpp>
 
+#include <utility>
+
 namespace vemo {
 namespace {
 
 constexpr StringView kXmlUri = u"http://www.w3.org/XML/1998/namespace";
 constexpr StringView kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
 
+/// Unused URIs and prefixes that are kept, so that a name declared again and again is not made anew each time.
+constexpr std::size_t kMostIdle = 64;
+
 /// The scanner has seen to it that the whole is a name.
 bool IsQualifiedName(StringView name) noexcept {
     const std::size_t colon = name.find(u':');
-    if (colon == StringView::npos) return true;
-    const StringView local = name.substr(colon + 1);
-    return colon > 0 && !local.empty() && xercesc::XMLChar1_0::isValidNCName(local.data(), local.size());
+    return colon == StringView::npos || (colon > 0 && IsXmlLocalName(name.substr(colon + 1)));
 }
 
 }  // namespace
 
-NamespaceScopes::NamespaceScopes() : m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsUri)) {
+bool IsXmlLocalName(StringView name) noexcept {
+    return !name.empty() && xercesc::XMLChar1_0::isValidNCName(name.data(), name.size());
+}
+
+NamespaceScopes::NamespaceScopes(UriLifetime lifetime)
+    : m_lifetime(lifetime), m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsUri)) {
     Bind(u"xml", kXmlUri);
 }
 
 NamespaceScopes::Uri NamespaceScopes::Bind(StringView prefix, StringView uri) {
-    const Uri known = m_uriIds.try_emplace(String(uri), static_cast<UINT>(m_uriIds.size())).first;
+    if (m_idle.size() > kMostIdle) ForgetIdle();
+    auto known = m_uris.find(uri);
+    if (known == m_uris.end()) {
+        UINT id = static_cast<UINT>(m_uris.size());
+        if (!m_freeIds.empty()) id = m_freeIds.back(), m_freeIds.pop_back();
+        known = m_uris.emplace(String(uri), UriUse{id}).first;
+    }
+    ++known->second.bindings;
     return m_bindings[String(prefix)].emplace_back(known);
 }
 
@@ -34,20 +49,45 @@ bool NamespaceScopes::Declare(StringView prefix, StringView uri) {
     return true;
 }
 
-void NamespaceScopes::Undeclare(StringView prefix) noexcept { m_bindings.find(prefix)->second.pop_back(); }
+void NamespaceScopes::Undeclare(StringView prefix) {
+    const auto binding = m_bindings.find(prefix);
+    const Uri uri = binding->second.back();
+    binding->second.pop_back();
+    const bool isUnbound = --uri->second.bindings == 0;
+    if (m_lifetime == UriLifetime::Parse) return;
+    if (binding->second.empty() && m_bindings.size() > kMostIdle) m_bindings.erase(binding);
+    // The handler may still be looking at the URI: it is forgotten at a later start tag.
+    if (isUnbound && !std::exchange(uri->second.isIdle, true)) m_idle.push_back(uri);
+}
 
-std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) const noexcept {
+void NamespaceScopes::ForgetIdle() {
+    m_freeIds.reserve(m_freeIds.size() + m_idle.size());
+    for (const Uri uri : m_idle) {
+        uri->second.isIdle = false;
+        if (uri->second.bindings > 0) continue;
+        m_freeIds.push_back(uri->second.id);
+        m_uris.erase(uri);
+    }
+    m_idle.clear();
+}
+
+std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName) const noexcept {
     if (!IsQualifiedName(qualifiedName)) return std::nullopt;
     const auto binding = m_bindings.find(XmlName{qualifiedName, {}}.Prefix());
     if (binding == m_bindings.end() || binding->second.empty()) return std::nullopt;
-    const auto& [uri, id] = *binding->second.back();
-    return XmlName{qualifiedName, uri, id};
+    const auto& [uri, use] = *binding->second.back();
+    return XmlName{qualifiedName, uri, use.id};
+}
+
+std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) const noexcept {
+    if (qualifiedName.starts_with(u"xmlns:")) return std::nullopt;
+    return Resolve(qualifiedName);
 }
 
 std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) const noexcept {
-    if (qualifiedName.find(u':') != StringView::npos) return ElementName(qualifiedName);
-    const auto& [uri, id] = *(qualifiedName == u"xmlns" ? m_ofDeclarations : m_noNamespace);
-    return XmlName{qualifiedName, uri, id};
+    if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName);
+    const auto& [uri, use] = *(qualifiedName == u"xmlns" ? m_ofDeclarations : m_noNamespace);
+    return XmlName{qualifiedName, uri, use.id};
 }
 
 }  // namespace vemo

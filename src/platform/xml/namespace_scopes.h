@@ -11,25 +11,41 @@ namespace vemo {
 /// deeply nested document take minutes.
 class NamespaceScopes {
 public:
-    NamespaceScopes();
+    /// How long the URI of a name stays valid, and its id unique.
+    enum class UriLifetime {
+        Parse,  ///< For those that keep the URIs of a whole document.
+        Scope,  ///< Until the next start tag after its last declaration has ended, for a scan in constant memory.
+    };
+
+    explicit NamespaceScopes(UriLifetime lifetime = UriLifetime::Parse);
 
     /// False for a declaration that XML forbids. The empty prefix stands for the default namespace.
     bool Declare(StringView prefix, StringView uri);
     /// Ends the latest declaration of a prefix.
-    void Undeclare(StringView prefix) noexcept;
+    void Undeclare(StringView prefix);
 
-    /// Nothing for a name that is malformed or has an unbound prefix.
+    /// Nothing for a name that is malformed or has an unbound prefix. An element cannot have the prefix "xmlns".
     std::optional<XmlName> ElementName(StringView qualifiedName) const noexcept;
     std::optional<XmlName> AttributeName(StringView qualifiedName) const noexcept;
 
 private:
-    using UriTable = std::map<String, UINT, std::less<>>;
-    using Uri = UriTable::const_iterator;
+    struct UriUse {
+        UINT id;
+        std::size_t bindings = 0;
+        bool isIdle = false;  ///< Listed in `m_idle`.
+    };
+    using UriTable = std::map<String, UriUse, std::less<>>;
+    using Uri = UriTable::iterator;
 
     Uri Bind(StringView prefix, StringView uri);
+    std::optional<XmlName> Resolve(StringView qualifiedName) const noexcept;
+    void ForgetIdle();
 
-    UriTable m_uriIds;
+    const UriLifetime m_lifetime;
+    UriTable m_uris;
     std::map<String, std::vector<Uri>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
+    std::vector<Uri> m_idle;                                     ///< URIs that lost their last binding.
+    std::vector<UINT> m_freeIds;
     Uri m_noNamespace;
     Uri m_ofDeclarations;
 };

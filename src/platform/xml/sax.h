@@ -15,6 +15,9 @@ inline constexpr HRESULT kIllFormedXml = E_FAIL;
 /// An element with more is refused: the search for duplicates takes the square of their number.
 inline constexpr std::size_t kMostXmlAttributes = 4096;
 
+/// Whether a text is a name without a colon: a local name or a prefix.
+VEMO_PLATFORM_SERVICE bool IsXmlLocalName(StringView name) noexcept;
+
 struct XmlName {
     StringView qualifiedName;
     StringView uri;  ///< Empty for no namespace. Unlike the other texts of an event, it lasts as long as the parse.

@@ -37,8 +37,8 @@ MemoryManager* const kHeap = StartXerces();
 MemoryManager* XercesHeap() noexcept { return kHeap; }
 
 ScannerEvents::ScannerEvents(XMLScanner& scanner, GrammarResolver& grammars, XmlHandler& handler,
-                             std::size_t deepestNesting)
-    : m_scanner(scanner), m_handler(handler), m_deepestNesting(deepestNesting) {
+                             std::size_t deepestNesting, NamespaceScopes::UriLifetime uriLifetime)
+    : m_scanner(scanner), m_handler(handler), m_deepestNesting(deepestNesting), m_scopes(uriLifetime) {
     scanner.setURIStringPool(grammars.getStringPool());
     scanner.setDocHandler(this);
     scanner.setErrorReporter(this);

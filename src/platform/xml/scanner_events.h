@@ -22,7 +22,12 @@ xercesc::MemoryManager* XercesHeap() noexcept;
 class ScannerEvents final : xercesc::XMLDocumentHandler, xercesc::XMLErrorReporter {
 public:
     ScannerEvents(xercesc::XMLScanner& scanner, xercesc::GrammarResolver& grammars, XmlHandler& handler,
-                  std::size_t deepestNesting);
+                  std::size_t deepestNesting, NamespaceScopes::UriLifetime uriLifetime);
+
+    /// Namespaces forbid a colon in the names of entities, notations and processing instructions.
+    void CheckColonFree(const XMLCh* name) {
+        if (ViewToNul(name).find(u':') != StringView::npos) Refuse(u"a name that is not a qualified one has a colon");
+    }
 
     /// Makes a call on the scanner, and answers what became of it.
     template <class Scan>
@@ -70,6 +75,7 @@ private:
     void docCharacters(const XMLCh* text, XMLSize_t length, bool isCData) override;
     void docComment(const XMLCh* text) override { Check(m_handler.Comment(text)); }
     void docPI(const XMLCh* target, const XMLCh* data) override {
+        CheckColonFree(target);
         Check(m_handler.ProcessingInstruction(target, ViewToNul(data)));
     }
     void XMLDecl(const XMLCh* version, const XMLCh*, const XMLCh*, const XMLCh*) override;
