@@ -24,7 +24,10 @@ HRESULT EqualInterval::ComputeBreaks(Histogram histogram, LONG& classCount) {
     const auto range = RangeOf(histogram);
     if (!range) return NoClasses(classCount);
     const std::size_t classes = range->min == range->max ? 1 : classCount;
-    return classes > kMostGridClasses ? E_INVALIDARG : Keep(EqualIntervalBreaks(*range, classes), classCount);
+    if (classes > kMostGridClasses) return E_INVALIDARG;
+    // Unlike the other methods this one hands back the count it was asked for, also when a single value gave one class.
+    LONG made = 0;
+    return Keep(EqualIntervalBreaks(*range, classes), made);
 }
 
 HRESULT DefinedInterval::ComputeBreaks(Histogram histogram, LONG& classCount) {

@@ -5,17 +5,30 @@
 
 namespace vemo {
 
+void CompensatedSum::Add(double value) noexcept {
+    const double sum = m_sum + value;
+    m_lost += std::abs(m_sum) >= std::abs(value) ? (m_sum - sum) + value : (value - sum) + m_sum;
+    m_sum = sum;
+}
+
 void Statistics::AddValue(double value) {
     if (std::isnan(value)) return;
     m_values.push_back(value);
-    m_min = Count() == 1 ? value : std::min(m_min, value);
-    m_max = Count() == 1 ? value : std::max(m_max, value);
-    m_sum += value;
+    const bool first = Count() == 1;
+    m_min = first ? value : std::min(m_min, value);
+    m_max = first ? value : std::max(m_max, value);
+    m_sum.Add(value);
 
-    // Welford's update, which does not lose a small spread on large values.
-    const double step = value - m_runningMean;
-    m_runningMean += step / static_cast<double>(Count());
-    m_squares += step * (value - m_runningMean);
+    // Welford's update on the differences from the first value.
+    if (first) m_shift = value;
+    const double shifted = value - m_shift;
+    const double step = shifted - m_shiftedMean;
+    m_shiftedMean += step / static_cast<double>(Count());
+    m_squares += step * (shifted - m_shiftedMean);
+}
+
+double Statistics::Mean() const noexcept {
+    return m_values.empty() ? 0 : std::clamp(Sum() / static_cast<double>(Count()), m_min, m_max);
 }
 
 double Statistics::StandardDeviation(bool ofSample) const noexcept {

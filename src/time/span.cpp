@@ -39,7 +39,7 @@ ULONG FractionToNanoseconds(StringView digits) noexcept {
     ULONG value = 0;
     for (std::size_t i = 0; i < kFractionDigits; ++i) value = value * 10 + (i < digits.size() ? digits[i] - u'0' : 0);
     const bool roundsUp = digits.size() > kFractionDigits && digits[kFractionDigits] >= u'5';
-    return std::min(value + (roundsUp ? 1 : 0), kLastNanosecond);
+    return value + (roundsUp ? 1 : 0);
 }
 
 }  // namespace vemo

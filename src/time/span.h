@@ -42,7 +42,8 @@ constexpr StringView LeadingDigits(StringView text) noexcept {
     return {text.begin(), std::find_if_not(text.begin(), text.end(), IsDigit)};
 }
 
-/// The digits after a decimal point as nanoseconds: rounded, but never up to a whole second.
+/// The digits after a decimal point as nanoseconds, rounded to the nearest, halves up: a whole second,
+/// 1,000,000,000, for digits that round up to it, which no time or duration takes.
 ULONG FractionToNanoseconds(StringView digits) noexcept;
 
 }  // namespace vemo

@@ -55,6 +55,7 @@ std::optional<TimeDurationRecord> ParseDuration(StringView text) noexcept {
                 if (text.substr(fraction.size(), 1).find_first_of(u"YMWDTH") == 0) return std::nullopt;
                 value.seconds = static_cast<LONG>(number);
                 value.nanoseconds = static_cast<LONG>(FractionToNanoseconds(fraction));
+                if (value.nanoseconds > static_cast<LONG>(kLastNanosecond)) return std::nullopt;
                 text = {};
                 break;
             }
@@ -115,7 +116,7 @@ HRESULT TimeDuration::QueryDurationString(BSTR* out) noexcept {
 
 HRESULT TimeDuration::SetFromDurationString(BSTR text) noexcept {
     SetToZero();
-    return Take(ParseDuration(ViewToNul(text)));
+    return Take(ParseDuration(View(text)));
 }
 
 HRESULT TimeDuration::get_DayFraction(double* fraction) noexcept {

@@ -76,7 +76,8 @@ TEST(Methods, GiveTheirBreaks) {
         Outcome expected;
     } cases[] = {
         {CLSID_EqualInterval, {0, 10}, {}, 4, Made({0, 2.5, 5, 7.5, 10})},
-        {CLSID_EqualInterval, {5, 5}, {}, 4, Made({5, 5})},
+        {CLSID_EqualInterval, {5, 5}, {}, 4, {S_OK, 4, {5, 5}}},
+        {CLSID_EqualInterval, {5}, {4}, 4, {S_OK, 4, {5, 5}}},
         {CLSID_EqualInterval, {0, 1}, {}, 0, {E_INVALIDARG, 0, {}}},
         {CLSID_EqualInterval, {0, 1}, {}, 1'000'001, {E_INVALIDARG, 1'000'001, {}}},
         {CLSID_Quantile, kOneToTen, {}, 3, Made({1, 4, 7, 10})},
@@ -222,7 +223,9 @@ TEST(Methods, EndOnAnyData) {
             for (const LONG frequency : {INT32_MIN, 0, 1, INT32_MAX}) {
                 const Outcome outcome = Classify(Ready(clsid), values, 2, Frequencies(3, frequency));
                 EXPECT_THAT(outcome.result, testing::AnyOf(S_OK, S_FALSE, E_INVALIDARG));
-                EXPECT_TRUE(outcome.result != S_OK || std::ssize(outcome.breaks) == outcome.classes + 1);
+                // An equal interval over a single value keeps the count asked for.
+                const bool single = clsid == CLSID_EqualInterval && values.size() == 1;
+                EXPECT_TRUE(outcome.result != S_OK || std::ssize(outcome.breaks) == (single ? 2 : outcome.classes + 1));
             }
         }
     }

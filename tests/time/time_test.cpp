@@ -83,9 +83,12 @@ TEST(Time, AnOleDateIsKeptUntilAFieldChanges) {
     EXPECT_EQ(View(text.bstrVal), u"3/5/2004 6:07 PM");
 }
 
-TEST(Time, TheEndOfASecondDoesNotRoundIntoTheNext) {
-    const auto time = TimeAt("2000-01-01T00:00:00.9999999999");
+TEST(Time, AFractionIsRoundedToTheNanosecondAndThenChecked) {
+    const auto time = TimeAt("2000-01-01T00:00:00.9999999994");
     EXPECT_EQ(Get(time, &ITime::get_Nanosecond), 999'999'999U);
+    EXPECT_RESULT(time->SetFromXMLTimeString(u"2004-03-05T06:07:08.9999999999Z"_bstr, nullptr), E_INVALIDARG);
+    EXPECT_RESULT(time->SetFromPictureTimeString(u"ss.ssssssssss"_bstr, 0x409, nullptr, nullptr, u"08.9999999995"_bstr),
+                  E_INVALIDARG);
     EXPECT_EQ(Get(time, &ITime::Compare, TimeAt("2000-01-01T00:00:01").get()), -1);
     EXPECT_DOUBLE_EQ(Get(time, &ITime::QueryOleTime), 36'526 + 0.999 / 86'400);
     ASSERT_OK(time->put_DayFraction(std::nextafter(1.0 / 86'400, 0) - 1e-18));
@@ -270,9 +273,11 @@ TEST(TimeDuration, ReadsAndWritesText) {
                                         {"-P1D", "-P1DT0H0M0S"},
                                         {"-P", "-P0DT0H0M0S"},
                                         {"PT36H", "P0DT36H0M0S"},
-                                        {"PT0.99999999999S", "P0DT0H0M0.999999999S"}})
+                                        {"PT0.9999999994S", "P0DT0H0M0.999999999S"}})
         EXPECT_EQ(DurationText(DurationOf(text)), written);
-    for (const char* text : {"P1W", "-P1d", "PT1.5H", "P1.5D", "P9999999Y"}) {
+    using namespace std::literals;
+    for (const std::string_view text :
+         {"P1W"sv, "-P1d"sv, "PT1.5H"sv, "P1.5D"sv, "P9999999Y"sv, "PT1.9999999999S"sv, "P1D\0W"sv}) {
         const auto duration = DurationOf("-P5D");
         EXPECT_RESULT(duration->SetFromDurationString(Text(text)), E_INVALIDARG) << text;
         EXPECT_EQ(DurationText(duration), "P0DT0H0M0S");

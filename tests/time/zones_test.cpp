@@ -156,11 +156,12 @@ TEST(Settings, ChooseTheOlderParserAndBlockIanaIds) {
             const LONG offset = Get(time, &ITime::SetFromXMLTimeString, text);
             std::cerr << Iso(time) << ' ' << offset << ' ';
         }
+        std::cerr << (time->SetFromXMLTimeString(u"2004-03-05T06:07:08.9999999999Z"_bstr, nullptr) == E_INVALIDARG);
         std::cerr << IanaReference("Asia/Tokyo")->ProjectToUTC(time.get());
         std::filesystem::remove_all(ScratchPath());
         std::_Exit(0);
     };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "-044-03-15T06:07:08.12345679 330 2004-03-05T00:00:00 -210 1");
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "-044-03-15T06:07:08.12345679 330 2004-03-05T00:00:00 -210 11");
 }
 
 TEST(TimeZoneFactory, ListsZonesFromWestToEast) {
