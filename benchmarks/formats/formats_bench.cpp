@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "harness/harness.h"
+#include "harness/icu_status.h"
 #include "vemo/classes.h"
 #include "vemo/formats.h"
 
@@ -34,8 +35,9 @@ void CompareWriting(const ComPtr<INumberFormat>& format) {
     const auto theirs = [&](int i) {
         DoNotOptimize(peer.formatDouble(Sample(i), status).toTempString(status).length());
     };
-    Compare("ValueToString, grouped, 2 decimals", Writing(format), "ICU", OverSamples(theirs), SpeedAtLeast(2));
-    Check(U_SUCCESS(status) ? S_OK : E_FAIL);
+    Side peerSide = OverSamples(theirs);
+    peerSide.fault = IcuFault(status);
+    Compare("ValueToString, grouped, 2 decimals", Writing(format), "ICU", peerSide, SpeedAtLeast(2));
 }
 
 void CompareReading(const ComPtr<INumberFormat>& format) {
@@ -49,9 +51,10 @@ void CompareReading(const ComPtr<INumberFormat>& format) {
     const std::unique_ptr<icu::NumberFormat> peer(icu::NumberFormat::createInstance(icu::Locale::getUS(), status));
     double value = 0;
     icu::Formattable parsed;
-    Compare("StringToValue", OverSamples([&](int i) { Check(format->StringToValue(texts[i], &value)); }), "ICU",
-            OverSamples([&](int i) { peer->parse(peerTexts[i], parsed, status); }), SpeedAtLeast(2));
-    Check(U_SUCCESS(status) ? S_OK : E_FAIL);
+    Side theirs = OverSamples([&](int i) { peer->parse(peerTexts[i], parsed, status); });
+    theirs.fault = IcuFault(status);
+    Compare("StringToValue", OverSamples([&](int i) { Check(format->StringToValue(texts[i], &value)); }), "ICU", theirs,
+            SpeedAtLeast(2));
 }
 
 }  // namespace

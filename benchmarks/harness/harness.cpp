@@ -1,22 +1,36 @@
 #include "harness/harness.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace vemo::bench {
 namespace {
 
-double Nanoseconds(const Side& side) {
+bool g_failed = false;
+
+/// One run of `side` after the heap is settled, or nothing when the side reports a fault.
+std::optional<double> Nanoseconds(const Side& side, std::string_view row) {
+    SettleHeap();
     const auto start = std::chrono::steady_clock::now();
     side.work();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / side.operations;
+    const auto end = std::chrono::steady_clock::now();
+    if (side.fault) {
+        if (const std::string fault = side.fault(); !fault.empty()) {
+            ReportFailure(row, fault);
+            return std::nullopt;
+        }
+    }
+    return std::chrono::duration<double, std::nano>(end - start).count() / side.operations;
 }
 
 double Median(std::vector<double> values) {
@@ -40,15 +54,34 @@ void Check(HRESULT result) {
     std::exit(EXIT_FAILURE);
 }
 
+Goal SpeedPerCoreAtLeast(double ratio, int threads) { return {ratio * std::min(threads, Cores()), true, ratio}; }
+
+int Cores() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+void SettleHeap() {
+    // A request this large makes the allocator consolidate its freed small blocks, and its release consolidates them
+    // again with the top of the heap. With freed memory kept, the pages stay mapped and touched.
+    constexpr std::size_t kSize = 8 << 20;
+    void* block = std::malloc(kSize);
+    DoNotOptimize(block);
+    std::free(block);
+}
+
 void Compare(std::string_view name, const Side& ours, std::string_view peerName, const Side& peer, Goal goal,
              int runs) {
-    ours.work();
-    peer.work();
     std::vector<double> ourTimes;
     std::vector<double> peerTimes;
-    for (int run = 0; run < runs; ++run) {
-        ourTimes.push_back(Nanoseconds(ours));
-        peerTimes.push_back(Nanoseconds(peer));
+    for (int run = -1; run < runs; ++run) {  // The first run warms up.
+        const auto time = Nanoseconds(ours, name);
+        if (!time) return;
+        const auto peerTime = Nanoseconds(peer, name);
+        if (!peerTime) return;
+        if (run < 0) continue;
+        ourTimes.push_back(*time);
+        peerTimes.push_back(*peerTime);
     }
     const double time = Median(ourTimes);
     const double peerTime = Median(peerTimes);
@@ -63,10 +96,20 @@ void Report(std::string_view name, double ours, std::string_view peerName, doubl
             Goal goal) {
     const double ratio = goal.ofSpeed ? peer / ours : ours / peer;
     const bool met = goal.ofSpeed ? ratio >= goal.ratio : ratio <= goal.ratio;
-    fmt::print("{:<44}{:>8.1f} {:<3}  {:<26}{:>8.1f} {:<3}  {:<5}{:>7.2f} {} {:<5} {}\n", name, ours, unit, peerName,
-               peer, unit, goal.ofSpeed ? "speed" : "cost", ratio, goal.ofSpeed ? ">=" : "<=", goal.ratio,
+    const std::string target = goal.perCore == 0
+                                   ? fmt::format("{}", goal.ratio)
+                                   : fmt::format("{} x {} cores", goal.perCore, std::lround(goal.ratio / goal.perCore));
+    fmt::print("{:<48}{:>8.1f} {:<3}  {:<30}{:>8.1f} {:<3}  {:<5}{:>7.2f} {} {:<5} {}\n", name, ours, unit, peerName,
+               peer, unit, goal.ofSpeed ? "speed" : "cost", ratio, goal.ofSpeed ? ">=" : "<=", target,
                met ? "ok" : "short");
     std::fflush(stdout);
+}
+
+void ReportFailure(std::string_view name, std::string_view reason) {
+    fmt::print("{:<48}FAILED: {}\n", name, reason);
+    std::fflush(stdout);
+    fmt::print(stderr, "The row \"{}\" failed: {}\n", name, reason);
+    g_failed = true;
 }
 
 double PeakMemory(const std::function<void()>& work) {
@@ -94,4 +137,5 @@ double PeakMemory(const std::function<void()>& work) {
 int main() {
     std::thread([] {}).join();  // The C++ library uses atomic instructions only once a process has had a second thread.
     vemo::bench::RunBenchmarks();
+    return vemo::bench::g_failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }

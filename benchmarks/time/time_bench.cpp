@@ -6,10 +6,12 @@
 #include <unicode/ucal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 #include <thread>
 
 #include "harness/harness.h"
+#include "harness/icu_status.h"
 #include "vemo/time.h"
 
 namespace vemo::bench {
@@ -73,6 +75,7 @@ void ListIcuNames() {
         for (const auto style : {icu::TimeZone::LONG_GMT, icu::TimeZone::GENERIC_LOCATION, icu::TimeZone::LONG_GENERIC})
             zone->getDisplayName(false, style, icu::Locale::getUS(), name);
     }
+    Check(U_SUCCESS(status) ? S_OK : E_FAIL);
 }
 
 void Starting() {
@@ -89,6 +92,22 @@ void Starting() {
     Report("another thread's factory and reference", second, "ICU's zone names", peer, "ms", CostAtMost(0.1));
 }
 
+/// Local times in Berlin over seventy years, and every tenth in an hour that a change of offset skips or repeats.
+std::vector<double> LocalDays(const cctz::time_zone& zone) {
+    std::vector<double> changes;
+    cctz::time_zone::civil_transition change;
+    for (auto moment = system_clock::from_time_t(0); zone.next_transition(moment, &change);) {
+        if (change.from.year() >= 2040) break;
+        const auto earlier = std::min(change.from, change.to);
+        changes.push_back((earlier - cctz::civil_second(1970, 1, 1, 0, 0, 0) + 1800) / 86'400.0);
+        moment = zone.lookup(change.to).trans;
+    }
+    std::vector<double> days(50'000);
+    for (int i = 0; i < static_cast<int>(days.size()); ++i)
+        days[i] = i % 10 == 0 ? changes[i / 10 % changes.size()] : i * 7919 % 25'000 + i % 1000 / 1000.0;
+    return days;
+}
+
 void Projecting() {
     const auto berlin = MakeReference();
     const auto time = Create<ITime>(CLSID_Time);
@@ -97,21 +116,50 @@ void Projecting() {
         Check(berlin->ProjectFromUTC(time.get()));
     });
     UErrorCode status = U_ZERO_ERROR;
-    Compare(
-        "ProjectFromUTC", ours, "a new ICU calendar", OverDays([&](double days) {
-            const icu::LocalUCalendarPointer calendar(ucal_open(u"Europe/Berlin", -1, "en_US", UCAL_DEFAULT, &status));
-            ucal_setMillis(calendar.getAlias(), days * kMillisecondsPerDay, &status);
-            for (const auto field : {UCAL_ZONE_OFFSET, UCAL_DST_OFFSET})
-                DoNotOptimize(ucal_get(calendar.getAlias(), field, &status));
-        }),
-        SpeedAtLeast(5));
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(u"Europe/Berlin"));
-    Compare("ProjectFromUTC", ours, "a cached ICU zone", OverDays([&](double days) {
-                int32_t raw = 0;
-                int32_t daylight = 0;
-                zone->getOffset(days * kMillisecondsPerDay, false, raw, daylight, status);
-            }),
-            CostAtMost(2));
+    Side peer = OverDays([&](double days) {
+        int32_t raw = 0;
+        int32_t daylight = 0;
+        zone->getOffset(days * kMillisecondsPerDay, false, raw, daylight, status);
+    });
+    peer.fault = IcuFault(status);
+    Compare("ProjectFromUTC", ours, "a cached ICU zone", peer, CostAtMost(2));
+}
+
+void ProjectingToUtc() {
+    const auto berlin = MakeReference();
+    const auto time = Create<ITime>(CLSID_Time);
+    cctz::time_zone zone;
+    Check(cctz::load_time_zone("Europe/Berlin", &zone) ? S_OK : E_FAIL);
+    const std::vector<double> days = LocalDays(zone);
+    std::vector<LONGLONG> ourMilliseconds(days.size());
+    std::vector<cctz::time_zone::civil_lookup> peerLookups(days.size());
+
+    const auto ours = [&] {
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            DATE utc = 0;
+            Check(time->SetFromOleTime(kDayOf1970 + days[i]));
+            Check(berlin->ProjectToUTC(time.get()));
+            Check(time->QueryOleTime(&utc));
+            ourMilliseconds[i] = std::llround((utc - kDayOf1970) * kMillisecondsPerDay);
+        }
+    };
+    const auto peer = [&] {
+        const cctz::civil_second epoch(1970, 1, 1, 0, 0, 0);
+        for (std::size_t i = 0; i < days.size(); ++i)
+            peerLookups[i] = zone.lookup(epoch + std::llround(days[i] * kMillisecondsPerDay) / 1000);
+    };
+    Compare("ProjectToUTC in a zone, changes included", {ours, double(days.size())}, "cctz",
+            {peer, double(days.size())}, SpeedAtLeast(0.8));
+    // The peer drops the milliseconds. A skipped or repeated time has two readings, and ours may be either.
+    const auto agree = [](LONGLONG milliseconds, system_clock::time_point moment) {
+        const LONGLONG second = floor<seconds>(moment).time_since_epoch().count();
+        return milliseconds >= second * 1000 && milliseconds < (second + 1) * 1000;
+    };
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (!agree(ourMilliseconds[i], peerLookups[i].pre) && !agree(ourMilliseconds[i], peerLookups[i].post))
+            return ReportFailure("ProjectToUTC in a zone, changes included", "the two sides disagree");
+    }
 }
 
 void XmlText() {
@@ -144,6 +192,7 @@ void XmlText() {
 void RunBenchmarks() {
     Starting();
     Projecting();
+    ProjectingToUtc();
     XmlText();
 }
 

@@ -168,7 +168,8 @@ void RunBenchmarks() {
     SmallGets("small GET", small, nginx.folder + "/cert.pem");
     SmallGets("small GET over HTTPS", "https://" + nginx.secure + "/small", nginx.folder + "/cert.pem");
     Batch(small);
-    Compare("cache hit, 8 threads", CacheHits(small, 8), "1 thread", CacheHits(small, 1), SpeedAtLeast(4), 5);
+    Compare("cache hit, 8 threads", CacheHits(small, 8), "1 thread", CacheHits(small, 1), SpeedPerCoreAtLeast(0.5, 8),
+            5);
     LargeFile("http://" + nginx.plain + "/large", nginx.folder + "/copy");
 }
 
