@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 
 namespace vemo {
 namespace {

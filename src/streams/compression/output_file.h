@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 
 namespace vemo {
 
