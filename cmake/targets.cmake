@@ -5,13 +5,32 @@ function(vemo_folder_sources variable)
     set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
+# vemo_add_layer(FOLDER): `vemo_layer_FOLDER`, the include path of the folder `src/FOLDER`. It shows that folder and
+# those of src/ added before it, each under its own name, and nothing later: an include of a later area fails to build.
+set_property(GLOBAL PROPERTY VEMO_LAYERS "")
+function(vemo_add_layer folder)
+    set_property(GLOBAL APPEND PROPERTY VEMO_LAYERS ${folder})
+    get_property(visible GLOBAL PROPERTY VEMO_LAYERS)
+    set(view ${PROJECT_BINARY_DIR}/layers/${folder})
+    file(MAKE_DIRECTORY ${view})
+    file(GLOB stale LIST_DIRECTORIES true ${view}/*)
+    if(stale)
+        file(REMOVE ${stale}) # removes the links only, never what they point to
+    endif()
+    foreach(earlier IN LISTS visible)
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${earlier} ${view}/${earlier} SYMBOLIC)
+    endforeach()
+    add_library(vemo_layer_${folder} INTERFACE)
+    target_include_directories(vemo_layer_${folder} INTERFACE ${view} ${PROJECT_SOURCE_DIR}/resources)
+endfunction()
+
 # vemo_add_area(NAME [USES earlier areas...] [LINKS third-party libraries...]): one area of libvemoSystem.so.
 function(vemo_add_area name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LINKS")
     vemo_folder_sources(sources)
     list(TRANSFORM arg_USES PREPEND vemo_)
     add_library(vemo_${name} STATIC ${sources})
-    target_link_libraries(vemo_${name} PUBLIC vemo_private_headers vemoPlatform ${arg_USES} ${arg_LINKS})
+    target_link_libraries(vemo_${name} PUBLIC vemo_layer_${name} vemoPlatform ${arg_USES} ${arg_LINKS})
     set_property(GLOBAL APPEND PROPERTY VEMO_AREAS vemo_${name})
 endfunction()
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "hubkit/file.h"
 #include "hubkit/replacing_file.h"
+#include "platform/system/file.h"
 
 namespace vemo {
 namespace {

@@ -1,7 +1,7 @@
 // A whole file that takes the place of another only when it is complete.
 #pragma once
 
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 
 namespace vemo {
 

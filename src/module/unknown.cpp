@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/service.h"
-#include "platform/system/stack.h"
 #include "vemo/module.h"
 #include "vemo/platform/error_info.h"
 #include "vemo/platform/implements.h"
@@ -80,31 +79,6 @@ IUnknown* Unknown::AggregateInto(IUnknown& outer) noexcept {
 // The binary contract knows only slots. The cast is out of line so that no caller is compiled knowing the C++ type.
 IUnknown* Unknown::OwnUnknown() noexcept {
     return reinterpret_cast<IUnknown*>(static_cast<IVEMOInternalUnknown*>(this));
-}
-
-void Unknown::Destroy() noexcept {
-    m_references.store(1, std::memory_order_relaxed);  // A destructor may lend the object out without ending it twice.
-
-    // A chain of objects, each the last holder of the next, can be longer than the stack is deep, however flat the
-    // document that made it. Links beyond the stack's room wait for the outermost destructor to return. They are
-    // listed through `m_outer`, which they do not use, because nothing here may allocate.
-    thread_local constinit struct {
-        bool isRunning = false;
-        Unknown* waiting = nullptr;
-    } threadState;
-    auto& destruction = threadState;
-    if (!std::exchange(destruction.isRunning, true)) {
-        delete this;
-        while (Unknown* next = destruction.waiting) {
-            destruction.waiting = reinterpret_cast<Unknown*>(std::exchange(next->m_outer, nullptr));
-            delete next;
-        }
-        destruction.isRunning = false;
-    } else if (m_outer || HasStackRoom()) {
-        delete this;
-    } else {
-        m_outer = reinterpret_cast<IUnknown*>(std::exchange(destruction.waiting, this));
-    }
 }
 
 }  // namespace vemo

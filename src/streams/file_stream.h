@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "hubkit/file.h"
 #include "module/component.h"
+#include "platform/system/file.h"
 #include "vemo/streams.h"
 
 namespace vemo {

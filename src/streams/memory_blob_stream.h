@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hubkit/file.h"
 #include "module/component.h"
+#include "platform/system/file.h"
 #include "streams/memory_block.h"
 #include "vemo/streams.h"
 

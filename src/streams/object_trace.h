@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 
 namespace vemo {
 

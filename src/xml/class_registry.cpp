@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "hubkit/document_versions.h"
-#include "hubkit/file.h"
 #include "hubkit/file_system.h"
 #include "hubkit/installation.h"
+#include "platform/system/file.h"
 #include "platform/xml/tree.h"
 
 namespace vemo {

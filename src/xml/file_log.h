@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "hubkit/file.h"
 #include "module/component.h"
+#include "platform/system/file.h"
 #include "vemo/xml.h"
 
 namespace vemo {

@@ -69,6 +69,37 @@ TEST(Server, AnAggregatedObjectTakesTheOuterIdentityAndCount) {
     EXPECT_OK(uid->Generate());
 }
 
+TEST(Counting, ChainsOfObjectsEndWithoutRecursion) {
+    // Each host link holds the next, directly or through a property set of the library: far deeper than the stack.
+    struct Link final : Implements<IPersist> {
+        explicit Link(LONG& count) noexcept : alive(count) { ++alive; }
+        ~Link() override { --alive; }
+        HRESULT GetClassID(CLSID*) noexcept override { return E_NOTIMPL; }
+        LONG& alive;
+        ComPtr<IUnknown> next;
+    };
+    for (const bool throughLibrary : {false, true}) {
+        const LONG links = throughLibrary ? 200'000 : 1'000'000;
+        LONG alive = 0;
+        auto first = Make<Link>(alive);
+        Link* last = first.get();
+        for (LONG link = 1; link < links; ++link) {
+            auto next = Make<Link>(alive);
+            if (throughLibrary) {
+                auto set = Create<IPropertySet>(CLSID_PropertySet);
+                ASSERT_OK(set->SetProperty(u"next"_bstr, Variant(next->AsUnknown())));
+                last->next = std::move(set);
+            } else {
+                last->next = next;
+            }
+            last = next.get();
+        }
+        ASSERT_EQ(alive, links);
+        first.reset();
+        EXPECT_EQ(alive, 0) << throughLibrary;
+    }
+}
+
 TEST(Registration, WritesAndRemovesEachClass) {
     const String key = u"CLSID\\{78FF7FA1-FB2F-11D1-94A2-080009EEBECB}";
     const auto uid = Create<IClassID>(CLSID_UID);

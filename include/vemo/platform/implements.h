@@ -1,10 +1,10 @@
 // IUnknown derived from a list of interfaces, for the callbacks and other objects that a host hands to the library.
 #pragma once
 
-#include <atomic>
 #include <type_traits>
 
 #include "vemo/platform/com_ptr.h"
+#include "vemo/platform/counted.h"
 
 namespace vemo {
 
@@ -26,7 +26,7 @@ IUnknown* MatchInterface(I* face, REFIID iid) noexcept {
 
 /// A counted object that answers the given interfaces and cannot be aggregated. Make one with `Make`.
 template <class First, class... Rest>
-class Implements : public First, public Rest... {
+class Implements : public First, public Rest..., public Counted {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) noexcept override {
         if (!out) return E_POINTER;
@@ -38,23 +38,14 @@ public:
         return S_OK;
     }
 
-    ULONG AddRef() noexcept override { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-    // Not inlined: a compiler that sees the deletion takes every later use of the object for a fault.
-    [[gnu::noinline]] ULONG Release() noexcept override {
-        const ULONG remaining = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (remaining == 0) delete this;
-        return remaining;
-    }
+    ULONG AddRef() noexcept override { return AddReference(); }
+    ULONG Release() noexcept override { return ReleaseReference(); }
 
     IUnknown* AsUnknown() noexcept { return static_cast<First*>(this); }
 
 protected:
     Implements() = default;
-    virtual ~Implements() = default;
-
-private:
-    std::atomic<ULONG> m_references{1};
+    ~Implements() override = default;
 };
 
 }  // namespace vemo

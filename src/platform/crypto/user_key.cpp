@@ -6,8 +6,8 @@
 
 #include "platform/crypto/c_owner.h"
 #include "platform/crypto/crypto.h"
+#include "platform/system/file.h"
 #include "platform/system/places.h"
-#include "platform/system/seams.h"
 
 namespace vemo::crypto {
 namespace {
@@ -25,10 +25,9 @@ std::string KeyPath() { return HomeFolder() + "/user.key"; }
 std::optional<std::string> ReadKey() {
     if (HomeFolder().empty()) return std::nullopt;
     std::string key(kKeySize, '\0');
-    const int file = open(KeyPath().c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
-    const bool complete = read(file, key.data(), kKeySize) == kKeySize;
-    close(file);
+    File file;
+    if (!file.Open(ToUtf16(KeyPath()), File::Mode::Read)) return std::nullopt;
+    const bool complete = file.Read(key.data(), kKeySize) == kKeySize;
     return complete ? std::optional(std::move(key)) : std::nullopt;
 }
 
@@ -38,11 +37,9 @@ void CreateKey() {
     const std::string key = RandomBytes(kKeySize);
     const std::string path = KeyPath();
     std::string draft = path + ".XXXXXX";
-    const int file = mkostemp(draft.data(), O_CLOEXEC);
-    if (file < 0) return;
-    if (WriteToDescriptor(file, key.data(), kKeySize) == kKeySize && fsync(file) == 0)
-        std::ignore = link(draft.c_str(), path.c_str());
-    close(file);
+    File file(mkostemp(draft.data(), O_CLOEXEC));
+    if (!file.IsOpen()) return;
+    if (file.WriteAll(key) && file.Flush()) std::ignore = link(draft.c_str(), path.c_str());
     unlink(draft.c_str());
 }
 

@@ -1,8 +1,8 @@
 // What the ZIP and 7z classes share in dealing with the files on disk.
 #pragma once
 
-#include "hubkit/file.h"
 #include "hubkit/file_system.h"
+#include "platform/system/file.h"
 
 namespace vemo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hubkit/file.h"
 #include "platform/http/http.h"
+#include "platform/system/file.h"
 #include "vemo/transport.h"
 
 namespace vemo {

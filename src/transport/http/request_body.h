@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "hubkit/file.h"
 #include "platform/http/http.h"
+#include "platform/system/file.h"
 #include "vemo/transport.h"
 
 namespace vemo {

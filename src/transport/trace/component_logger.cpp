@@ -1,6 +1,5 @@
 #include "transport/trace/component_logger.h"
 
-#include <fcntl.h>
 #include <fmt/chrono.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 #include "platform/system/places.h"
 #include "platform/system/seams.h"
 
@@ -65,11 +64,10 @@ void Write(std::string_view text) {
                                          fmt::localtime(std::chrono::system_clock::to_time_t(Now())), text);
 
     // Opened for each line, so that the file can be removed at any time.
+    const String utf16Path = ToUtf16(path);
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (file >= 0) {
-            WriteToDescriptor(file, line.data(), line.size());
-            close(file);
+        if (File file; file.Open(utf16Path, File::Mode::AppendPrivate)) {
+            file.WriteAll(line);
             return;
         }
         std::this_thread::sleep_for(kOpenPause);

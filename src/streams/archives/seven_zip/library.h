@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 #include "streams/archives/seven_zip/library_interfaces.h"
 #include "vemo/platform/implements.h"
 

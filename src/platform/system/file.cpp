@@ -1,4 +1,4 @@
-#include "hubkit/file.h"
+#include "platform/system/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +19,12 @@ int OpenFlags(File::Mode mode) noexcept {
         case File::Mode::OpenOrCreate: return O_RDWR | O_CREAT;
         case File::Mode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
         case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
+        case File::Mode::AppendPrivate: return O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW;
         default: return O_RDONLY;
     }
 }
+
+mode_t Permissions(File::Mode mode) noexcept { return mode == File::Mode::AppendPrivate ? S_IRUSR | S_IWUSR : 0666; }
 
 FileError ErrorOf(int number, FileError otherwise) noexcept {
     switch (number) {
@@ -60,7 +63,8 @@ bool File::Open(StringView path, Mode mode) {
     Close();
     const int flags = OpenFlags(mode);
     errno = ENOENT;
-    if (path.find(u'\0') == StringView::npos) m_descriptor = ::open(ToUtf8(path).c_str(), flags | O_CLOEXEC, 0666);
+    if (path.find(u'\0') == StringView::npos)
+        m_descriptor = ::open(ToUtf8(path).c_str(), flags | O_CLOEXEC, Permissions(mode));
     if (struct stat status{}; IsOpen() && ::fstat(m_descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
         Close();
         errno = EISDIR;

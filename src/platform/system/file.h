@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/service.h"
 #include "platform/text/text.h"
 #include "vemo/platform/stream.h"
 
@@ -24,18 +25,21 @@ enum class FileError : DWORD {
 };
 
 /// Unbuffered; every write goes through the platform's seam. An operation that fails leaves its reason in `Error`.
-class File {
+class VEMO_PLATFORM_SERVICE File {
 public:
     enum class Mode {
-        Read,          ///< An existing file.
-        ReadWrite,     ///< An existing file.
-        Create,        ///< A new or emptied file, for reading and writing.
-        OpenOrCreate,  ///< A new or existing file, for reading and writing.
-        CreateNew,     ///< A file that does not exist yet, not even as a link.
-        Append,        ///< A new or existing file, written at its end.
+        Read,           ///< An existing file.
+        ReadWrite,      ///< An existing file.
+        Create,         ///< A new or emptied file, for reading and writing.
+        OpenOrCreate,   ///< A new or existing file, for reading and writing.
+        CreateNew,      ///< A file that does not exist yet, not even as a link.
+        Append,         ///< A new or existing file, written at its end.
+        AppendPrivate,  ///< As `Append`, but not through a link, and a new file is its owner's alone.
     };
 
     File() noexcept = default;
+    /// Owns a descriptor that the system opened otherwise, such as a temporary file.
+    explicit File(int descriptor) noexcept : m_descriptor(descriptor) {}
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     ~File() { Close(); }
