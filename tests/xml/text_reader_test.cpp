@@ -1,10 +1,13 @@
 #include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
+#include <cstddef>
 
 #include "documents.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count, since it keeps its heap out of the C library's sight. g++ ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace vemo::test {
 namespace {
