@@ -60,15 +60,6 @@ std::optional<ULONGLONG> WholeLinesLength(StringView path) {
     return 0;
 }
 
-/// Attributes are one line too, and a reader would see these as spaces anyway.
-String OnOneLine(StringView text, StringView breaks) {
-    String line(text);
-    for (char16_t& c : line) {
-        if (breaks.find(c) != StringView::npos) c = u' ';
-    }
-    return line;
-}
-
 String LocalTimeText() {
     const SYSTEMTIME now = GetLocalTime();
     DATE date = 0;
@@ -118,7 +109,7 @@ HRESULT XMLFileLog::AddMessageEx(LONG level, BSTR method, LONG code, double elap
     attributes->Add(u"process", {}, Format("{}", m_process));
     attributes->Add(u"thread", {}, Format("{}", m_thread));
     if (elapsed != kNoElapsedTime) attributes->Add(u"elapsed", {}, Format("{:.4f}", elapsed));
-    if (!View(method).empty()) attributes->Add(u"method", {}, OnOneLine(View(method), u"\r\n\t"));
+    if (!View(method).empty()) attributes->Add(u"method", {}, View(method));
     WriteLogEntry(*attributes, View(message));
     return S_OK;
 } catch (...) {
@@ -129,7 +120,9 @@ HRESULT XMLFileLog::WriteLogEntry(IXMLAttributes& attributes, StringView message
     if (std::cmp_greater(m_data.GetLength().value_or(0), m_sizeLimit)) RETURN_IF_FAILED(OpenLogFiles(m_basePath, true));
     const auto whole = m_data.GetLength();
     if (!whole) return E_FAIL;
-    const String line = OnOneLine(message, u"\r\n");
+    String line(message);
+    std::ranges::replace(line, u'\r', u' ');
+    std::ranges::replace(line, u'\n', u' ');
     const HRESULT result = WriteAtOnce(m_data, [&](IXMLWriter& writer) {
         RETURN_IF_FAILED(writer.WriteStartTag(u"Msg"_bstr, nullptr, &attributes, nullptr, VARIANT_FALSE));
         RETURN_IF_FAILED(writer.WriteText(BString(line)));

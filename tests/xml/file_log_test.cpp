@@ -38,10 +38,12 @@ TEST(XMLFileLog, AppendsOneLineForEachMessageOfItsLevel) {
     EXPECT_EQ(ReadFile(ScratchPath("log.dat")), "<Msg time='2020-01-02T03:00:00' level='Error' code='42'" + ids +
                                                     " elapsed='0.0000'>disk  a&lt;b</Msg>\r\n"
                                                     "<Msg time='2020-01-02T03:00:00' code='-7'" +
-                                                    ids + " method='Lo  a d'>second</Msg>\r\n");
+                                                    ids + " method='Lo&#13;&#10;a&#9;d'>second</Msg>\r\n");
     EXPECT_EQ(
         ReadFile(ScratchPath("log.xml")),
         R"(<?xml version="1.0" encoding="utf-8" ?><!DOCTYPE Log [<!ENTITY data SYSTEM "log.dat">]><Log>&data;</Log>)");
+
+    EXPECT_EQ(RunCommand("xmllint --noent --xpath 'string(/Log/Msg[2]/@method)' log.xml"), "Lo\r\na\td\n");
 
     const auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
     ASSERT_OK(reader->ReadFrom(PathText(ScratchPath("log.xml"))));
