@@ -3,6 +3,7 @@
 #include "hubkit/format.h"
 #include "hubkit/stream_io.h"
 #include "hubkit/xml_vocabulary.h"
+#include "platform/xml/sax.h"
 
 namespace vemo {
 namespace {
@@ -107,7 +108,7 @@ bool EnvelopeWriter::LookupOrDeclarePrefix(StringView uri) {
 
 void EnvelopeWriter::WriteDeclaration(StringView prefix, StringView uri) {
     m_out.append(u" xmlns:").append(prefix).append(u"=\"");
-    WriteEscaped(uri);
+    WriteEscaped(uri, true);
     m_out += u'"';
 }
 
@@ -116,7 +117,9 @@ void EnvelopeWriter::WriteName(StringView uri, StringView localName) {
     WriteEscaped(localName);
 }
 
-void EnvelopeWriter::WriteEscaped(StringView text) {
+/// Readers would turn a CR into a line feed, and the white space of a value into spaces. What XML cannot hold, which
+/// only a fault's description may have, is left out.
+void EnvelopeWriter::WriteEscaped(StringView text, bool isValue) {
     for (const char16_t c : text) {
         switch (c) {
             case u'\0': return;
@@ -125,7 +128,11 @@ void EnvelopeWriter::WriteEscaped(StringView text) {
             case u'\'': m_out += u"&apos;"; break;
             case u'<': m_out += u"&lt;"; break;
             case u'>': m_out += u"&gt;"; break;
-            default: m_out += c;
+            case u'\r': m_out += u"&#13;"; break;
+            case u'\t': m_out += isValue ? u"&#9;" : u"\t"; break;
+            case u'\n': m_out += isValue ? u"&#10;" : u"\n"; break;
+            default:
+                if (IsXmlCharacter(c)) m_out += c;
         }
     }
 }

@@ -33,7 +33,7 @@ private:
     bool LookupOrDeclarePrefix(StringView uri);
     void WriteDeclaration(StringView prefix, StringView uri);
     void WriteName(StringView uri, StringView localName);
-    void WriteEscaped(StringView text);
+    void WriteEscaped(StringView text, bool isValue = false);
     HRESULT Flush();
 
     IStream& m_stream;
