@@ -49,7 +49,7 @@ TEST(Soap, RefusesWhatXmlCannotHold) {
     const auto parameters = ParametersOf(call);
     for (const StringView value : {u"a\x01"sv, u"\x0B"sv, u"a\xFFFE"sv, u"\xFFFF"sv}) {
         EXPECT_RESULT(parameters->AddString(u"s"_bstr, BString(value)), E_INVALIDARG);
-        const Variant text(BString(value).detach());
+        const Variant text(VT_BSTR, BString(value).detach());
         EXPECT_RESULT(parameters->AddVariant(u"v"_bstr, &text), E_INVALIDARG);
     }
     for (const char* name : {"", "a b", "1x", "a<&b", "a:b"}) {
