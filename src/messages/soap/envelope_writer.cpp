@@ -56,11 +56,11 @@ HRESULT EnvelopeWriter::EndEnvelope() {
 
 /// A tree that was read from a peer may be deeper than the stack, so the open elements are kept in a list.
 HRESULT EnvelopeWriter::WriteElement(const ElementNode& top) {
-    WriteStartTag(top);
+    RETURN_IF_FAILED(WriteStartTag(top));
     while (!m_open.empty()) {
         OpenElement& open = m_open.back();
         if (!open.element->isNil && open.nextChild < open.element->children.size()) {
-            WriteStartTag(*open.element->children[open.nextChild++]);
+            RETURN_IF_FAILED(WriteStartTag(*open.element->children[open.nextChild++]));
         } else {
             WriteEndTag(open);
             m_open.pop_back();
@@ -70,7 +70,10 @@ HRESULT EnvelopeWriter::WriteElement(const ElementNode& top) {
     return S_OK;
 }
 
-void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
+/// A type that a peer named with more than one colon would not come back as it was.
+HRESULT EnvelopeWriter::WriteStartTag(const ElementNode& element) {
+    const StringView typeName = View(element.typeName);
+    if (!typeName.empty() && !IsXmlLocalName(typeName)) return E_INVALIDARG;
     m_open.push_back({&element, 0, m_declared.size()});
     const StringView uri = View(element.namespaceUri);
     const bool isNewUri = LookupOrDeclarePrefix(uri);
@@ -78,7 +81,7 @@ void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
     WriteName(uri, View(element.localName));
     if (isNewUri) WriteDeclaration(m_prefixes[uri], uri);
 
-    if (!View(element.typeName).empty()) {
+    if (!typeName.empty()) {
         const StringView typeUri = View(element.typeNamespace);
         if (LookupOrDeclarePrefix(typeUri)) WriteDeclaration(m_prefixes[typeUri], typeUri);
         m_out += u" xsi:type=\"";
@@ -86,6 +89,7 @@ void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
         m_out += u'"';
     }
     m_out += element.isNil ? u" xsi:nil=\"true\" />" : u">";
+    return S_OK;
 }
 
 void EnvelopeWriter::WriteEndTag(const OpenElement& open) {

@@ -26,7 +26,7 @@ private:
     void StartEnvelope();
     HRESULT EndEnvelope();
     HRESULT WriteElement(const ElementNode& top);
-    void WriteStartTag(const ElementNode& element);
+    HRESULT WriteStartTag(const ElementNode& element);
     void WriteEndTag(const OpenElement& open);
 
     /// Makes up a prefix, for the element that is being opened, unless the URI has one. True when it did.
