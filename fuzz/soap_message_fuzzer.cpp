@@ -2,7 +2,21 @@
 #include "vemo/messages.h"
 #include "vemo/xml.h"
 
-void vemo::fuzz::Try(std::string_view input) {
+namespace vemo::fuzz {
+namespace {
+
+/// The envelope that a message writes, if it can.
+std::optional<std::string> EnvelopeOf(ISystemMessage& message) {
+    const auto stream = StreamOf();
+    if (message.WriteXML(stream.get()) != S_OK) return std::nullopt;
+    std::string bytes;
+    Expect(Rewind(*stream) == S_OK && ReadToEnd(*stream, bytes) == S_OK);
+    return bytes;
+}
+
+}  // namespace
+
+void Try(std::string_view input) {
     const auto message = Create<ISystemMessage>(CLSID_Message);
     if (FAILED(message->ReadXML(StreamOf(input).get()))) return;
 
@@ -13,5 +27,13 @@ void vemo::fuzz::Try(std::string_view input) {
         Variant value;
         Expect(SUCCEEDED(parameters->GetVariant(i, &value)) || value.vt == VT_EMPTY);
     }
-    message->WriteXML(StreamOf().get());
+
+    // What a message writes, another reads, and writes again the same.
+    const auto written = EnvelopeOf(*message);
+    if (!written) return;
+    const auto again = Create<ISystemMessage>(CLSID_Message);
+    Expect(again->ReadXML(StreamOf(*written).get()) == S_OK);
+    Expect(EnvelopeOf(*again) == written);
 }
+
+}  // namespace vemo::fuzz

@@ -1,5 +1,4 @@
-#include "fuzzing.h"
-#include "vemo/xml.h"
+#include "xml_copy.h"
 
 namespace vemo::fuzz {
 namespace {
@@ -28,6 +27,9 @@ void Try(std::string_view input) {
     const auto second = Create<IXMLReader>(CLSID_XMLReader);
     if (SUCCEEDED(Query<IXMLReaderImpl>(second)->LoadXML(markup)))
         Expect(second->ReadXML(again.put()) == S_OK && again.view() == markup.view());
+
+    // What our writer makes of the document reads back the same.
+    if (const auto copy = CopyOf(input)) Expect(Summaries(*copy) == Summaries(input));
 
     // A reference can close a cycle, which only the objects' owner could take apart.
     if (markup.view().find(u" href=") != StringView::npos) return;

@@ -2,6 +2,7 @@
 
 #include "hubkit/base64.h"
 #include "hubkit/stream_io.h"
+#include "platform/xml/sax.h"
 #include "xml/markup.h"
 
 namespace vemo {
@@ -20,11 +21,6 @@ constexpr auto kIsPlainAscii = [] {
 }();
 
 constexpr bool IsPlainBeyondAscii(char16_t c) noexcept { return c >= 0x80 && c < 0xFFFE; }
-
-/// What XML can hold, surrogates aside, which are written as they pair up.
-constexpr bool IsXmlCharacter(char16_t c) noexcept {
-    return c >= u' ' ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
-}
 
 }  // namespace
 

@@ -43,6 +43,50 @@ TEST(Soap, WritesAnEnvelopeThatAnotherParserReads) {
     EXPECT_RESULT(NewCall(CLSID_Message)->WriteXML(Create<IStream>(CLSID_ObjectStream).get()), E_FAIL);
 }
 
+TEST(Soap, RefusesWhatXmlCannotHold) {
+    using namespace std::literals;
+    const auto call = NewCall(CLSID_Message);
+    const auto parameters = ParametersOf(call);
+    for (const StringView value : {u"a\x01"sv, u"\x0B"sv, u"a\xFFFE"sv, u"\xFFFF"sv}) {
+        EXPECT_RESULT(parameters->AddString(u"s"_bstr, BString(value)), E_INVALIDARG);
+        const Variant text(VT_BSTR, BString(value).detach());
+        EXPECT_RESULT(parameters->AddVariant(u"v"_bstr, &text), E_INVALIDARG);
+    }
+    for (const char* name : {"", "a b", "1x", "a<&b", "a:b"}) {
+        EXPECT_RESULT(parameters->AddString(Text(name), u"v"_bstr), E_INVALIDARG) << name;
+        EXPECT_RESULT(parameters->AddInteger(Text(name), 1), E_INVALIDARG) << name;
+        EXPECT_RESULT(parameters->AddObject(Text(name), nullptr), E_INVALIDARG) << name;
+        EXPECT_RESULT(call->put_Name(Text(name)), *name ? E_INVALIDARG : S_OK) << name;
+        ASSERT_OK(call->put_Name(u"Go"_bstr));
+    }
+    EXPECT_RESULT(call->put_NamespaceURI(u"urn:\x01"_bstr), E_INVALIDARG);
+    EXPECT_RESULT(parameters->put_TypeName(u"a:b"_bstr), E_INVALIDARG);
+    EXPECT_EQ(Get(parameters, &Members::get_Count), 0);
+    EXPECT_EQ(BodyOf(call), "<tns:Go></tns:Go>");
+}
+
+TEST(Soap, TextComesBackUnchanged) {
+    const StringView texts[] = {u"a\r\nb\rc", u"\t x \n", u"\r"};
+    const auto call = NewCall(CLSID_Message, u"urn:t\tu\r\n"_bstr);
+    for (const StringView text : texts) ASSERT_OK(ParametersOf(call)->AddString(u"s"_bstr, BString(text)));
+    const std::string xml = XmlOf(call);
+    const auto read = ParametersOf(MessageOf(xml));
+    for (LONG i = 0; i < std::ssize(texts); ++i) EXPECT_EQ(Get(read, &Members::GetString, i), texts[i]);
+
+    WriteFile(ScratchPath("call.xml"), xml);
+    WriteFile(ScratchPath("read.py"), R"(
+import xml.etree.ElementTree as tree
+call = tree.parse('call.xml').getroot()[0][0]
+print(repr(call.tag), [s.text for s in call], end='')
+)");
+    EXPECT_EQ(RunCommand("python3 read.py"), R"('{urn:t\tu\r\n}Go' ['a\r\nb\rc', '\t x \n', '\r'])");
+
+    // A description may hold anything; what XML cannot is left out.
+    const auto fault = Create<ISystemMessage>(CLSID_Message);
+    ASSERT_OK(fault->SetFault(E_FAIL, ErrorOf(u"bad\x01\xFFFF\r\n").get()));
+    EXPECT_EQ(FaultTextOf(MessageOf(XmlOf(fault))), u"bad\r\n");
+}
+
 TEST(Soap, VariantsKeepTheirTypes) {
     Variant bytes;
     ASSERT_OK(SafeArray::ToVariant(VT_UI1, std::string(100, '\xF0').data(), 100, &bytes));

@@ -3,6 +3,7 @@
 #include "hubkit/format.h"
 #include "hubkit/stream_io.h"
 #include "hubkit/xml_vocabulary.h"
+#include "platform/xml/sax.h"
 
 namespace vemo {
 namespace {
@@ -55,11 +56,11 @@ HRESULT EnvelopeWriter::EndEnvelope() {
 
 /// A tree that was read from a peer may be deeper than the stack, so the open elements are kept in a list.
 HRESULT EnvelopeWriter::WriteElement(const ElementNode& top) {
-    WriteStartTag(top);
+    RETURN_IF_FAILED(WriteStartTag(top));
     while (!m_open.empty()) {
         OpenElement& open = m_open.back();
         if (!open.element->isNil && open.nextChild < open.element->children.size()) {
-            WriteStartTag(*open.element->children[open.nextChild++]);
+            RETURN_IF_FAILED(WriteStartTag(*open.element->children[open.nextChild++]));
         } else {
             WriteEndTag(open);
             m_open.pop_back();
@@ -69,7 +70,10 @@ HRESULT EnvelopeWriter::WriteElement(const ElementNode& top) {
     return S_OK;
 }
 
-void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
+/// A type that a peer named with more than one colon would not come back as it was.
+HRESULT EnvelopeWriter::WriteStartTag(const ElementNode& element) {
+    const StringView typeName = View(element.typeName);
+    if (!typeName.empty() && !IsXmlLocalName(typeName)) return E_INVALIDARG;
     m_open.push_back({&element, 0, m_declared.size()});
     const StringView uri = View(element.namespaceUri);
     const bool isNewUri = LookupOrDeclarePrefix(uri);
@@ -77,7 +81,7 @@ void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
     WriteName(uri, View(element.localName));
     if (isNewUri) WriteDeclaration(m_prefixes[uri], uri);
 
-    if (!View(element.typeName).empty()) {
+    if (!typeName.empty()) {
         const StringView typeUri = View(element.typeNamespace);
         if (LookupOrDeclarePrefix(typeUri)) WriteDeclaration(m_prefixes[typeUri], typeUri);
         m_out += u" xsi:type=\"";
@@ -85,6 +89,7 @@ void EnvelopeWriter::WriteStartTag(const ElementNode& element) {
         m_out += u'"';
     }
     m_out += element.isNil ? u" xsi:nil=\"true\" />" : u">";
+    return S_OK;
 }
 
 void EnvelopeWriter::WriteEndTag(const OpenElement& open) {
@@ -107,7 +112,7 @@ bool EnvelopeWriter::LookupOrDeclarePrefix(StringView uri) {
 
 void EnvelopeWriter::WriteDeclaration(StringView prefix, StringView uri) {
     m_out.append(u" xmlns:").append(prefix).append(u"=\"");
-    WriteEscaped(uri);
+    WriteEscaped(uri, true);
     m_out += u'"';
 }
 
@@ -116,7 +121,9 @@ void EnvelopeWriter::WriteName(StringView uri, StringView localName) {
     WriteEscaped(localName);
 }
 
-void EnvelopeWriter::WriteEscaped(StringView text) {
+/// Readers would turn a CR into a line feed, and the white space of a value into spaces. What XML cannot hold, which
+/// only a fault's description may have, is left out.
+void EnvelopeWriter::WriteEscaped(StringView text, bool isValue) {
     for (const char16_t c : text) {
         switch (c) {
             case u'\0': return;
@@ -125,7 +132,11 @@ void EnvelopeWriter::WriteEscaped(StringView text) {
             case u'\'': m_out += u"&apos;"; break;
             case u'<': m_out += u"&lt;"; break;
             case u'>': m_out += u"&gt;"; break;
-            default: m_out += c;
+            case u'\r': m_out += u"&#13;"; break;
+            case u'\t': m_out += isValue ? u"&#9;" : u"\t"; break;
+            case u'\n': m_out += isValue ? u"&#10;" : u"\n"; break;
+            default:
+                if (IsXmlCharacter(c)) m_out += c;
         }
     }
 }

@@ -26,14 +26,14 @@ private:
     void StartEnvelope();
     HRESULT EndEnvelope();
     HRESULT WriteElement(const ElementNode& top);
-    void WriteStartTag(const ElementNode& element);
+    HRESULT WriteStartTag(const ElementNode& element);
     void WriteEndTag(const OpenElement& open);
 
     /// Makes up a prefix, for the element that is being opened, unless the URI has one. True when it did.
     bool LookupOrDeclarePrefix(StringView uri);
     void WriteDeclaration(StringView prefix, StringView uri);
     void WriteName(StringView uri, StringView localName);
-    void WriteEscaped(StringView text);
+    void WriteEscaped(StringView text, bool isValue = false);
     HRESULT Flush();
 
     IStream& m_stream;

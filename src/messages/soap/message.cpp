@@ -6,12 +6,19 @@
 #include "messages/soap/envelope_writer.h"
 #include "messages/soap/serialize_data.h"
 #include "messages/soap/soap_rpc_decoder.h"
+#include "platform/xml/sax.h"
 
 namespace vemo {
 
 Message::Message() : m_tree(std::make_shared<ElementFactory>()) {}
 
+HRESULT Message::put_Name(BSTR name) noexcept {
+    if (!View(name).empty() && !IsXmlLocalName(View(name))) return E_INVALIDARG;
+    return MessageBase::put_Name(name);
+}
+
 HRESULT Message::put_NamespaceURI(BSTR uri) noexcept try {
+    if (!IsXmlText(View(uri))) return E_INVALIDARG;
     RETURN_IF_FAILED(MessageBase::put_NamespaceURI(uri));
     if (EqualsNoCase(View(uri), c_xml_ns_vemo) || !XmlNamespaceUtil::IsVemoNamespace(View(uri))) return S_OK;
     ComPtr<IPropertySet>& properties = m_tree->Properties();

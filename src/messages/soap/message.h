@@ -15,6 +15,8 @@ public:
 
     Message();
 
+    /// An empty name leaves the message without a call to write.
+    HRESULT put_Name(BSTR name) noexcept override;
     HRESULT put_NamespaceURI(BSTR uri) noexcept override;
     HRESULT get_Parameters(IXMLSerializeData** parameters) noexcept override;
     HRESULT ReadXML(IStream* stream) noexcept override;

@@ -2,6 +2,7 @@
 
 #include "hubkit/xml_members.h"
 #include "platform/system/stack.h"
+#include "platform/xml/sax.h"
 
 namespace vemo {
 namespace {
@@ -93,6 +94,7 @@ HRESULT SerializeData::ReadAs(LONG index, VARTYPE type, VARIANT& value) noexcept
 }
 
 HRESULT SerializeData::AddString(BSTR name, BSTR value) noexcept try {
+    if (!IsXmlLocalName(View(name)) || !IsXmlText(View(value))) return E_INVALIDARG;
     ElementNode& member = m_factory->CreateElement(View(name));
     member.text = m_factory->Intern(View(value));
     m_element.children.push_back(&member);
@@ -102,6 +104,7 @@ HRESULT SerializeData::AddString(BSTR name, BSTR value) noexcept try {
 }
 
 HRESULT SerializeData::AddObject(BSTR name, IUnknown* value) noexcept try {
+    if (!IsXmlLocalName(View(name))) return E_INVALIDARG;
     ElementNode& member = m_factory->CreateElement(View(name));
     member.isNil = !value;
     const HRESULT result = value ? SerializeInto(member, *value) : S_OK;

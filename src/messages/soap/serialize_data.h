@@ -5,6 +5,7 @@
 #include "messages/calls/member_lookup.h"
 #include "messages/soap/element_factory.h"
 #include "module/component.h"
+#include "platform/xml/sax.h"
 #include "vemo/xml.h"
 
 namespace vemo {
@@ -22,7 +23,9 @@ public:
 
     HRESULT get_TypeName(BSTR* name) noexcept override { return CopyOut(View(m_element.typeName), name); }
     HRESULT get_TypeNamespaceURI(BSTR* uri) noexcept override { return CopyOut(View(m_element.typeNamespace), uri); }
-    HRESULT put_TypeName(BSTR name) noexcept override { return Keep(name, m_element.typeName); }
+    HRESULT put_TypeName(BSTR name) noexcept override {
+        return View(name).empty() || IsXmlLocalName(View(name)) ? Keep(name, m_element.typeName) : E_INVALIDARG;
+    }
     HRESULT put_TypeNamespaceURI(BSTR uri) noexcept override { return Keep(uri, m_element.typeNamespace); }
     HRESULT get_Properties(IPropertySet** set) noexcept override { return m_factory->Properties().CopyTo(set); }
     HRESULT putref_Properties(IPropertySet* set) noexcept override { return Store(m_factory->Properties(), set); }

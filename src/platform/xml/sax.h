@@ -1,6 +1,7 @@
 // XML as a series of events.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,17 @@ inline constexpr std::size_t kMostXmlAttributes = 4096;
 
 /// Whether a text is a name without a colon: a local name or a prefix.
 VEMO_PLATFORM_SERVICE bool IsXmlLocalName(StringView name) noexcept;
+
+/// What XML can hold, even as a reference: no control character but TAB, LF and CR, and neither U+FFFE nor U+FFFF.
+/// Surrogates are left to the encoding.
+constexpr bool IsXmlCharacter(char16_t c) noexcept {
+    return c >= u' ' ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+/// Whether XML can hold a text up to its first zero unit.
+constexpr bool IsXmlText(StringView text) noexcept {
+    return std::ranges::all_of(text.substr(0, text.find(u'\0')), IsXmlCharacter);
+}
 
 struct XmlName {
     StringView qualifiedName;
