@@ -1,7 +1,5 @@
 #include "transport/http/answer_body.h"
 
-#include <unistd.h>
-
 #include "hubkit/file_system.h"
 #include "hubkit/stream_io.h"
 
@@ -15,21 +13,15 @@ constexpr ULONGLONG kLargestReservation = 4 << 20;
 
 }  // namespace
 
-AnswerBody::~AnswerBody() {
-    if (!m_complete && !m_createdFile.empty()) unlink(m_createdFile.c_str());
-}
-
 Failure AnswerBody::Begin(LONG status, ULONGLONG length) {
     if (!m_isWanted(status)) return Failure::None;
     if (m_path.empty()) {
         m_claimedLength = length;
         return SUCCEEDED(CreateInstanceAs(m_memory, CLSID_MemoryBlobStream)) ? Failure::None : Failure::Memory;
     }
-    const auto existing = GetFileStat(m_path);
-    std::string removable = !existing || existing->isRegular ? ToUtf8(m_path) : std::string();
-    if (!m_file.Open(m_path, File::Mode::Create)) return Failure::Sink;
-    m_createdFile = std::move(removable);
-    return Failure::None;
+    if (const auto existing = GetFileStat(m_path); existing && !existing->isRegular && !existing->isDirectory)
+        return m_file.Open(m_path, File::Mode::Create) ? Failure::None : Failure::Sink;
+    return m_replacing.emplace(m_path).Create(m_file) ? Failure::None : Failure::Sink;
 }
 
 Failure AnswerBody::Write(std::string_view bytes) {
@@ -44,7 +36,11 @@ Failure AnswerBody::Write(std::string_view bytes) {
 
 Failure AnswerBody::End() {
     if (m_memory) Rewind(*m_memory);
-    m_complete = !m_file.IsOpen() || m_file.Close();
+    if (m_replacing) {
+        m_complete = m_replacing->Commit(m_file);
+    } else {
+        m_complete = !m_file.IsOpen() || m_file.Close();
+    }
     return m_complete ? Failure::None : Failure::Sink;
 }
 
