@@ -266,6 +266,34 @@ TEST(Cache, ABatchStoresNoRefusalOfAToken) {
     EXPECT_RESULT(Send(connection, Request(server.Url())).result, kInvalidToken);
 }
 
+TEST(Cache, KeepsEachCallersAnswerAndNothingThatMustNotBeKept) {
+    const Server server([count = 0](const Seen& seen) mutable {
+        const std::map<std::string, std::string> headers{{"/vary", "Vary: Accept-Encoding\r\nVary: x-api-key\r\n"},
+                                                         {"/any", "Vary: *\r\n"},
+                                                         {"/no-store", "Cache-Control: max-age=60, no-store\r\n"},
+                                                         {"/private", "Cache-Control: private=\"a\"\r\n"}};
+        return Answer(200, seen.Header("X-Api-Key") + std::to_string(++count), headers.at(seen.target));
+    });
+    const auto alice = Caching();
+    const auto bob = Caching();
+    const auto get = [&](const ComPtr<IMessageConnection>& connection, const char* path, BSTR key) {
+        return Send(connection, Request(server.Url(path), vemoHttpGet, {}, key)).body;
+    };
+    EXPECT_EQ(get(alice, "/vary", u"X-Api-Key: alice-secret"_bstr), "alice-secret1");
+    EXPECT_EQ(get(bob, "/vary", u"X-Api-Key: bob-secret"_bstr), "bob-secret2");
+    EXPECT_EQ(get(alice, "/vary", u"X-Api-Key: alice-secret"_bstr), "alice-secret1");
+    EXPECT_EQ(get(bob, "/vary", u"X-Api-Key: bob-secret"_bstr), "bob-secret2");
+    EXPECT_EQ(get(bob, "/vary", nullptr), "3");
+
+    for (const char* path : {"/any", "/no-store", "/private"}) {
+        const std::string first = get(alice, path, nullptr);
+        EXPECT_NE(get(alice, path, nullptr), first) << path;
+        std::unordered_map<String, Response> responses;
+        As<ICPPMessageConnection>(alice)->DownloadManyStreamsSync({ToUtf16(server.base + path)}, responses);
+        EXPECT_NE(get(alice, path, nullptr), Text(responses.begin()->second.GetResponseData())) << path;
+    }
+}
+
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const Server server([count = 0](const Seen& seen) mutable {
         return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count));
