@@ -25,6 +25,9 @@ public:
     ComPtr<IStream> Stream() const noexcept { return m_complete ? m_memory : nullptr; }
 
 private:
+    /// Has the disk take what has come so far, so that little is left to wait for once the body is whole.
+    void WriteBack() noexcept;
+
     const String m_path;
     const StatusTest m_isWanted;
     ComPtr<IMemoryBlobStream2> m_memory;
@@ -32,6 +35,9 @@ private:
     File m_file;
     /// Unless the target is a device or a pipe, which is written as it is.
     std::optional<ReplacingFile> m_replacing;
+    ULONGLONG m_written = 0;
+    ULONGLONG m_writtenBack = 0;  ///< What the disk has been asked to take.
+    ULONGLONG m_waitedFor = 0;    ///< What it has taken.
     bool m_complete = false;
 };
 
