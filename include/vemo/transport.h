@@ -24,7 +24,8 @@ inline constexpr HRESULT E_NO_STORED_TOKEN = ResultCode(0x8004531F);
 /// `MessageConnection`, which serves one caller at a time. The statuses 200 to 399 are success. Any other status, and
 /// each reason why no answer came, has a code from 0x80045301 on or is E_FAIL, and leaves error information. After a
 /// 498 or 499 the token is renewed and the request repeated, at most three times. A header value with a line break
-/// in it is E_INVALIDARG. A download that fails leaves no file.
+/// in it is E_INVALIDARG. A download that fails leaves no file, and a file takes its name only once it is whole. A body
+/// that is cut short, or whose gzip or deflate stream does not reach its end, is a failure.
 struct IMessageConnection : Extends<IUnknown, "{EB641B44-CC96-43D8-8591-0FBC8A709E75}"_guid> {
     virtual HRESULT get_ConnectionProperties(IPropertySet** properties) noexcept = 0;
     /// Holds the set and applies it, which may fetch a token. After a failure the earlier properties stay applied.
@@ -137,10 +138,11 @@ struct ICPPMessageConnection : Extends<IUnknown, "{CBF32AF5-0C29-425A-A983-A60D0
 
 /// In seconds.
 struct IMessageConnectionConfig : Extends<IUnknown, "{A8ABB554-0DEA-48C5-A1C8-76714F8A27F8}"_guid> {
-    /// Limits connecting and any silence. A value below 1 means the user's default.
+    /// Limits the whole of each call that sends: its redirects, new tokens and repetitions included. In a batch it
+    /// limits each download. A value below 1 means the user's default.
     virtual HRESULT put_HttpTimeout(LONG seconds) noexcept = 0;
     virtual HRESULT get_HttpTimeout(LONG* seconds) noexcept = 0;
-    /// Above 0, limits the whole of a download to a file.
+    /// Above 0, limits a download to a file in place of the HTTP time-out.
     virtual HRESULT put_DownloadTimeout(LONG seconds) noexcept = 0;
     virtual HRESULT get_DownloadTimeout(LONG* seconds) noexcept = 0;
 };
@@ -182,8 +184,9 @@ struct IMessageConnectionImpl : Extends<IUnknown, "{A4AED16C-C41D-4132-AE29-8164
     /// A cached answer that is found becomes stale, and the request goes to the server.
     virtual HRESULT put_ConnectionFlagB(VARIANT_BOOL on) noexcept = 0;
     virtual HRESULT get_ConnectionFlagB(VARIANT_BOOL* on) noexcept = 0;
-    /// The process's cache of GET and POST answers: 256 MiB, without expiry, kept apart by identity and by trust
-    /// in certificates. Once a connection has been given a cookie, it shares no answer with another.
+    /// The process's cache of GET and POST answers: 256 MiB, without expiry, kept apart by identity, by trust in
+    /// certificates and by the request headers that an answer names in Vary. Once a connection has been given a
+    /// cookie, it shares no answer with another. Answers with "Vary: *", no-store or private are not kept.
     virtual HRESULT put_UseInMemoryCache(VARIANT_BOOL on) noexcept = 0;
     virtual HRESULT get_UseInMemoryCache(VARIANT_BOOL* on) noexcept = 0;
     /// Accepts any certificate for that scheme, host and port, at and below that path.

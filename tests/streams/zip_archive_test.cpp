@@ -177,6 +177,24 @@ TEST_F(Zip, ACorruptEntryFails) {
     EXPECT_OK(zip->CloseArchive());
 }
 
+TEST_F(Zip, AnEmptyEntryIsCheckedToo) {
+    OpenWith("[('x', '')]");
+    Python(
+        "b = bytearray(open('in.zip', 'rb').read())\n"
+        "for at in (14, b.find(b'PK\\x01\\x02') + 16): b[at:at + 4] = (0xDEADBEEF).to_bytes(4, 'little')\n"
+        "open('bad.zip', 'wb').write(b)");
+    RunCommand("unzip -tq in.zip && ! unzip -tq bad.zip");
+    ASSERT_OK(zip->OpenArchive(Scratch("bad.zip")));
+    ASSERT_OK(reader->OpenFile(u"x"_bstr));
+    Receive(zip, 1, S_FALSE);
+    EXPECT_RESULT(reader->CloseFile(), E_FAIL);
+    EXPECT_RESULT(zip->ExtractFile(u"x"_bstr, Scratch("out")), E_FAIL);
+    EXPECT_RESULT(zip->ExtractAll(Scratch("out")), E_FAIL);
+    ASSERT_OK(zip->OpenArchive(Scratch("in.zip")));
+    EXPECT_OK(zip->ExtractAll(Scratch("good")));
+    EXPECT_EQ(Content("good/x"), "");
+}
+
 TEST_F(Zip, GroupingJoinsAndHidesParts) {
     OpenWith(
         "[('log', 'a'), ('log.1', ''), ('log.2', 'c'), ('log.txt.1', ''), ('2020', ''), ('v1.2/readme', ''), "

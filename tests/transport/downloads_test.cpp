@@ -67,6 +67,44 @@ TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
                   E_HTTP_NOT_MODIFIED);
 }
 
+TEST(Downloads, ACompressedBodyIsWholeOrAFailure) {
+    RunCommand(
+        "python3 -c \"import gzip, zlib\n"
+        "text = ''.join(str(i * i) for i in range(150000)).encode()\n"
+        "open('text', 'wb').write(text)\n"
+        "raw = zlib.compressobj(9, zlib.DEFLATED, -15)\n"
+        "forms = {'gzip': gzip.compress(text), 'deflate': zlib.compress(text),\n"
+        "         'members': gzip.compress(text[:1000]) + gzip.compress(text[1000:]),\n"
+        "         'raw': raw.compress(text) + raw.flush()}\n"
+        "for name, form in forms.items(): open(name, 'wb').write(form)\"");
+    const std::string text = ReadFile(ScratchPath("text"));
+    const Server server([](const Seen& seen) {
+        const std::string name = seen.target.substr(1, seen.target.find('/', 1) - 1);
+        std::string form = ReadFile(ScratchPath(name));
+        if (seen.target.ends_with("/half")) form.resize(form.size() / 2);
+        const std::string coding = name == "members" ? "gzip" : name == "raw" ? "deflate" : name;
+        return Answer(200, form, "Content-Encoding: " + coding + "\r\n");
+    });
+    const std::string file = ScratchPath("out");
+    for (const DWORD old : {0, 1}) {
+        SetSetting(u"UseOldWininetWrapper", old);
+        const auto connection = Connect();
+        for (const char* path : {"/gzip/half", "/deflate/half"}) {
+            EXPECT_RESULT(Fetch(connection, server.Url(path)).result, E_FAIL) << path;
+            EXPECT_EQ(TakeErrorDescription(), u"The answer's compressed body is damaged or incomplete.");
+            EXPECT_RESULT(connection->GetFile2(server.Url(path), PathText(file)), E_FAIL) << path;
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        for (const char* path : {"/gzip/", "/deflate/", "/members/", "/raw/"}) {
+            const Fetched fetched = Fetch(connection, server.Url(path));
+            EXPECT_OK(fetched.result) << path;
+            EXPECT_TRUE(fetched.body == text) << path << ' ' << fetched.body.size();
+            EXPECT_OK(connection->GetFile2(server.Url(path), PathText(file))) << path;
+            EXPECT_TRUE(ReadFile(file) == text) << path;
+        }
+    }
+}
+
 TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
     const Server server([](const Seen& seen) {
         return Answer(seen.Has("Basic dTpw") ? 200 : 401, "page", "WWW-Authenticate: Basic\r\n");
@@ -226,6 +264,34 @@ TEST(Cache, ABatchStoresNoRefusalOfAToken) {
     As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync({ToUtf16(server.base + "/")}, responses);
     EXPECT_EQ(Text(responses.begin()->second.GetResponseData()), R"({"error":{"code":498}})");
     EXPECT_RESULT(Send(connection, Request(server.Url())).result, kInvalidToken);
+}
+
+TEST(Cache, KeepsEachCallersAnswerAndNothingThatMustNotBeKept) {
+    const Server server([count = 0](const Seen& seen) mutable {
+        const std::map<std::string, std::string> headers{{"/vary", "Vary: Accept-Encoding\r\nVary: x-api-key\r\n"},
+                                                         {"/any", "Vary: *\r\n"},
+                                                         {"/no-store", "Cache-Control: max-age=60, no-store\r\n"},
+                                                         {"/private", "Cache-Control: private=\"a\"\r\n"}};
+        return Answer(200, seen.Header("X-Api-Key") + std::to_string(++count), headers.at(seen.target));
+    });
+    const auto alice = Caching();
+    const auto bob = Caching();
+    const auto get = [&](const ComPtr<IMessageConnection>& connection, const char* path, BSTR key) {
+        return Send(connection, Request(server.Url(path), vemoHttpGet, {}, key)).body;
+    };
+    EXPECT_EQ(get(alice, "/vary", u"X-Api-Key: alice-secret"_bstr), "alice-secret1");
+    EXPECT_EQ(get(bob, "/vary", u"X-Api-Key: bob-secret"_bstr), "bob-secret2");
+    EXPECT_EQ(get(alice, "/vary", u"X-Api-Key: alice-secret"_bstr), "alice-secret1");
+    EXPECT_EQ(get(bob, "/vary", u"X-Api-Key: bob-secret"_bstr), "bob-secret2");
+    EXPECT_EQ(get(bob, "/vary", nullptr), "3");
+
+    for (const char* path : {"/any", "/no-store", "/private"}) {
+        const std::string first = get(alice, path, nullptr);
+        EXPECT_NE(get(alice, path, nullptr), first) << path;
+        std::unordered_map<String, Response> responses;
+        As<ICPPMessageConnection>(alice)->DownloadManyStreamsSync({ToUtf16(server.base + path)}, responses);
+        EXPECT_NE(get(alice, path, nullptr), Text(responses.begin()->second.GetResponseData())) << path;
+    }
 }
 
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {

@@ -131,22 +131,30 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
     EXPECT_EQ(calls, 2);
 }
 
-TEST(Sends, BrokenPeersLeaveNoFile) {
+TEST(Sends, BrokenPeersLeaveNoFileAndNameTheCause) {
     const Server server([](const Seen& seen) {
         if (seen.target == "/head") return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Le");
+        if (seen.target == "/chunk")
+            return std::string(
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n10\r\nabc");
         return std::string("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n") +
                (seen.target == "/cut" ? "Connection: close\r\n" : "") + "\r\nsome";
     });
     const std::string refused = "http://127.0.0.1:" + std::to_string(FreePort());
+    constexpr StringView kCut = u"The connection ended before the whole answer had come.";
     for (const DWORD old : {0, 1}) {
         SetSetting(u"UseOldWininetWrapper", old);
-        const std::pair<std::string, HRESULT> cases[] = {{server.base + "/cut", E_FAIL},
-                                                         {server.base + "/head", E_FAIL},
-                                                         {server.base + "/stall", ResultCode(0x80045317)},
-                                                         {refused, old ? E_FAIL : ResultCode(0x80045310)}};
-        for (const auto& [url, code] : cases) {
+        const std::tuple<std::string, HRESULT, StringView> cases[] = {
+            {server.base + "/cut", E_FAIL, kCut},
+            {server.base + "/head", E_FAIL, kCut},
+            {server.base + "/chunk", E_FAIL, u"The answer's chunked body was cut short or malformed."},
+            {server.base + "/stall", ResultCode(0x80045317), {}},
+            {refused, old ? E_FAIL : ResultCode(0x80045310), {}}};
+        for (const auto& [url, code, text] : cases) {
             EXPECT_RESULT(Connect({{u"HTTPTIMEOUT", 1}})->GetFile2(PathText(url), PathText(ScratchPath("out"))), code)
                 << url;
+            const String description = TakeErrorDescription();
+            EXPECT_TRUE(text.empty() || description == text) << url << ' ' << ToUtf8(description);
             EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
         }
     }

@@ -65,6 +65,11 @@ Server::Server(Script script, const std::string& certificate, const std::string&
     });
 }
 
+Server::Server(Writer writer) : Server(Script()) {
+    const std::scoped_lock lock(m_mutex);
+    m_writer = std::move(writer);
+}
+
 Server::~Server() {
     shutdown(m_listener, SHUT_RDWR);
     m_acceptor.join();
@@ -100,6 +105,13 @@ void Server::Serve(int socket) {
 
         std::unique_lock lock(m_mutex);
         m_requests.push_back(seen);
+        if (const Writer writer = m_writer) {
+            lock.unlock();
+            writer(seen, [&](std::string_view bytes) {
+                return BIO_write(chain, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+            });
+            break;
+        }
         const std::string answer = m_script(seen);
         lock.unlock();
         BIO_write(chain, answer.data(), static_cast<int>(answer.size()));
@@ -107,6 +119,15 @@ void Server::Serve(int socket) {
     }
     BIO_free_all(chain);
     shutdown(socket, SHUT_RDWR);
+}
+
+Server::Writer Trickle(std::string head, std::string piece) {
+    return [head = std::move(head), piece = std::move(piece)](const Seen&, const auto& send) {
+        using namespace std::chrono;
+        const auto end = steady_clock::now() + seconds(12);
+        for (bool open = send(head); open && steady_clock::now() < end; open = send(piece))
+            std::this_thread::sleep_for(milliseconds(400));
+    };
 }
 
 std::vector<Seen> Server::Requests() const {

@@ -34,9 +34,12 @@ inline std::string Json(std::string_view body) { return Answer(200, body, "Conte
 class Server {
 public:
     using Script = std::function<std::string(const Seen&)>;
+    /// Answers piece by piece, and then hangs up. `send` is false once the peer has gone.
+    using Writer = std::function<void(const Seen&, const std::function<bool(std::string_view)>& send)>;
 
     /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP.
     explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1");
+    explicit Server(Writer writer);
     ~Server();
 
     BString Url(std::string_view path = "/") const { return PathText(base + std::string(path)); }
@@ -52,6 +55,7 @@ private:
     void Serve(int socket);
 
     Script m_script;
+    Writer m_writer;
     std::shared_ptr<ssl_ctx_st> m_tls;
     int m_listener;
     mutable std::mutex m_mutex;
@@ -61,6 +65,9 @@ private:
 };
 
 inline std::string Hello(const Seen&) { return Answer(200, "hello"); }
+
+/// Sends `head`, then `piece` every 0.4 seconds, and hangs up after 12 seconds.
+Server::Writer Trickle(std::string head, std::string piece);
 
 /// The path of a PEM file with key and certificate: "ca", "good", "expired", "misnamed" or "selfsigned".
 std::string Certificate(const std::string& name);

@@ -83,13 +83,16 @@ TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
                         "good");
     const Server server([](const Seen& seen) { return Answer(seen.Has("token=L ") ? 200 : 499); });
     const Server foreign(Hello, {}, "127.0.0.2");
+    const Server otherPort(Hello);
     const auto connection = SignedIn(tokens.base, server.base, 0);
     EXPECT_OK(Send(connection, Request(server.Url("/a/rest/x"), vemoHttpGet, {}, u"X-Own: 1"_bstr)).result);
     EXPECT_TRUE(tokens.Last().target.starts_with("/?request=getToken&username=ann&password=p%26w&clientid=ref.http"));
     EXPECT_FALSE(tokens.Last().Has("X-Own"));
     EXPECT_TRUE(server.Last().Has("X-Own"));
-    Fetch(connection, foreign.Url("/?a/services"));
-    EXPECT_FALSE(foreign.Last().Has("token"));
+    for (const Server* other : {&foreign, &otherPort}) {
+        Fetch(connection, other->Url("/a/rest/x"));
+        EXPECT_FALSE(other->Last().Has("token")) << other->base;
+    }
 }
 
 TEST(Tokens, TheSignInByGetCanBeForbidden) {

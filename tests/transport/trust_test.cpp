@@ -80,20 +80,25 @@ TEST(Trust, TheTokenIsItsOwnParameterAndIsTakenOutOfARedirectHoweverEscaped) {
     EXPECT_EQ(foreign.Last().target, "/?a=1&b");
 }
 
-TEST(Trust, OnlyTheNamedHostsCanAskForThePassword) {
+TEST(Trust, OnlyTheNamedOriginsCanAskForThePassword) {
     const auto ask = [](const Seen& seen) {
         return Answer(seen.Has("Basic dTpw") ? 200 : 401, {}, "WWW-Authenticate: Basic realm=\"x\"\r\n");
     };
     const Server server(ask);
-    const std::tuple<const char*, const char*, HRESULT> cases[] = {
-        {"http://127.0.0.1:1/a/services", "", S_OK},
+    const Server otherPort(ask);
+    const std::string secure = "https" + server.base.substr(4);
+    const std::tuple<std::string, std::string, HRESULT> cases[] = {
+        {server.base + "/a/services", "", S_OK},
+        {otherPort.base + "/a/services", "", E_HTTP_UNAUTHORIZED},
         {"http://own.test/a/services", "", E_HTTP_UNAUTHORIZED},
-        {"https://127.0.0.1/a/services", "", E_HTTP_UNAUTHORIZED},
-        {"http://own.test/a/services", "http://127.0.0.1/admin", S_OK}};
+        {secure + "/a/services", "", E_HTTP_UNAUTHORIZED},
+        {"http://own.test/a/services", otherPort.base + "/admin", E_HTTP_UNAUTHORIZED},
+        {"http://own.test/a/services", server.base + "/admin", S_OK}};
     for (const auto& [url, adminUrl, code] : cases) {
         const auto connection = Connect({{u"URL", url}, {u"AdminURL", adminUrl}, {u"USER", "u"}, {u"PASSWORD", "p"}});
-        EXPECT_RESULT(Fetch(connection, server.Url()).result, code) << url;
+        EXPECT_RESULT(Fetch(connection, server.Url()).result, code) << url << ' ' << adminUrl;
     }
+    EXPECT_EQ(server.Requests().size(), 8u);
 }
 
 TEST(Trust, ASignInFormFollowsNoRedirectToAnotherOrigin) {

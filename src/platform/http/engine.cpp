@@ -93,9 +93,9 @@ bool Engine::FinishCompleted() {
 }
 
 void Engine::FinishOverdue(std::chrono::steady_clock::time_point servedSince) {
-    const auto now = Exchange::Clock::now();
+    const auto served = Exchange::Clock::now() - servedSince;
     for (Slot& slot : m_slots) {
-        if (slot.user && slot.user->IsOverdue(now, now - servedSince)) slot.user->OnHopEnded(CURLE_OPERATION_TIMEDOUT);
+        if (slot.user && slot.user->IsOverdue(served)) slot.user->OnHopEnded(CURLE_OPERATION_TIMEDOUT);
     }
 }
 

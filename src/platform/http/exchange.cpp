@@ -79,6 +79,8 @@ void Exchange::Set(CURLoption option, auto value) const {
 }
 
 void Exchange::Start() {
+    if (m_request.totalLimit && m_served >= *m_request.totalLimit)
+        return Finish(Failure::TimedOut, CURLE_OPERATION_TIMEDOUT);
     m_reply.status = 0;
     m_reply.headers.clear();
     m_headersComplete = false;
@@ -141,7 +143,11 @@ void Exchange::SetHeaders() {
     }
     Set(CURLOPT_HTTPHEADER, m_headerList.get());
     Set(CURLOPT_USERAGENT, m_request.userAgent);
-    if (m_request.acceptCompression) Set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (m_request.acceptCompression) {
+        // libcurl would take a compressed stream that is cut short, or of several members, for a complete one.
+        Set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        Set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    }
 }
 
 void Exchange::SetBody() {
@@ -242,22 +248,26 @@ void Exchange::ReceiveHeader(std::string_view line) {
 
 Failure Exchange::ReceiveBody(std::string_view bytes) {
     if (IsRedirect()) return Failure::None;
-    const Failure failure = BeginBody();
-    return failure == Failure::None ? m_sink.Write(bytes) : failure;
+    if (const Failure failure = BeginBody(); failure != Failure::None) return failure;
+    if (m_coding == ContentDecoder::Coding::Identity) return m_sink.Write(bytes);
+    if (m_coding == ContentDecoder::Coding::Unknown) return Failure::BadEncoding;
+    if (!m_decoder) m_decoder.emplace(m_coding);
+    return m_decoder->Write(bytes, m_sink);
 }
 
 Failure Exchange::BeginBody() {
     if (std::exchange(m_bodyBegun, true)) return Failure::None;
+    if (m_request.acceptCompression) m_coding = ContentDecoder::CodingOf(m_reply.headers);
     curl_off_t length = 0;
     curl_easy_getinfo(Curl(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return m_sink.Begin(m_reply.status, std::max<curl_off_t>(length, 0));
 }
 
-bool Exchange::IsOverdue(Clock::time_point now, Clock::duration served) noexcept {
+bool Exchange::IsOverdue(Clock::duration served) noexcept {
     if (m_finished) return false;
+    m_served += served;
     m_silence = std::exchange(m_heard, false) ? Clock::duration() : m_silence + served;
-    return m_silence >= m_request.silenceLimit ||
-           (m_request.totalLimit > 0s && now - m_started >= m_request.totalLimit);
+    return m_silence >= m_request.silenceLimit || (m_request.totalLimit && m_served >= *m_request.totalLimit);
 }
 
 void Exchange::OnHopEnded(CURLcode code) try {
@@ -268,17 +278,18 @@ void Exchange::OnHopEnded(CURLcode code) try {
         return Start();
     }
     // libcurl takes a head that was cut short for an answer without a body.
-    if (code == CURLE_OK && !m_headersComplete) return Finish(Failure::Other, CURLE_PARTIAL_FILE);
+    if (code == CURLE_OK && !m_headersComplete) return Finish(Failure::CutShort, CURLE_PARTIAL_FILE);
     if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
 
     if (code != CURLE_OK) {
         // A proxy that refuses a tunnel has answered, like one that refuses a plain request.
         long tunnelStatus = 0;
         curl_easy_getinfo(Curl(), CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
-        if (tunnelStatus != kProxyAuthenticationRequired) return Finish(FailureOf(code), code);
+        if (tunnelStatus != kProxyAuthenticationRequired) return Finish(FailureOfHop(code), code);
         m_reply.status = kProxyAuthenticationRequired;
     }
-    const Failure failure = BeginBody();
+    Failure failure = BeginBody();
+    if (failure == Failure::None && m_decoder) failure = m_decoder->End();
     Finish(failure == Failure::None ? m_sink.End() : failure, CURLE_OK);
 } catch (...) {
     Finish(Failure::Memory, CURLE_OUT_OF_MEMORY);
@@ -326,6 +337,19 @@ bool Exchange::ReconsiderCertificate() {
     m_keyPin = seen.KeyPin();
     m_reply.acceptedCertificate = std::move(text);
     return true;
+}
+
+Failure Exchange::FailureOfHop(CURLcode code) const noexcept {
+    const bool isCut = code == CURLE_PARTIAL_FILE || (code == CURLE_RECV_ERROR && m_reply.status != 0);
+    if (!isCut) return FailureOf(code);
+    const bool isChunked = m_headersComplete && [&] {
+        for (const auto range : std::views::split(m_reply.headers, '\n')) {
+            const std::string_view line(range.begin(), range.end());
+            if (StartsWithNoCase(line, "Transfer-Encoding:") && line.find("chunked") != line.npos) return true;
+        }
+        return false;
+    }();
+    return isChunked ? Failure::CutChunk : Failure::CutShort;
 }
 
 Failure Exchange::FailureOf(CURLcode code) const noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/content_decoder.h"
 #include "platform/http/engine.h"
 
 namespace vemo::http {
@@ -19,8 +20,8 @@ public:
     /// Finishes the exchange, or starts its next hop.
     void OnHopEnded(CURLcode code);
     /// `served` is how long the engine has worked and waited since it last asked. The time that the caller spends
-    /// elsewhere, in a callback or a dialog, is no silence of the server.
-    bool IsOverdue(Clock::time_point now, Clock::duration served) noexcept;
+    /// elsewhere, in a callback or a dialog, is no silence of the server, and none of the exchange's time.
+    bool IsOverdue(Clock::duration served) noexcept;
 
     bool IsFinished() const noexcept { return m_finished; }
     Reply& GetReply() noexcept { return m_reply; }
@@ -39,6 +40,8 @@ private:
     void ReceiveHeader(std::string_view line);
     Failure ReceiveBody(std::string_view bytes);
     Failure BeginBody();
+    /// Why a hop that libcurl ended with `code` failed.
+    Failure FailureOfHop(CURLcode code) const noexcept;
 
     bool IsRedirect() const noexcept;
     void FollowRedirect();
@@ -60,7 +63,9 @@ private:
 
     COwner<curl_slist, curl_slist_free_all> m_headerList;
     std::string m_keyPin;  ///< Of the accepted certificate of this origin.
-    const Clock::time_point m_started = Clock::now();
+    ContentDecoder::Coding m_coding = ContentDecoder::Coding::Identity;
+    std::optional<ContentDecoder> m_decoder;
+    Clock::duration m_served{};
     Clock::duration m_silence{};
     int m_redirects = 0;
     bool m_atOrigin = true;

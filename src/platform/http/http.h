@@ -25,8 +25,11 @@ enum class Failure {
     CertificateName,
     CertificateAuthority,
     TrustStore,
-    Source,  ///< The request's body could not be read.
-    Sink,    ///< The answer's body could not be written.
+    Source,       ///< The request's body could not be read.
+    Sink,         ///< The answer's body could not be written.
+    CutShort,     ///< The connection ended before the head or the body had come in full.
+    CutChunk,     ///< A chunked body ended, or was malformed, before its last chunk.
+    BadEncoding,  ///< A compressed body is damaged or does not reach the end of its stream.
     Memory,
     Other,
 };
@@ -95,9 +98,12 @@ struct Request {
     const char* userAgent = nullptr;
     bool followRedirects = true;
     bool stayAtOrigin = false;  ///< A redirect to another origin is a failure.
+    /// Asks for gzip and deflate, and decodes them; a body in another coding is refused.
     bool acceptCompression = true;
     std::chrono::seconds silenceLimit{60};
-    std::chrono::seconds totalLimit{0};  ///< None unless above 0.
+    /// How long the engine may work and wait for the whole exchange, redirects included; none when empty. The time that
+    /// the caller spends elsewhere, between two calls of `Advance`, does not count.
+    std::optional<std::chrono::milliseconds> totalLimit;
 };
 
 struct Reply {

@@ -48,11 +48,10 @@ bool UrlMatches(const std::string& url, const std::string& base) {
     return StartsWithNoCase(ToUtf16(inner->path + '/'), ToUtf16(outer->path));
 }
 
-bool IsOnHostOf(const std::string& url, const std::string& own) {
+bool IsSameOrigin(const std::string& url, const std::string& own) {
     const auto asked = ParseUrl(url);
     const auto known = ParseUrl(own);
-    return asked && known && asked->origin.host == known->origin.host &&
-           (asked->origin.scheme == "https" || known->origin.scheme != "https");
+    return asked && known && asked->origin == known->origin;
 }
 
 std::optional<std::chrono::sys_seconds> ParseDate(const std::string& text) noexcept {

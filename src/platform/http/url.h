@@ -27,9 +27,8 @@ VEMO_PLATFORM_SERVICE std::optional<Url> ParseUrl(const std::string& text);
 /// Whether both have one origin, and the path of `url` is that of `base` or lies below it.
 VEMO_PLATFORM_SERVICE bool UrlMatches(const std::string& url, const std::string& base);
 
-/// Whether `url` has the host of `own`, and is https when that is. Any port will do: servers are administered on
-/// another.
-VEMO_PLATFORM_SERVICE bool IsOnHostOf(const std::string& url, const std::string& own);
+/// Whether `url` lies in the protection space of `own` (RFC 9110 11.5): the same scheme, host and port.
+VEMO_PLATFORM_SERVICE bool IsSameOrigin(const std::string& url, const std::string& own);
 
 /// A date in any of the forms that headers use.
 VEMO_PLATFORM_SERVICE std::optional<std::chrono::sys_seconds> ParseDate(const std::string& text) noexcept;

@@ -37,6 +37,7 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
     const String target = AppendQueryToUrl(escaped, state.customParameters);
     state.trace.LogLine("MessageConnection::SetTokenAndReferer", escaped);
 
+    const HttpConnection::CallLimit limit(*state.connection, !file.empty());
     ComPtr<IStream> response;
     LONG status = 0;
     for (int refreshes = 0;; ++refreshes) {
@@ -73,6 +74,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
     trace.LogStep(kName, "SetTokenAndReferer", escaped);
     if (!state.customParameters.empty()) trace.LogStep(kName, "Custom parameters added", target);
 
+    const HttpConnection::CallLimit limit(*state.connection);
     ComPtr<IStream> response;
     LONG status = 0;
     for (int refreshes = 0;; ++refreshes) {

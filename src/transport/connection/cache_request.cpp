@@ -32,9 +32,38 @@ void AppendField(std::string& key, std::string_view field) {
     key.append(std::to_string(field.size())).append(1, ':').append(field);
 }
 
+/// The items of all headers of that name in a raw block, which are lists separated by commas.
+std::vector<String> ListItems(StringView block, StringView name) {
+    std::vector<String> items;
+    for (StringView rest = block; !rest.empty();) {
+        const StringView line = rest.substr(0, rest.find(u'\n'));
+        rest.remove_prefix(std::min(line.size() + 1, rest.size()));
+        if (line.find(u':') == line.npos || !EqualsNoCase(HeaderName(line), name)) continue;
+        for (StringView value = HeaderValue(line);;) {
+            const std::size_t comma = value.find(u',');
+            if (const StringView item = Trim(value.substr(0, comma)); !item.empty()) items.emplace_back(item);
+            if (comma == value.npos) break;
+            value.remove_prefix(comma + 1);
+        }
+    }
+    return items;
+}
+
+/// Whether a cache that serves many users may keep the answer.
+bool MayBeShared(StringView headers) {
+    for (const String& directive : ListItems(headers, u"Cache-Control")) {
+        const StringView name = Trim(StringView(directive).substr(0, directive.find(u'=')));
+        if (EqualsNoCase(name, u"no-store") || EqualsNoCase(name, u"private")) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-CacheRequest::CacheRequest(const ConnectionState& state, StringView url, IMemoryBlobStream* postBody) : m_state(state) {
+CacheRequest::CacheRequest(const ConnectionState& state, StringView url, IMemoryBlobStream* postBody)
+    : m_state(state),
+      m_headerLines(state.connection->headers.Lines()),
+      m_acceptsCompression(state.connection->settings.acceptCompression && !state.connection->headers.HasRange()) {
     constexpr std::size_t kRoomForTheRest = 128;
     m_fields.reserve(url.size() + kRoomForTheRest);
     m_fields += static_cast<char>(state.securityMode);
@@ -53,18 +82,50 @@ CacheRequest::CacheRequest(const ConnectionState& state, StringView url, IMemory
 
 std::string CacheRequest::BuildCacheKey() const { return m_fields + std::to_string(m_state.connection->CookieJarId()); }
 
+// A line break ends every primary key, and so sets the keys of the answers that vary apart from all of them.
+std::string CacheRequest::VaryKey(const std::vector<std::string>& names) const {
+    std::string key = "\n";
+    for (const std::string& name : names) {
+        String values;
+        for (const String& line : m_headerLines) {
+            if (EqualsNoCase(HeaderName(line), ToUtf16(name)))
+                values.append(values.empty() ? u"" : u", ").append(HeaderValue(line));
+        }
+        // The engine adds this one.
+        if (name == "accept-encoding" && values.empty() && m_acceptsCompression) values = u"gzip, deflate";
+        AppendField(key, name);
+        AppendField(key, ToUtf8(values));
+    }
+    return key;
+}
+
 HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
-    if (!m_state.refreshesCache) return GetHttpResponseMemoryCache().Find(BuildCacheKey());
-    GetHttpResponseMemoryCache().Remove(BuildCacheKey());
-    return nullptr;
+    HttpResponseMemoryCache& cache = GetHttpResponseMemoryCache();
+    const std::string key = BuildCacheKey();
+    if (m_state.refreshesCache) {
+        cache.Remove(key);
+        return nullptr;
+    }
+    const auto found = cache.Find(key);
+    if (!found || found->vary.empty()) return found;
+    return cache.Find(key + VaryKey(found->vary));
 }
 
 void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const try {
     const auto memory = Query<IMemoryBlobStream>(body);
     if (!m_state.storesInCache || !memory || BytesOf(*memory).empty() || answer.status == HttpStatus::kPartialContent)
         return;
-    GetHttpResponseMemoryCache().Insert(BuildCacheKey(),
-                                        std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory))));
+    HttpResponseMemoryCache& cache = GetHttpResponseMemoryCache();
+    const std::string key = BuildCacheKey();
+    std::vector<std::string> vary;
+    for (const String& name : ListItems(answer.headers, u"Vary")) vary.push_back(ToUtf8(MakeLower(name)));
+    if (!MayBeShared(answer.headers) || std::ranges::count(vary, "*") != 0) return cache.Remove(key);
+
+    auto response = std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory)));
+    if (vary.empty()) return cache.Insert(key, std::move(response));
+    std::ranges::sort(vary);
+    cache.Insert(key + VaryKey(vary), std::move(response));
+    cache.Insert(key, std::make_shared<CachedResponse>(HttpAnswer(), std::string(), std::move(vary)));
 } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the caller still has its answer
 }
 

@@ -14,6 +14,9 @@ namespace vemo {
 struct CachedResponse {
     HttpAnswer answer;
     std::string body;
+    /// When not empty, this is no answer but the names, in lower case, of the request headers by which the answers
+    /// differ (the header Vary); each answer has a key of its own then.
+    std::vector<std::string> vary;
 };
 
 /// The answers of a process by key, of which the least recently used go when the bodies pass a size.

@@ -47,13 +47,25 @@ bool RequestHeaders::HasRange() const noexcept {
     return std::ranges::any_of(m_lines, [](const String& line) { return EqualsNoCase(HeaderName(line), u"Range"); });
 }
 
+HttpConnection::CallLimit::CallLimit(HttpConnection& connection, bool toFile)
+    : CallLimit(connection, connection.TimeOutFor(toFile)) {}
+
+HttpConnection::CallLimit::CallLimit(HttpConnection& connection, LONG seconds)
+    : m_connection(connection), m_outer(connection.deadline) {
+    m_connection.deadline = std::min(m_outer, Clock::now() + std::chrono::seconds(std::max<LONG>(seconds, 0)));
+}
+
+LONG HttpConnection::TimeOutFor(bool toFile) const noexcept {
+    return toFile && settings.downloadTimeOut > 0 ? settings.downloadTimeOut : settings.timeOut;
+}
+
 LONG HttpConnection::send(StringView url, LONG method, IStream* body, ComPtr<IStream>& response, StringView file) {
     response.reset();
     lastAnswer = {CheckProtocol(url), {}, {}};
     if (lastAnswer.status != 0) return lastAnswer.status;
     if (method < vemoHttpPost || method > vemoHttpHead) return lastAnswer.status = HttpStatus::kMethodNotAllowed;
 
-    http::Request request = MakeRequest(url);
+    http::Request request = MakeRequest(url, !file.empty());
     request.method = kMethods[method];
     RequestBody content;
     if (method == vemoHttpPost || method == vemoHttpPut) {
@@ -92,12 +104,12 @@ void HttpConnection::setCertPath(StringView path) {
     settings.route.caPath = isMissingDefault ? std::string() : ToUtf8(path);
 }
 
-http::Request HttpConnection::MakeRequest(StringView url) const {
+http::Request HttpConnection::MakeRequest(StringView url, bool toFile) const {
     http::Request request;
     request.url = ToUtf8(url);
     request.route = settings.route;
     request.credentials = settings.httpAuth;
-    const auto isOwnHost = [&](const std::string& own) { return http::IsOnHostOf(request.url, own); };
+    const auto isOwnHost = [&](const std::string& own) { return http::IsSameOrigin(request.url, own); };
     request.answersChallenge = settings.httpAuthUrls.empty() || std::ranges::any_of(settings.httpAuthUrls, isOwnHost);
     request.isAcceptedCertificate = CertSet::Exists;
     request.userAgent = kUserAgent;
@@ -105,6 +117,7 @@ http::Request HttpConnection::MakeRequest(StringView url) const {
     request.stayAtOrigin = settings.stayAtOrigin;
     request.acceptCompression = settings.acceptCompression;
     request.silenceLimit = std::chrono::seconds(settings.timeOut);
+    request.totalLimit = std::chrono::seconds(TimeOutFor(toFile));
 
     const bool hasBearer = !headers.token.empty() && settings.appendTokenToRequestHeader;
     for (const String& line : headers.Lines()) {
@@ -121,6 +134,10 @@ http::Request HttpConnection::MakeRequest(StringView url) const {
 }
 
 http::Reply HttpConnection::Perform(http::Request request, AnswerBody& body) {
+    if (deadline != Clock::time_point::max()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        request.totalLimit = std::min(*request.totalLimit, std::max(left, std::chrono::milliseconds()));
+    }
     http::Transfer transfer(m_client, std::move(request), body);
     while (!transfer.IsFinished()) transfer.Advance();
     return std::move(transfer.GetReply());

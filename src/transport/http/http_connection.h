@@ -9,9 +9,11 @@ namespace vemo {
 struct HttpSettings {
     http::Route route;
     http::Credentials httpAuth;
-    /// Only the hosts of these get `httpAuth`; when there are none, any host that is asked for does.
+    /// Only the origins of these get `httpAuth`; when there are none, any that is asked for does.
     std::vector<std::string> httpAuthUrls;
+    /// Bounds each request, and each call that sends, as a whole.
     LONG timeOut = 60;
+    /// Above 0, bounds a download to a file in place of `timeOut`.
     LONG downloadTimeOut = 0;
     bool followRedirects = true;
     bool stayAtOrigin = false;
@@ -52,6 +54,24 @@ struct HttpAnswer {
 /// Sends one request at a time. Each operation answers a status of http_status.h, and keeps it in `lastAnswer`.
 class HttpConnection {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Bounds all requests of one call, redirects, new tokens and repetitions included, by its time-out. A bound that
+    /// is already in force and ends earlier stays.
+    class CallLimit {
+    public:
+        /// For a call that downloads to a file, the download's time-out counts.
+        explicit CallLimit(HttpConnection& connection, bool toFile = false);
+        /// A bound of `seconds` from now.
+        CallLimit(HttpConnection& connection, LONG seconds);
+        CallLimit(const CallLimit&) = delete;
+        ~CallLimit() { m_connection.deadline = m_outer; }
+
+    private:
+        HttpConnection& m_connection;
+        const Clock::time_point m_outer;
+    };
+
     virtual ~HttpConnection() = default;
 
     /// `method` is a `tagVemoHttpOperation`; `body` is optional, and read for POST and PUT only. With a `file` the
@@ -66,16 +86,21 @@ public:
 
     ULONGLONG CookieJarId() const noexcept { return m_client.CookieJarId(); }
 
+    /// The seconds that a request may take; for a download to a file, those of its own time-out.
+    LONG TimeOutFor(bool toFile) const noexcept;
+
     HttpSettings settings;
     RequestHeaders headers;
     HttpAnswer lastAnswer;
+    /// When the call under way must end.
+    Clock::time_point deadline = Clock::time_point::max();
     /// The last certificate that this connection took on the word of `CertSet`.
     String acceptedCertificate;
 
 protected:
-    /// A GET with the present settings, headers and token.
-    http::Request MakeRequest(StringView url) const;
-    /// Runs a request to its end.
+    /// A GET with the present settings, headers and token. A download to a file has its own time-out.
+    http::Request MakeRequest(StringView url, bool toFile = false) const;
+    /// Runs a request to its end, or to the end of the call.
     http::Reply Perform(http::Request request, AnswerBody& body);
     HttpAnswer AnswerOf(const http::Reply& reply, LONG status);
 

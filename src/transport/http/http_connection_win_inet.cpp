@@ -42,6 +42,9 @@ LONG StatusOf(const http::Reply& reply) noexcept {
         case TrustStore: return HttpStatus::kBadCaCertificate;
         case Source: return HttpStatus::kNotSent;
         case Sink: return HttpStatus::kOutputFileError;
+        case CutShort: return HttpStatus::kCutShort;
+        case CutChunk: return HttpStatus::kCutChunk;
+        case BadEncoding: return HttpStatus::kBadEncoding;
         case Memory: return HttpStatus::kOutOfMemory;
         case Other: break;
     }
@@ -82,7 +85,6 @@ bool HttpConnectionWinInet::OpenConnectAndSend(http::Request request, AnswerBody
 
 ComPtr<IStream> HttpConnectionWinInet::SendRequest(http::Request request, StringView file) {
     const String url = AppendQueryToUrl(ToUtf16(request.url), ToUtf16(request.secretParameter));
-    request.totalLimit = request.silenceLimit;
     AnswerBody body(file, [](LONG status) noexcept { return !IsFailureStatus(status); });
     if (!OpenConnectAndSend(std::move(request), body) && lastAnswer.status >= kInvalidUrl && IsHttpsProtocol(url))
         lastAnswer.status = SettleSecureFailure(url, lastAnswer.status);

@@ -21,6 +21,9 @@ LONG StatusOf(const http::Reply& reply) noexcept {
         case TrustStore: return HttpStatus::kBadCaCertificate;
         case Source: return HttpStatus::kNotSent;
         case Sink: return HttpStatus::kOutputFileError;
+        case CutShort: return HttpStatus::kCutShort;
+        case CutChunk: return HttpStatus::kCutChunk;
+        case BadEncoding: return HttpStatus::kBadEncoding;
         case Memory: return HttpStatus::kOutOfMemory;
         default: return reply.errorNumber;  // The error table numbers the rest as libcurl does.
     }
@@ -33,14 +36,13 @@ LONG HttpConnectionWinInetEx::CheckProtocol(StringView url) const noexcept {
     return url.find(u"://") == url.npos ? HttpStatus::kMalformedUrl : HttpStatus::kUnsupportedProtocol;
 }
 
-void HttpConnectionWinInetEx::LimitDownload(http::Request& request, StringView file) const noexcept {
-    if (!file.empty()) request.totalLimit = std::chrono::seconds(settings.downloadTimeOut);
+void HttpConnectionWinInetEx::LimitCompression(http::Request& request) const noexcept {
     // A range of a compressed form could not be decoded.
     if (headers.HasRange()) request.acceptCompression = false;
 }
 
 ComPtr<IStream> HttpConnectionWinInetEx::SendRequest(http::Request request, StringView file) {
-    LimitDownload(request, file);
+    LimitCompression(request);
     AnswerBody body(file, WantedStatuses(file));
     const http::Reply reply = Perform(std::move(request), body);
     lastAnswer = AnswerOf(reply, StatusOf(reply));
@@ -50,8 +52,8 @@ ComPtr<IStream> HttpConnectionWinInetEx::SendRequest(http::Request request, Stri
 HttpConnectionWinInetEx::Download::Download(HttpConnectionWinInetEx& connection, StringView url, StringView file)
     : m_connection(connection), m_refusal(connection.CheckProtocol(url)), m_body(file, WantedStatuses(file)) {
     if (m_refusal != 0) return;
-    http::Request request = connection.MakeRequest(url);
-    connection.LimitDownload(request, file);
+    http::Request request = connection.MakeRequest(url, !file.empty());
+    connection.LimitCompression(request);
     m_transfer.emplace(connection.m_client, std::move(request), m_body);
 }
 

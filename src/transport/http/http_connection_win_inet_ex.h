@@ -32,7 +32,7 @@ private:
     ComPtr<IStream> MultipartPost(http::Request request) override { return SendRequest(std::move(request), {}); }
     LONG CheckProtocol(StringView url) const noexcept override;
 
-    void LimitDownload(http::Request& request, StringView file) const noexcept;
+    void LimitCompression(http::Request& request) const noexcept;
 };
 
 }  // namespace vemo

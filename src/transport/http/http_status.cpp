@@ -9,6 +9,13 @@ namespace {
 constexpr LONG kOperationCancelled = 12017;
 constexpr LONG kCertificateDateInvalid = 12037;
 
+/// Reasons why no whole answer came that have no row in the error table.
+constexpr std::pair<LONG, const char16_t*> kBrokenAnswers[] = {
+    {HttpStatus::kCutShort, u"The connection ended before the whole answer had come."},
+    {HttpStatus::kCutChunk, u"The answer's chunked body was cut short or malformed."},
+    {HttpStatus::kBadEncoding, u"The answer's compressed body is damaged or incomplete."},
+};
+
 struct ConnectionErrorBase final : UnknownErrorBase {
     const char16_t* GetErrorSource() const noexcept override { return kConnectionErrorSource; }
 };
@@ -27,6 +34,9 @@ HRESULT ReportHttpStatus(LONG status) {
     if (const HttpError* row = FindHttpErrorByStatus(status)) {
         return ReportConnectionError(row->result, FormatMessage(LoadString(StringId::HttpStatusFrame),
                                                                 {LoadString(row->text), Format("{}", status)}));
+    }
+    for (const auto& [broken, text] : kBrokenAnswers) {
+        if (status == broken) return ReportConnectionError(E_FAIL, text);
     }
     if (status / 100 == 4) return ReportConnectionError(E_FAIL, u"Client Error");
     if (status / 100 == 5) return ReportConnectionError(E_FAIL, u"Server Error");

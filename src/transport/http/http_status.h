@@ -29,6 +29,12 @@ inline constexpr LONG kServerError = 500;
 inline constexpr LONG kGatewayTimeout = 504;
 inline constexpr LONG kOutputFileError = 1000;
 inline constexpr LONG kOutOfMemory = 1001;
+/// The answer ended before its head or body had come in full.
+inline constexpr LONG kCutShort = 1002;
+/// A chunked body ended, or was malformed, before its last chunk.
+inline constexpr LONG kCutChunk = 1003;
+/// A compressed body is damaged, ends before its stream does, or has a coding that was not asked for.
+inline constexpr LONG kBadEncoding = 1004;
 
 constexpr bool IsSuccess(LONG status) noexcept { return status / 100 == 2; }
 constexpr bool IsTokenFailure(LONG status) noexcept { return status == kInvalidToken || status == kTokenRequired; }

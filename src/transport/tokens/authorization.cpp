@@ -31,7 +31,7 @@ bool IsConnectionUrl(ConnectionState& state, StringView url) {
     state.DeriveServiceUrls();
     const auto isInUrl = [&](const String& path) { return !path.empty() && FindNoCase(url, path, 1) != url.npos; };
     if (!isInUrl(state.servicePath) && !isInUrl(state.restUrl) && !isInUrl(state.adminUrl)) return false;
-    return http::IsOnHostOf(ToUtf8(url), ToUtf8(state.connectionUrl));
+    return http::IsSameOrigin(ToUtf8(url), ToUtf8(state.connectionUrl));
 }
 
 HRESULT SetSiteKey(ConnectionState& state, StringView url) {

@@ -45,6 +45,9 @@ public:
         : m_state(state), m_credentials(std::move(credentials)), m_serviceUrl(state.GetTokenServiceUrl()) {
         m_connection->settings.route = state.connection->settings.route;
         m_connection->setTimeOut(state.internalCallsTimeoutSecs);
+        // The whole sign-in has the time of one token request, and no more than the call that needs it.
+        m_connection->deadline = state.connection->deadline;
+        m_limit.emplace(*m_connection);
     }
 
     HRESULT Direct(StringView requestUrl, String& token);
@@ -64,6 +67,7 @@ private:
     const Credentials m_credentials;
     String m_serviceUrl;
     const std::unique_ptr<HttpConnection> m_connection = CreateHttpConnection();
+    std::optional<HttpConnection::CallLimit> m_limit;
     ComPtr<IStream> m_answer;
 };
 
@@ -142,13 +146,17 @@ LONG SignIn::SendLegacyGet() {
             owner.headers = std::move(headers);
             owner.lastAnswer = std::move(answer);
             owner.settings.stayAtOrigin = stayAtOrigin;
+            owner.deadline = deadline;
         }
 
         HttpConnection& owner;
+        const HttpConnection& signIn;
         RequestHeaders headers = std::exchange(owner.headers, {});
         HttpAnswer answer = std::move(owner.lastAnswer);
         bool stayAtOrigin = std::exchange(owner.settings.stayAtOrigin, true);
-    } const pending{*m_state.connection};
+        HttpConnection::Clock::time_point deadline =
+            std::exchange(owner.deadline, std::min(owner.deadline, signIn.deadline));
+    } const pending{*m_state.connection, *m_connection};
     return pending.owner.send(url, vemoHttpGet, nullptr, m_answer);
 }
 

@@ -109,9 +109,15 @@ std::optional<ULONG> ZipReader::Read(void* buffer, ULONG size) noexcept {
 }
 
 bool ZipReader::Verify() noexcept {
-    if (m_position < m_length) return true;
-    // libzip compares the checksum when it meets the end of the data.
-    if (char beyond = 0; !m_verdict) m_verdict = zip_fread(m_file.get(), &beyond, 1) == 0;
+    if (m_position < m_length || m_verdict) return m_verdict.value_or(true);
+    if (m_length == 0 && !m_raw) {
+        // libzip compares the checksum when it meets the end of the data, and an empty entry has none to meet.
+        const auto entry = Describe();
+        m_verdict = entry && entry->crc == 0;
+    } else {
+        char beyond = 0;
+        m_verdict = zip_fread(m_file.get(), &beyond, 1) == 0;
+    }
     return *m_verdict;
 }
 
