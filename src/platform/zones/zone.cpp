@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 #include "platform/zones/zone_file.h"
@@ -19,9 +20,37 @@ using namespace std::chrono;
 class FileZone final : public Zone {
 public:
     explicit FileZone(cctz::time_zone zone) noexcept : m_zone(zone) {}
-    seconds OffsetAt(sys_seconds utc) const noexcept override { return seconds(m_zone.lookup(utc).offset); }
+
+    // The files give each period its offset and whether it is daylight time, not the saving. That is taken as the
+    // step from the standard time just before or to the standard time just after, the smaller: where a zone changed
+    // its standard offset as daylight time began or ended, the other step spans both changes. (Ireland's winter is
+    // its daylight time, with a negative saving.)
+    Offsets OffsetsAt(sys_seconds utc) const noexcept override {
+        const auto at = m_zone.lookup(utc);
+        const seconds total(at.offset);
+        if (!at.is_dst) return {total, 0s};
+        seconds saving = 1h;
+        bool found = false;
+        for (const bool after : {false, true}) {
+            const auto standard = NeighbouringStandardOffset(utc, after);
+            if (!standard || *standard == total) continue;
+            if (!found || abs(total - *standard) < abs(saving)) saving = total - *standard;
+            found = true;
+        }
+        return {total - saving, saving};
+    }
 
 private:
+    /// The offset of the period before or after the one at `utc`, when that is standard time.
+    std::optional<seconds> NeighbouringStandardOffset(sys_seconds utc, bool after) const noexcept {
+        cctz::time_zone::civil_transition change;
+        if (!(after ? m_zone.next_transition(utc, &change) : m_zone.prev_transition(utc + 1s, &change)))
+            return std::nullopt;
+        const sys_seconds at = m_zone.lookup(change.to).trans;
+        const auto neighbour = m_zone.lookup(after ? at : at - 1s);
+        return neighbour.is_dst ? std::nullopt : std::optional(seconds(neighbour.offset));
+    }
+
     cctz::time_zone m_zone;
 };
 
@@ -32,12 +61,12 @@ public:
         if (!m_zone) throw std::bad_alloc();
     }
 
-    seconds OffsetAt(sys_seconds utc) const noexcept override {
+    Offsets OffsetsAt(sys_seconds utc) const noexcept override {
         int32_t raw = 0;
         int32_t daylight = 0;
         UErrorCode status = U_ZERO_ERROR;
         m_zone->getOffset(duration<double, std::milli>(utc.time_since_epoch()).count(), false, raw, daylight, status);
-        return seconds((raw + daylight) / 1000);
+        return {seconds(raw / 1000), seconds(daylight / 1000)};
     }
 
 private:
@@ -56,6 +85,15 @@ struct LoadedZones {
 };
 
 }  // namespace
+
+seconds Zone::OffsetOfLocal(sys_seconds local) const noexcept {
+    const Offsets asUtc = OffsetsAt(local);
+    const Offsets guessed = OffsetsAt(local - asUtc.Total());
+    const seconds proposed = asUtc.standard + guessed.daylight;
+    for (const seconds offset : {proposed, guessed.Total(), asUtc.Total()})
+        if (OffsetAt(local - offset) == offset) return offset;
+    return proposed;
+}
 
 const Zone* Zone::Find(StringView id) {
     static auto& loaded = *new LoadedZones;  // Never destroyed: other threads may outlast the process's statics.
