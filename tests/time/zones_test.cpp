@@ -316,6 +316,39 @@ TEST(TimeZoneFactory, MapsIdsBothWays) {
     EXPECT_EQ(Describe(reference), "Etc/GMT+5|Eastern Standard Time");
 }
 
+TEST(TimeZoneFactory, GivesEveryZoneOfTzdataItsWindowsZone) {
+    // The zones that the CLDR mapping leaves without a Windows zone.
+    const std::set<std::string> unmapped{"Antarctica/Troll", "CET", "EET", "Factory", "MET", "WET"};
+    const auto factory = Factory();
+    std::istringstream source(ReadFile("/usr/share/zoneinfo/tzdata.zi"));
+    int links = 0;
+    for (std::string line; std::getline(source, line);) {
+        std::istringstream fields(line);
+        std::string kind, first, second;
+        if (!(fields >> kind >> first >> second) || (kind != "Z" && kind != "L")) continue;
+        const std::string& id = kind == "Z" ? first : second;
+        links += kind == "L";
+        BString windowsId;
+        const HRESULT result = factory->ConvertIanaIDToWindowsID(Text(id), windowsId.put());
+        const bool isUnmapped = kind == "Z" && unmapped.contains(id);
+        EXPECT_RESULT(result, isUnmapped ? E_INVALIDARG : S_OK) << id;
+        if (result == S_OK) {
+            EXPECT_TRUE(WindowsZone(ToUtf8(windowsId.view()))) << id << ": " << ToUtf8(windowsId.view());
+        }
+    }
+    EXPECT_GT(links, 100);
+
+    // From the windowsZones table of the npm package cldr-core 48.2.0, for zones whose tzdata is newer than ICU's.
+    for (const auto& [id, windowsId] : {std::pair{"America/Ciudad_Juarez", u"Mountain Standard Time"},
+                                        {"America/Coyhaique", u"Magallanes Standard Time"},
+                                        {"America/Chihuahua", u"Central Standard Time (Mexico)"},
+                                        {"America/Ojinaga", u"Central Standard Time"},
+                                        {"Asia/Almaty", u"West Asia Standard Time"},
+                                        {"Asia/Qostanay", u"West Asia Standard Time"},
+                                        {"Europe/Kiev", u"FLE Standard Time"}})
+        EXPECT_EQ(Get(factory, &F::ConvertIanaIDToWindowsID, Text(id).get()), windowsId) << id;
+}
+
 TEST(TimeZoneFactory, KnowsTheMachinesZone) {
     ScopedClock clock(sys_days(2024y / July / 1));
     for (const auto& [setting, described] : {std::pair{"Europe/Paris", "Europe/Paris|Romance Standard Time|daylight"},
