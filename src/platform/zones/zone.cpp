@@ -21,6 +21,8 @@ class FileZone final : public Zone {
 public:
     explicit FileZone(cctz::time_zone zone) noexcept : m_zone(zone) {}
 
+    seconds OffsetAt(sys_seconds utc) const noexcept override { return seconds(m_zone.lookup(utc).offset); }
+
     // The files give each period its offset and whether it is daylight time, not the saving. That is taken as the
     // step from the standard time just before or to the standard time just after, the smaller: where a zone changed
     // its standard offset as daylight time began or ended, the other step spans both changes. (Ireland's winter is
@@ -60,6 +62,8 @@ public:
     explicit IcuZone(const String& id) : m_zone(icu::TimeZone::createTimeZone(id.c_str())) {
         if (!m_zone) throw std::bad_alloc();
     }
+
+    seconds OffsetAt(sys_seconds utc) const noexcept override { return OffsetsAt(utc).Total(); }
 
     Offsets OffsetsAt(sys_seconds utc) const noexcept override {
         int32_t raw = 0;

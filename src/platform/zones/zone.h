@@ -23,10 +23,9 @@ public:
 
     virtual ~Zone() = default;
 
-    virtual Offsets OffsetsAt(std::chrono::sys_seconds utc) const noexcept = 0;
-
     /// Local time minus UTC at an instant.
-    std::chrono::seconds OffsetAt(std::chrono::sys_seconds utc) const noexcept { return OffsetsAt(utc).Total(); }
+    virtual std::chrono::seconds OffsetAt(std::chrono::sys_seconds utc) const noexcept = 0;
+    virtual Offsets OffsetsAt(std::chrono::sys_seconds utc) const noexcept = 0;
 
     /// The same for a wall-clock time. The offset proposed is the standard offset at the instant that the wall clock
     /// would give read as UTC, plus the saving at the instant that this first guess gives. A time that the clock
