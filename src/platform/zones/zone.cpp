@@ -3,6 +3,7 @@
 #include <cctz/time_zone.h>
 #include <unicode/timezone.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,24 +18,39 @@ namespace {
 
 using namespace std::chrono;
 
+const cctz::civil_second kEpoch(1970, 1, 1, 0, 0, 0);
+
 class FileZone final : public Zone {
 public:
     explicit FileZone(cctz::time_zone zone) noexcept : m_zone(zone) {}
 
     seconds OffsetAt(sys_seconds utc) const noexcept override { return seconds(m_zone.lookup(utc).offset); }
 
+    seconds OffsetOfLocal(sys_seconds local) const noexcept override {
+        // When the reading as UTC and the first guess lie in one period, which is nearly always, its offset is the one.
+        const auto asUtc = m_zone.lookup(local);
+        const sys_seconds guess = local - seconds(asUtc.offset);
+        const auto guessed = m_zone.lookup(guess);
+        if (asUtc.offset == guessed.offset && asUtc.is_dst == guessed.is_dst &&
+            std::strcmp(asUtc.abbr, guessed.abbr) == 0)
+            return seconds(asUtc.offset);
+        return ChooseOffsetOfLocal(local, Divided(local, asUtc), Divided(guess, guessed));
+    }
+
+    Offsets OffsetsAt(sys_seconds utc) const noexcept override { return Divided(utc, m_zone.lookup(utc)); }
+
+private:
     // The files give each period its offset and whether it is daylight time, not the saving. That is taken as the
     // step from the standard time just before or to the standard time just after, the smaller: where a zone changed
     // its standard offset as daylight time began or ended, the other step spans both changes. (Ireland's winter is
     // its daylight time, with a negative saving.)
-    Offsets OffsetsAt(sys_seconds utc) const noexcept override {
-        const auto at = m_zone.lookup(utc);
+    Offsets Divided(sys_seconds utc, const cctz::time_zone::absolute_lookup& at) const noexcept {
         const seconds total(at.offset);
         if (!at.is_dst) return {total, 0s};
         seconds saving = 1h;
         bool found = false;
         for (const bool after : {false, true}) {
-            const auto standard = NeighbouringStandardOffset(utc, after);
+            const auto standard = NeighbouringStandardOffset(utc, total, after);
             if (!standard || *standard == total) continue;
             if (!found || abs(total - *standard) < abs(saving)) saving = total - *standard;
             found = true;
@@ -42,13 +58,13 @@ public:
         return {total - saving, saving};
     }
 
-private:
-    /// The offset of the period before or after the one at `utc`, when that is standard time.
-    std::optional<seconds> NeighbouringStandardOffset(sys_seconds utc, bool after) const noexcept {
+    /// The offset of the period before or after the one at `utc`, whose offset is `offset`, when that is standard
+    /// time. The clock of the period at `utc` shows the time jumped to at its start, and from at its end.
+    std::optional<seconds> NeighbouringStandardOffset(sys_seconds utc, seconds offset, bool after) const noexcept {
         cctz::time_zone::civil_transition change;
         if (!(after ? m_zone.next_transition(utc, &change) : m_zone.prev_transition(utc + 1s, &change)))
             return std::nullopt;
-        const sys_seconds at = m_zone.lookup(change.to).trans;
+        const sys_seconds at = sys_seconds(seconds((after ? change.from : change.to) - kEpoch)) - offset;
         const auto neighbour = m_zone.lookup(after ? at : at - 1s);
         return neighbour.is_dst ? std::nullopt : std::optional(seconds(neighbour.offset));
     }
@@ -92,10 +108,18 @@ struct LoadedZones {
 
 seconds Zone::OffsetOfLocal(sys_seconds local) const noexcept {
     const Offsets asUtc = OffsetsAt(local);
-    const Offsets guessed = OffsetsAt(local - asUtc.Total());
+    return ChooseOffsetOfLocal(local, asUtc, OffsetsAt(local - asUtc.Total()));
+}
+
+seconds Zone::ChooseOffsetOfLocal(sys_seconds local, Offsets asUtc, Offsets guessed) const noexcept {
     const seconds proposed = asUtc.standard + guessed.daylight;
-    for (const seconds offset : {proposed, guessed.Total(), asUtc.Total()})
-        if (OffsetAt(local - offset) == offset) return offset;
+    // The reading's own offset leads to the first guess, whose offset is known.
+    const auto readsBack = [&](seconds offset) {
+        return offset == asUtc.Total() ? guessed.Total() == offset : OffsetAt(local - offset) == offset;
+    };
+    if (readsBack(proposed)) return proposed;
+    for (const seconds offset : {guessed.Total(), asUtc.Total()})
+        if (offset != proposed && readsBack(offset)) return offset;
     return proposed;
 }
 

@@ -31,7 +31,12 @@ public:
     /// would give read as UTC, plus the saving at the instant that this first guess gives. A time that the clock
     /// skipped gets it as it is; a time that the clock shows gets an offset that gives it back, the proposed one
     /// whenever it does.
-    std::chrono::seconds OffsetOfLocal(std::chrono::sys_seconds local) const noexcept;
+    virtual std::chrono::seconds OffsetOfLocal(std::chrono::sys_seconds local) const noexcept;
+
+protected:
+    /// The offset of a wall-clock time from the offsets at its reading as UTC and at the first guess.
+    std::chrono::seconds ChooseOffsetOfLocal(std::chrono::sys_seconds local, Offsets asUtc,
+                                             Offsets guessed) const noexcept;
 };
 
 }  // namespace vemo
