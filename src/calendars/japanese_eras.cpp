@@ -34,16 +34,14 @@ std::vector<String> SplitNames(StringView text) {
     return names;
 }
 
-/// Passes over a value that is malformed.
+/// Passes over a value that is malformed. A well-formed one that names an impossible day starts at the first day.
 void AddEra(std::vector<EraInfo>& eras, EraValue value) {
     const std::vector<String> names = SplitNames(value.names);
     if (value.start.size() != 10 || names.size() != 4 || std::ranges::count(names, String()) != 0) return;
     const int year = AsLong(value.start.substr(0, 4));
     const int month = AsLong(value.start.substr(5, 2));
     const int day = AsLong(value.start.substr(8, 2));
-    const LONGLONG start = DateToTicks(year, month, day);
-    if (start == 0 && (year != 1 || month != 1 || day != 1)) return;
-    eras.push_back({0, start, year - 1, 1, 0, names[0], names[1], names[3]});
+    eras.push_back({0, DateToTicks(year, month, day), year - 1, 1, 0, names[0], names[1], names[3]});
 }
 
 String NamesIn(const RegKey& key, StringView start) {

@@ -279,7 +279,6 @@ TEST(Calendars, JapaneseErasComeFromTheRegistry) {
     const RegKey key =
         RegKey::Create(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Nls\\Calendars\\Japanese\\Eras");
     for (const auto* start : {u"1989 01 08", u"1868-01-01", u"1926 12 25"}) key.WriteString(start, u"a_b_c_d");
-    key.WriteString(u"2001 02 30", u"a_b_c_d");
     key.WriteString(u"2002 01 011", u"a_b_c_d");
     key.WriteString(u"2003 01 01", u"a_b_c_d_");
     key.WriteString(u"2004 01 01", u"a__c_d");

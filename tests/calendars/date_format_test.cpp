@@ -136,6 +136,23 @@ TEST(DateFormat, TheUsersPatternsServeTheUsersLocaleAndCalendar) {
     EXPECT_EQ(TextOf(NewFormat(u"t", u"en-US", 7)), "3:04 PM");
 }
 
+/// The eras are read once in a process, so this needs one of its own.
+TEST(DateFormat, AnEraOnAnImpossibleDayStartsAtTheFirstDay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        const RegKey key =
+            RegKey::Create(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Nls\\Calendars\\Japanese\\Eras");
+        for (const auto* start : {u"2000 01 01", u"2005 01 01", u"2010 01 01"}) key.WriteString(start, u"a_b_c_d");
+        // The fourth era, so that the registry's list is used; it counts its years from 1950.
+        key.WriteString(u"1950 02 30", u"a_b_c_d");
+        constexpr DATE kNewYear1990 = 32'874;
+        std::cerr << TextOf(NewFormat(u"yy", u"ja-JP", 3), kNewYear1990) << ' '
+                  << TextOf(NewFormat(u"yy", u"ja-JP", 3), kTuesday);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "^41 15$");
+}
+
 TEST(DateFormat, CopiesCarryTheSettingsAndStreamsDoNot) {
     const auto format = NewFormat(u"D", u"ja-JP", 3);
     const auto original = As<IClone>(format);

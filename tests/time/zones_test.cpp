@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -52,6 +53,89 @@ TEST(Projection, AgreesWithPythonInEveryZone) {
         ASSERT_EQ(Projected(nullptr, Projected(zone, local, nullptr), zone), local) << id;
     }
     EXPECT_GT(count, 10'000);
+}
+
+/// Wall-clock times around every change of every zone from 1970 to 2037 that changes the standard offset, and the
+/// middle of every other skipped or repeated hour. A time that the clock skipped takes the standard offset of its
+/// reading as UTC and the saving at the instant that this first guess gives; a time that the clock shows gets an
+/// instant that shows it, that one when it does. Offsets are Python's; the standard offsets are those of the zone
+/// lines of tzdata's source, whose ends are put on the nearest change of the compiled files.
+TEST(Projection, WallClockTimesAroundEveryChangeAgreeWithPython) {
+    WriteFile(ScratchPath("changes.py"), R"(
+import datetime as d, zoneinfo as z, re, struct
+U = d.timezone.utc
+MONTHS = {m: i + 1 for i, m in enumerate("Ja F Mar Ap May Jun Jul Au S O N D".split())}
+WEEKDAYS = "Mo Tu W Th F Sa Su".split()
+def date(year, month, text):
+    if text.isdigit(): return d.date(year, month, int(text))
+    name, sign, bound = re.fullmatch("(?:last)?([A-Za-z]+)(?:([<>]=)([0-9]+))?", text).groups()
+    weekday = next(i for i, w in enumerate(WEEKDAYS) if name.startswith(w))
+    if not sign: sign, bound = "<=", (d.date(year + month // 12, month % 12 + 1, 1) - d.timedelta(1)).day
+    start = d.date(year, month, int(bound))
+    return start + d.timedelta((weekday - start.weekday()) % 7 if sign == ">=" else -((start.weekday() - weekday) % 7))
+def seconds(text):
+    sign, parts = (-1 if text.startswith("-") else 1), [int(p) for p in text.strip("-uswgz").split(":")] + [0, 0]
+    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2])
+def changes(path):
+    b = open(path, "rb").read()
+    def counts(at): return struct.unpack(">6l", b[at + 20:at + 44])
+    ut, std, leap, n, types, chars = counts(0)
+    at = 44 + n * 5 + types * 6 + chars + leap * 8 + std + ut
+    ut, std, leap, n, types, chars = counts(at)
+    at += 44
+    times = struct.unpack(">%dq" % n, b[at:at + 8 * n])
+    kinds = b[at + 8 * n:at + 9 * n]
+    offsets = [struct.unpack(">l", b[at + 9 * n + 6 * i:at + 9 * n + 6 * i + 4])[0] for i in range(types)]
+    return [(t, offsets[kinds[i - 1]] if i else offsets[0], offsets[kinds[i]]) for i, t in enumerate(times)]
+zones, lines = {}, None
+for line in open("/usr/share/zoneinfo/tzdata.zi"):
+    f = line.split()
+    if f[0] in "RL": lines = None; continue
+    if f[0] == "Z": lines = zones.setdefault(f[1], []); f = f[2:]
+    if lines is None: continue
+    end = 2 ** 62
+    if len(f) > 3:
+        month = MONTHS[next(m for m in MONTHS if f[4].startswith(m))] if len(f) > 4 else 1
+        day = date(int(f[3]), month, f[5] if len(f) > 5 else "1")
+        end = d.datetime(day.year, day.month, day.day, tzinfo=U).timestamp() + (seconds(f[6]) if len(f) > 6 else 0) - seconds(f[0])
+    lines.append([seconds(f[0]), end])
+def offsets(zone, t):
+    return int(d.datetime.fromtimestamp(t, U).astimezone(zone).utcoffset().total_seconds())
+def iso(t): return d.datetime.fromtimestamp(t, U).isoformat()[:19]
+for id, lines in zones.items():
+    zone, listed = z.ZoneInfo(id), changes("/usr/share/zoneinfo/" + id)
+    for line in lines:
+        near = [t for t, a, b in listed if abs(t - line[1]) < 86400]
+        if near: line[1] = min(near, key=lambda t: abs(t - line[1]))
+    def standard(t): return next(s for s, end in lines if t < end)
+    for t, a, b in listed:
+        if a == b or not 0 <= t < 2145916800: continue
+        locals = [t + (a + b) // 2]
+        if standard(t - 1) != standard(t): locals = range(t + min(a, b) - 50400, t + max(a, b) + 50400, 1800)
+        for local in locals:
+            total = offsets(zone, local)
+            proposed = standard(local) + offsets(zone, local - total) - standard(local - total)
+            shown = sorted(o for o in {a, b, total, proposed} if offsets(zone, local - o) == o)
+            offset = proposed if not shown or proposed in shown else shown[0]
+            print(id, iso(local), iso(local - offset))
+)");
+    std::istringstream lines(RunCommand("python3 changes.py"));
+    std::map<std::string, ComPtr<ITimeReference>> zones;
+    int count = 0;
+    int wrong = 0;
+    for (std::string id, local, utc; lines >> id >> local >> utc; ++count) {
+        // The compiled files do not tell the saving from the standard offset. Where a zone changed its standard offset
+        // as its saving ended, the saving is taken to be the smaller step, here 30 minutes in place of an hour.
+        if (id == "Asia/Tehran" && local == "1977-03-21T23:30:00") continue;
+        auto& zone = zones[id];
+        if (!zone) zone = IanaReference(id);
+        const std::string projected = Projected(zone, local, nullptr);
+        if (projected != utc && ++wrong <= 10)
+            ADD_FAILURE() << id << ' ' << local << ": " << projected << " for " << utc;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(count, 30'000);
+    EXPECT_EQ(Projected(IanaReference("Asia/Magadan"), "1992-01-19T02:30", nullptr), "1992-01-18T15:30:00");
 }
 
 TEST(Projection, ZoneObjectsAgreeWithTheIanaZonesInRecentYears) {
@@ -230,6 +314,39 @@ TEST(TimeZoneFactory, MapsIdsBothWays) {
     ASSERT_OK(reference->put_RespectsDaylightSavingTime(VARIANT_FALSE));
     ASSERT_OK(factory->UpdateTimeReferenceIanaID(reference.get()));
     EXPECT_EQ(Describe(reference), "Etc/GMT+5|Eastern Standard Time");
+}
+
+TEST(TimeZoneFactory, GivesEveryZoneOfTzdataItsWindowsZone) {
+    // The zones that the CLDR mapping leaves without a Windows zone.
+    const std::set<std::string> unmapped{"Antarctica/Troll", "CET", "EET", "Factory", "MET", "WET"};
+    const auto factory = Factory();
+    std::istringstream source(ReadFile("/usr/share/zoneinfo/tzdata.zi"));
+    int links = 0;
+    for (std::string line; std::getline(source, line);) {
+        std::istringstream fields(line);
+        std::string kind, first, second;
+        if (!(fields >> kind >> first >> second) || (kind != "Z" && kind != "L")) continue;
+        const std::string& id = kind == "Z" ? first : second;
+        links += kind == "L";
+        BString windowsId;
+        const HRESULT result = factory->ConvertIanaIDToWindowsID(Text(id), windowsId.put());
+        const bool isUnmapped = kind == "Z" && unmapped.contains(id);
+        EXPECT_RESULT(result, isUnmapped ? E_INVALIDARG : S_OK) << id;
+        if (result == S_OK) {
+            EXPECT_TRUE(WindowsZone(ToUtf8(windowsId.view()))) << id << ": " << ToUtf8(windowsId.view());
+        }
+    }
+    EXPECT_GT(links, 100);
+
+    // From the windowsZones table of the npm package cldr-core 48.2.0, for zones whose tzdata is newer than ICU's.
+    for (const auto& [id, windowsId] : {std::pair{"America/Ciudad_Juarez", u"Mountain Standard Time"},
+                                        {"America/Coyhaique", u"Magallanes Standard Time"},
+                                        {"America/Chihuahua", u"Central Standard Time (Mexico)"},
+                                        {"America/Ojinaga", u"Central Standard Time"},
+                                        {"Asia/Almaty", u"West Asia Standard Time"},
+                                        {"Asia/Qostanay", u"West Asia Standard Time"},
+                                        {"Europe/Kiev", u"FLE Standard Time"}})
+        EXPECT_EQ(Get(factory, &F::ConvertIanaIDToWindowsID, Text(id).get()), windowsId) << id;
 }
 
 TEST(TimeZoneFactory, KnowsTheMachinesZone) {

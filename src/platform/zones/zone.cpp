@@ -3,9 +3,11 @@
 #include <cctz/time_zone.h>
 #include <unicode/timezone.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 #include "platform/zones/zone_file.h"
@@ -16,12 +18,57 @@ namespace {
 
 using namespace std::chrono;
 
+const cctz::civil_second kEpoch(1970, 1, 1, 0, 0, 0);
+
 class FileZone final : public Zone {
 public:
     explicit FileZone(cctz::time_zone zone) noexcept : m_zone(zone) {}
+
     seconds OffsetAt(sys_seconds utc) const noexcept override { return seconds(m_zone.lookup(utc).offset); }
 
+    seconds OffsetOfLocal(sys_seconds local) const noexcept override {
+        // When the reading as UTC and the first guess lie in one period, which is nearly always, its offset is the one.
+        const auto asUtc = m_zone.lookup(local);
+        const sys_seconds guess = local - seconds(asUtc.offset);
+        const auto guessed = m_zone.lookup(guess);
+        if (asUtc.offset == guessed.offset && asUtc.is_dst == guessed.is_dst &&
+            std::strcmp(asUtc.abbr, guessed.abbr) == 0)
+            return seconds(asUtc.offset);
+        return ChooseOffsetOfLocal(local, Divided(local, asUtc), Divided(guess, guessed));
+    }
+
+    Offsets OffsetsAt(sys_seconds utc) const noexcept override { return Divided(utc, m_zone.lookup(utc)); }
+
 private:
+    // The files give each period its offset and whether it is daylight time, not the saving. That is taken as the
+    // step from the standard time just before or to the standard time just after, the smaller: where a zone changed
+    // its standard offset as daylight time began or ended, the other step spans both changes. (Ireland's winter is
+    // its daylight time, with a negative saving.)
+    Offsets Divided(sys_seconds utc, const cctz::time_zone::absolute_lookup& at) const noexcept {
+        const seconds total(at.offset);
+        if (!at.is_dst) return {total, 0s};
+        seconds saving = 1h;
+        bool found = false;
+        for (const bool after : {false, true}) {
+            const auto standard = NeighbouringStandardOffset(utc, total, after);
+            if (!standard || *standard == total) continue;
+            if (!found || abs(total - *standard) < abs(saving)) saving = total - *standard;
+            found = true;
+        }
+        return {total - saving, saving};
+    }
+
+    /// The offset of the period before or after the one at `utc`, whose offset is `offset`, when that is standard
+    /// time. The clock of the period at `utc` shows the time jumped to at its start, and from at its end.
+    std::optional<seconds> NeighbouringStandardOffset(sys_seconds utc, seconds offset, bool after) const noexcept {
+        cctz::time_zone::civil_transition change;
+        if (!(after ? m_zone.next_transition(utc, &change) : m_zone.prev_transition(utc + 1s, &change)))
+            return std::nullopt;
+        const sys_seconds at = sys_seconds(seconds((after ? change.from : change.to) - kEpoch)) - offset;
+        const auto neighbour = m_zone.lookup(after ? at : at - 1s);
+        return neighbour.is_dst ? std::nullopt : std::optional(seconds(neighbour.offset));
+    }
+
     cctz::time_zone m_zone;
 };
 
@@ -32,12 +79,14 @@ public:
         if (!m_zone) throw std::bad_alloc();
     }
 
-    seconds OffsetAt(sys_seconds utc) const noexcept override {
+    seconds OffsetAt(sys_seconds utc) const noexcept override { return OffsetsAt(utc).Total(); }
+
+    Offsets OffsetsAt(sys_seconds utc) const noexcept override {
         int32_t raw = 0;
         int32_t daylight = 0;
         UErrorCode status = U_ZERO_ERROR;
         m_zone->getOffset(duration<double, std::milli>(utc.time_since_epoch()).count(), false, raw, daylight, status);
-        return seconds((raw + daylight) / 1000);
+        return {seconds(raw / 1000), seconds(daylight / 1000)};
     }
 
 private:
@@ -56,6 +105,23 @@ struct LoadedZones {
 };
 
 }  // namespace
+
+seconds Zone::OffsetOfLocal(sys_seconds local) const noexcept {
+    const Offsets asUtc = OffsetsAt(local);
+    return ChooseOffsetOfLocal(local, asUtc, OffsetsAt(local - asUtc.Total()));
+}
+
+seconds Zone::ChooseOffsetOfLocal(sys_seconds local, Offsets asUtc, Offsets guessed) const noexcept {
+    const seconds proposed = asUtc.standard + guessed.daylight;
+    // The reading's own offset leads to the first guess, whose offset is known.
+    const auto readsBack = [&](seconds offset) {
+        return offset == asUtc.Total() ? guessed.Total() == offset : OffsetAt(local - offset) == offset;
+    };
+    if (readsBack(proposed)) return proposed;
+    for (const seconds offset : {guessed.Total(), asUtc.Total()})
+        if (offset != proposed && readsBack(offset)) return offset;
+    return proposed;
+}
 
 const Zone* Zone::Find(StringView id) {
     static auto& loaded = *new LoadedZones;  // Never destroyed: other threads may outlast the process's statics.

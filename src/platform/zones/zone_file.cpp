@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 
 namespace vemo {
 namespace {
@@ -77,14 +80,37 @@ private:
     std::string_view m_rest;
 };
 
+std::string ZoneFolder() {
+    const char* folder = std::getenv("TZDIR");
+    return folder && *folder == '/' ? folder : "/usr/share/zoneinfo";
+}
+
+/// Each link of the source that the folder was compiled from, "L TARGET NAME" there.
+std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
+    std::map<std::string, std::string, std::less<>> links;
+    std::ifstream source(ZoneFolder() + "/tzdata.zi");
+    for (std::string line; std::getline(source, line);) {
+        std::istringstream fields(line);
+        std::string kind, target, name;
+        if (fields >> kind >> target >> name && kind == "L") links.emplace(std::move(name), std::move(target));
+    }
+    return links;
+}
+
 }  // namespace
 
 std::string ZoneFilePath(StringView id) {
     if (!IsWellFormedId(id)) return {};
-    const char* folder = std::getenv("TZDIR");
-    std::string path = std::string(folder && *folder == '/' ? folder : "/usr/share/zoneinfo") + '/' + ToUtf8(id);
+    std::string path = ZoneFolder() + '/' + ToUtf8(id);
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? path : std::string();
+}
+
+std::string ZoneLinkTarget(StringView id) {
+    static const auto& links = *new auto(ReadZoneLinks());  // Never destroyed: other threads may outlast the statics.
+    if (!IsWellFormedId(id)) return {};
+    const auto link = links.find(ToUtf8(id));
+    return link != links.end() ? link->second : std::string();
 }
 
 std::optional<TIME_ZONE_INFORMATION> ParseTzString(std::string_view text) {

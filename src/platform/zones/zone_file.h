@@ -8,6 +8,9 @@ namespace vemo {
 /// Empty unless the id is well formed and has a file. Ids come from outside, and never lead out of the zone folder.
 std::string ZoneFilePath(StringView id);
 
+/// The zone that a link of tzdata's source names, such as "Europe/Kyiv" for "Europe/Kiev"; empty for any other id.
+std::string ZoneLinkTarget(StringView id);
+
 /// The rule of a text such as "CET-1CEST,M3.5.0,M10.5.0/3", without names. Daylight time is always the later time.
 /// The rule's form cannot hold a change outside the hours of its day: that is moved to the nearest second within.
 std::optional<TIME_ZONE_INFORMATION> ParseTzString(std::string_view text);

@@ -4,6 +4,7 @@
 #include <unicode/ucal.h>
 #include <unicode/ures.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -18,6 +19,23 @@ using icu_data::Require;
 
 constexpr LONG kMillisecondsPerMinute = 60'000;
 constexpr std::size_t kLongestId = 64;
+constexpr int kLongestLinkChain = 4;
+
+struct ZoneOfWindowsId {
+    StringView ianaId;
+    StringView windowsId;
+};
+
+/// Where ICU's data is older than tzdata: zones that came later, and zones whose offsets have since moved them to
+/// another Windows zone. The Windows zones are those of the CLDR mapping of 2025.
+constexpr ZoneOfWindowsId kZonesNewerThanIcu[] = {
+    {u"America/Chihuahua", u"Central Standard Time (Mexico)"},
+    {u"America/Ciudad_Juarez", u"Mountain Standard Time"},
+    {u"America/Coyhaique", u"Magallanes Standard Time"},
+    {u"America/Ojinaga", u"Central Standard Time"},
+    {u"Asia/Almaty", u"West Asia Standard Time"},
+    {u"Asia/Qostanay", u"West Asia Standard Time"},
+};
 
 String TextOf(const icu::UnicodeString& text) { return {text.getBuffer(), static_cast<std::size_t>(text.length())}; }
 
@@ -95,6 +113,17 @@ private:
     std::map<String, ZoneNames> m_names;
 };
 
+/// The Windows id of a zone that is no link.
+String KnownWindowsIdOfZone(StringView ianaId) {
+    const auto newer = std::ranges::find(kZonesNewerThanIcu, ianaId, &ZoneOfWindowsId::ianaId);
+    if (newer != std::end(kZonesNewerThanIcu)) return String(newer->windowsId);
+    const String id = CanonicalZoneId(ianaId);
+    if (id.empty()) return {};
+    return ReadText<char16_t>([&](char16_t* buffer, int32_t room, UErrorCode* status) {
+        return ucal_getWindowsTimeZoneID(id.c_str(), -1, buffer, room, status);
+    });
+}
+
 }  // namespace
 
 String CanonicalZoneId(StringView id) {
@@ -106,11 +135,12 @@ String CanonicalZoneId(StringView id) {
 }
 
 String WindowsIdOfZone(StringView ianaId) {
-    const String id = CanonicalZoneId(ianaId);
-    if (id.empty()) return {};
-    return ReadText<char16_t>([&](char16_t* buffer, int32_t room, UErrorCode* status) {
-        return ucal_getWindowsTimeZoneID(id.c_str(), -1, buffer, room, status);
-    });
+    String id(ianaId);
+    for (int links = 0; links <= kLongestLinkChain && !id.empty(); ++links) {
+        if (String windowsId = KnownWindowsIdOfZone(id); !windowsId.empty()) return windowsId;
+        id = ToUtf16(ZoneLinkTarget(id));
+    }
+    return {};
 }
 
 // The tables of this service are never destroyed: other threads may outlast the process's statics.

@@ -1,4 +1,5 @@
 // What ICU knows of zones: their ids, how those map to Windows ids, and their names. An unknown id gives an empty text.
+// The Windows ids also reach the zones and links of the system's tzdata that came after ICU's data.
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@ namespace vemo {
 
 /// Canonical ids keep their oldest spelling, such as "Asia/Calcutta".
 VEMO_PLATFORM_SERVICE String CanonicalZoneId(StringView id);
+/// A link without a Windows id of its own takes that of the zone it names.
 VEMO_PLATFORM_SERVICE String WindowsIdOfZone(StringView ianaId);
 
 /// Each Windows id with its main IANA zone.
