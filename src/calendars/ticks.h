@@ -110,9 +110,11 @@ constexpr LONGLONG GregorianDayNumber(LONGLONG year, int month, int day) noexcep
 
 /// The day number of a Gregorian date; 0, as for 0001-01-01, when there is no such date.
 constexpr LONGLONG ValidDayNumber(LONGLONG year, int month, int day) noexcept {
-    // Every month has 28 days, which spares most dates the question of a leap year.
     if (!IsGregorianYear(year) || month < 1 || month > 12 || day < 1) return 0;
-    if (day > 28 && day > MonthLength(SolarMonths(HasGregorianLeapDay(year)), month)) return 0;
+    // Months other than February alternate between 31 and 30 days, and the order turns in August. Without branches,
+    // which the dates late in a month would make hard to foresee.
+    const int monthLength = month == 2 ? 28 + HasGregorianLeapDay(year) : 30 | ((month ^ (month >> 3)) & 1);
+    if (day > monthLength) return 0;
     // As in GetDateParts, in years that begin on 1 March, where the months' starts follow a linear function.
     const bool early = month <= 2;
     const std::uint32_t marchYear = static_cast<std::uint32_t>(year) - early;
@@ -132,8 +134,8 @@ constexpr LONGLONG DateToTicks(LONGLONG year, int month, int day) noexcept {
 constexpr DateTimeValue TicksFromParts(const DateTimeParts& parts) noexcept {
     const LONGLONG seconds = parts.HasValidTime() ? (parts.hour * 60 + parts.minute) * 60 + parts.second : 0;
     const LONGLONG days = ValidDayNumber(parts.year, parts.month, parts.day);
-    const LONGLONG milliseconds = (days * 86'400 + seconds) * 1'000 + parts.millisecond;
-    return {static_cast<ULONGLONG>(std::max<LONGLONG>(milliseconds * kTicksPerMillisecond, 0))};
+    const LONGLONG ticks = days * kTicksPerDay + seconds * kTicksPerSecond + parts.millisecond * kTicksPerMillisecond;
+    return {static_cast<ULONGLONG>(std::max<LONGLONG>(ticks, 0))};
 }
 
 /// A day and any number of ticks from its start, or the time fields of `parts`, held within the range of ticks.
