@@ -126,27 +126,34 @@ void Joining() {
         const CalendarDate date = ChronoDate(i * 7919 % 25'000);
         parts.push_back({date.year, date.month, date.day, i % 24, i % 60, i * 7 % 60, i % 1000});
     }
+    // A few that are no date or no time.
+    for (std::size_t i = 0; i < parts.size(); i += 101) {
+        parts[i].month = 2;
+        parts[i].day = 30;
+    }
+    for (std::size_t i = 50; i < parts.size(); i += 103) parts[i].hour = 24;
     const ICalendar& calendar = GetCalendarForId(CAL_GREGORIAN);
     std::vector<LONGLONG> ourTicks(parts.size());
     std::vector<LONGLONG> peerTicks(parts.size());
     const auto ours = [&] {
         for (std::size_t i = 0; i < parts.size(); ++i) ourTicks[i] = calendar.ToDateTime(parts[i]).Ticks;
     };
-    // The standard library's checks of the date, and the same ticks.
+    // The same contract with the standard library: an invalid date or time counts as none, the milliseconds always.
     const auto theirs = [&] {
-        constexpr auto kTicksTo1970 =
+        constexpr auto kDaysTo1970 =
             chrono::sys_days(chrono::year(1970) / 1 / 1) - chrono::sys_days(chrono::year(1) / 1 / 1);
         using Ticks = chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const DateTimeParts& p = parts[i];
             const chrono::year_month_day date{chrono::year(p.year), chrono::month(p.month), chrono::day(p.day)};
-            if (!date.ok()) {
-                peerTicks[i] = 0;
-                continue;
-            }
-            const auto time = chrono::hours(p.hour) + chrono::minutes(p.minute) + chrono::seconds(p.second) +
-                              chrono::milliseconds(p.millisecond);
-            peerTicks[i] = Ticks(chrono::sys_days(date).time_since_epoch() + kTicksTo1970 + time).count();
+            const chrono::days day =
+                date.ok() ? chrono::sys_days(date).time_since_epoch() + kDaysTo1970 : chrono::days(0);
+            const bool validTime =
+                p.hour >= 0 && p.hour < 24 && p.minute >= 0 && p.minute < 60 && p.second >= 0 && p.second < 60;
+            const chrono::seconds time =
+                validTime ? chrono::hours(p.hour) + chrono::minutes(p.minute) + chrono::seconds(p.second)
+                          : chrono::seconds(0);
+            peerTicks[i] = std::max<LONGLONG>(Ticks(day + time + chrono::milliseconds(p.millisecond)).count(), 0);
         }
     };
     const auto count = static_cast<double>(parts.size());

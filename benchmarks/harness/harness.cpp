@@ -18,6 +18,12 @@ namespace {
 
 bool g_failed = false;
 
+/// Only the rows whose name holds the text of `BENCH_ROWS` run, when it is set: for profiling one of them.
+bool Chosen(std::string_view row) {
+    const char* const chosen = std::getenv("BENCH_ROWS");
+    return !chosen || row.find(chosen) != std::string_view::npos;
+}
+
 /// One run of `side` after the heap is settled, or nothing when the side reports a fault.
 std::optional<double> Nanoseconds(const Side& side, std::string_view row) {
     SettleHeap();
@@ -72,6 +78,7 @@ void SettleHeap() {
 
 void Compare(std::string_view name, const Side& ours, std::string_view peerName, const Side& peer, Goal goal,
              int runs) {
+    if (!Chosen(name)) return;
     std::vector<double> ourTimes;
     std::vector<double> peerTimes;
     for (int run = -1; run < runs; ++run) {  // The first run warms up.
@@ -94,6 +101,7 @@ void Compare(std::string_view name, const Side& ours, std::string_view peerName,
 
 void Report(std::string_view name, double ours, std::string_view peerName, double peer, std::string_view unit,
             Goal goal) {
+    if (!Chosen(name)) return;
     const double ratio = goal.ofSpeed ? peer / ours : ours / peer;
     const bool met = goal.ofSpeed ? ratio >= goal.ratio : ratio <= goal.ratio;
     const std::string target = goal.perCore == 0

@@ -10,7 +10,8 @@ using namespace DateTimeSupport;
 HRESULT DateFormat::ValueToString(double value, BSTR* text) noexcept try {
     RETURN_IF_NULL(text);
     *text = nullptr;
-    return CopyOut(FormatDateTime(m_culture, {OADateToTicks(value)}, m_pattern, m_options), text);
+    FormatDateTime(m_culture, {OADateToTicks(value)}, m_pattern, m_options, m_text);
+    return CopyOut(m_text, text);
 } catch (...) {
     return CurrentExceptionResult();
 }

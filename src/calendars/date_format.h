@@ -52,6 +52,7 @@ private:
     String m_pattern;
     DateTimeSupport::DateTimeCulture m_culture = DateTimeSupport::DateTimeCulture::OfUser();
     DateTimeSupport::FormatOptions m_options;
+    String m_text;  ///< The last text, kept so that its memory serves the next.
 };
 
 }  // namespace vemo

@@ -8,7 +8,6 @@ namespace {
 
 constexpr StringView kRoundTripPattern = u"yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffff";
 constexpr StringView kRoundTripTimePattern = u"HH':'mm':'ss'.'fffffff";
-constexpr std::size_t kUsualLength = 64;
 
 StringView ResolvePattern(const DateTimeCulture& culture, TickValue ticks, StringView pattern, FormatOptions options) {
     if (pattern.size() > 1) return pattern;
@@ -30,18 +29,63 @@ void AppendOffset(String& text, int minutes, std::size_t count) {
     AppendDigits(text, std::abs(minutes) % 60, 2);
 }
 
+/// Collects text on the stack and appends it to a string in large pieces, which costs less than a character at a time.
+class TextWriter {
+public:
+    explicit TextWriter(String& text) noexcept : m_text(text) {}
+
+    void Put(char16_t c) {
+        if (m_length == m_buffer.size()) Flushed();
+        m_buffer[m_length++] = c;
+    }
+
+    /// As `AppendDigits`.
+    void PutDigits(ULONG number, std::size_t width) {
+        constexpr std::size_t kMostDigits = 10;
+        if (width > m_buffer.size() - kMostDigits) return AppendDigits(Flushed(), number, width);
+        if (m_length + std::max(width, kMostDigits) > m_buffer.size()) Flushed();
+        if (number < 100 && width <= 2) {  // Most fields of a date.
+            if (number >= 10 || width == 2) m_buffer[m_length++] = static_cast<char16_t>(u'0' + number / 10);
+            m_buffer[m_length++] = static_cast<char16_t>(u'0' + number % 10);
+            return;
+        }
+        std::size_t count = 0;
+        for (ULONG rest = number; count == 0 || rest != 0; rest /= 10) ++count;
+        for (; width > count; --width) m_buffer[m_length++] = u'0';
+        m_length += count;
+        for (std::size_t at = m_length; count > 0; --count, number /= 10)
+            m_buffer[--at] = static_cast<char16_t>(u'0' + number % 10);
+    }
+
+    /// Takes back the last characters put, which `PutDigits` has just written.
+    void Drop(std::size_t count) noexcept { m_length -= count; }
+
+    /// The string, with all that was put so far.
+    String& Flushed() {
+        m_text.append(m_buffer.data(), m_length);
+        m_length = 0;
+        return m_text;
+    }
+
+private:
+    String& m_text;
+    std::array<char16_t, 64> m_buffer;
+    std::size_t m_length = 0;
+};
+
 /// Writes one value under one pattern. What is the locale's to write is left out when the locale is unknown.
 class Formatter {
 public:
-    Formatter(const DateTimeCulture& culture, DateTimeValue value, StringView pattern)
+    Formatter(const DateTimeCulture& culture, DateTimeValue value, StringView pattern, String& text)
         : m_culture(culture),
           m_value(value),
           m_pattern(pattern),
           m_date(culture.Calendar().GetDate(value.Ticks)),
-          m_time(TicksToSystemTime(value.Ticks)) {}
+          m_time(TicksToSystemTime(value.Ticks)),
+          m_text(text) {}
 
-    String Write() && {
-        m_text.reserve(kUsualLength);
+    /// Appends to the text.
+    void Write() && {
         // A quote closes only the last one that was opened; any other quote opens one more.
         String quotes;
         while (m_at < m_pattern.size()) {
@@ -50,7 +94,7 @@ public:
                 quotes.ends_with(c) ? quotes.pop_back() : quotes.push_back(c);
                 ++m_at;
             } else if (!quotes.empty() || !IsAsciiLetter(c)) {
-                m_text += c;
+                m_text.Put(c);
                 ++m_at;
             } else {
                 const std::size_t count = CountRepeatedChar(m_pattern, m_at, c);
@@ -58,7 +102,7 @@ public:
                 Token(c, count);
             }
         }
-        return std::move(m_text);
+        m_text.Flushed();
     }
 
 private:
@@ -75,8 +119,8 @@ private:
             case u's': return Second(count);
             case u'f': return FormatFractionToken(count);
             case u'F': return FormatFractionToken(std::min<std::size_t>(count, 3));
-            case u'z': return AppendOffset(m_text, m_value.OffsetMinutes, count);
-            default: m_text.append(count, letter);
+            case u'z': return AppendOffset(m_text.Flushed(), m_value.OffsetMinutes, count);
+            default: m_text.Flushed().append(count, letter);
         }
     }
 
@@ -84,9 +128,9 @@ private:
 
     void Number(int number, std::size_t width) {
         if (IsHebrew()) {
-            m_text += FormatHebrewNumber(number);
+            m_text.Flushed() += FormatHebrewNumber(number);
         } else {
-            AppendDigits(m_text, number, width);
+            m_text.PutDigits(number, width);
         }
     }
 
@@ -95,11 +139,12 @@ private:
         if (!m_culture.Dates()) return;
         if (m_culture.CalendarId() == CAL_TAIWAN) return Number(m_date.year, 1);
         const std::size_t width = m_culture.CalendarId() == CAL_JAPAN ? 2 : count;
-        const std::size_t start = m_text.size();
-        Number(m_date.year, width);
+        const auto year = static_cast<ULONG>(m_date.year);
+        std::size_t digits = 1;
+        for (ULONG rest = year; rest >= 10; rest /= 10) ++digits;
         // A year that does not fit keeps two digits, also where there is room for three.
-        const std::size_t digits = m_text.size() - start;
-        if (digits > std::max<std::size_t>(width, 2)) m_text.erase(start, digits - 2);
+        if (digits > std::max<std::size_t>(width, 2)) return m_text.PutDigits(year % 100, 2);
+        m_text.PutDigits(year, width);
     }
 
     void Month(std::size_t count) {
@@ -108,7 +153,7 @@ private:
         const bool skipsAdarII = IsHebrew() && m_date.month > 6 && !m_culture.Calendar().IsLeapYear(m_date.year);
         const std::size_t index = skipsAdarII ? m_date.month : m_date.month - 1;
         if (index >= names.size()) return Number(m_date.month, count);
-        m_text += names[index];
+        m_text.Flushed() += names[index];
     }
 
     /// The answer holds up to the next "d", which keeps a pattern of many months from taking quadratic time.
@@ -127,7 +172,7 @@ private:
 
     void FormatDayNameToken(std::size_t count) {
         if (const DateTexts* texts = m_culture.Dates())
-            m_text += (count == 3 ? texts->abbreviatedDayNames : texts->dayNames)[m_time.wDayOfWeek];
+            m_text.Flushed() += (count == 3 ? texts->abbreviatedDayNames : texts->dayNames)[m_time.wDayOfWeek];
     }
 
     /// Names and eras can be paired only when there are as many of each.
@@ -136,25 +181,30 @@ private:
         const std::vector<String>& names = m_culture.Dates()->eraNames;
         const auto eras = m_culture.Calendar().GetEras();
         const auto found = std::ranges::find(eras, m_culture.Calendar().GetEra(m_value.Ticks));
-        m_text += names[eras.size() == names.size() && found != eras.end() ? found - eras.begin() : 0];
+        m_text.Flushed() += names[eras.size() == names.size() && found != eras.end() ? found - eras.begin() : 0];
     }
 
     void TimeField(char16_t letter, std::size_t count) {
-        if (const TimeTexts* texts = m_culture.Times()) AppendTimeField(m_text, *texts, m_time, letter, count);
+        const TimeTexts* texts = m_culture.Times();
+        if (!texts) return;
+        if (const auto number = TimeFieldNumber(m_time, letter))
+            return m_text.PutDigits(*number, TimeFieldWidth(count));
+        AppendTimeField(m_text.Flushed(), *texts, m_time, letter, count);
     }
 
     void Second(std::size_t count) {
         TimeField(u's', count);
         if (!m_pattern.substr(m_at).starts_with(u".s")) return;
         m_at += 2;
-        m_text += u'.';
+        m_text.Put(u'.');
         FormatFractionToken(3);
     }
 
     void FormatFractionToken(std::size_t digits) {
-        const std::size_t start = m_text.size();
-        AppendDigits(m_text, m_time.wMilliseconds, 3);
-        m_text.resize(start + digits, u'0');
+        constexpr std::size_t kWritten = 3;
+        m_text.PutDigits(m_time.wMilliseconds, kWritten);
+        if (digits < kWritten) return m_text.Drop(kWritten - digits);
+        for (std::size_t zeros = digits - kWritten; zeros > 0; --zeros) m_text.Put(u'0');
     }
 
     const DateTimeCulture& m_culture;
@@ -165,14 +215,22 @@ private:
     std::size_t m_at = 0;
     std::size_t m_genitiveKnownUntil = 0;
     bool m_genitive = false;
-    String m_text;
+    TextWriter m_text;
 };
 
 }  // namespace
 
 String FormatDateTime(const DateTimeCulture& culture, DateTimeValue value, StringView pattern, FormatOptions options) {
-    if (!options.timeOnly && !culture.Calendar().IsValidTicks(value.Ticks)) return {};
-    return Formatter(culture, value, ResolvePattern(culture, value.Ticks, pattern, options)).Write();
+    String text;
+    FormatDateTime(culture, value, pattern, options, text);
+    return text;
+}
+
+void FormatDateTime(const DateTimeCulture& culture, DateTimeValue value, StringView pattern, FormatOptions options,
+                    String& text) {
+    text.clear();
+    if (!options.timeOnly && !culture.Calendar().IsValidTicks(value.Ticks)) return;
+    Formatter(culture, value, ResolvePattern(culture, value.Ticks, pattern, options), text).Write();
 }
 
 String FormatDateTimeAndOffset(const DateTimeCulture& culture, DateTimeValue value) {

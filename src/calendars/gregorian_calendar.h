@@ -15,6 +15,8 @@ public:
     CALID get_CalendarType() const noexcept { return m_type; }
     void put_CalendarType(CALID type) noexcept { m_type = type; }
 
+    /// Every count of ticks has a Gregorian date.
+    CalendarDate GetDate(TickValue ticks) const noexcept override { return GetDateParts(ticks); }
     DateTimeValue ToDateTimeOfEra(const DateTimeParts& parts, int era) const noexcept override;
     DateTimeValue AddMonths(TickValue ticks, int months) const noexcept override;
     int GetDaysInMonthOfEra(int year, int month, int era) const noexcept override;

@@ -3,10 +3,6 @@
 namespace vemo::DateTimeSupport {
 namespace {
 
-constexpr int kDaysPerYear = 365;
-constexpr int kDaysPer4Years = 1'461;
-constexpr int kDaysPer100Years = 36'524;
-constexpr int kDaysPer400Years = 146'097;
 constexpr LONGLONG kMillisecondsPerDay = kTicksPerDay / kTicksPerMillisecond;
 constexpr LONGLONG kOleOrigin = DateToTicks(1899, 12, 30);
 
@@ -15,12 +11,6 @@ __extension__ using Wide = __int128;
 DateTimeValue Clamped(Wide ticks) noexcept { return {static_cast<ULONGLONG>(std::clamp<Wide>(ticks, 0, kMaxTicks))}; }
 
 }  // namespace
-
-DateTimeValue TicksFromParts(const DateTimeParts& parts) noexcept {
-    LONGLONG ticks = DateToTicks(parts.year, parts.month, parts.day) + parts.millisecond * kTicksPerMillisecond;
-    if (parts.HasValidTime()) ticks += ((parts.hour * 60 + parts.minute) * 60 + parts.second) * kTicksPerSecond;
-    return {std::max<LONGLONG>(ticks, 0)};
-}
 
 DateTimeValue ClampedTicks(LONGLONG dayNumber, LONGLONG ticks) noexcept {
     return Clamped(Wide{dayNumber} * kTicksPerDay + ticks);
@@ -31,25 +21,13 @@ DateTimeValue ClampedTicks(LONGLONG dayNumber, const DateTimeParts& parts) noexc
     return Clamped((seconds * 1000 + parts.millisecond) * kTicksPerMillisecond);
 }
 
-CalendarDate GetDateParts(TickValue ticks) noexcept {
-    int days = ticks.DayNumber();
-    const int cycles = days / kDaysPer400Years;
-    days -= cycles * kDaysPer400Years;
-    // The last century of a cycle and the last year of four are a day longer than the others.
-    const int centuries = std::min(days / kDaysPer100Years, 3);
-    days -= centuries * kDaysPer100Years;
-    const int fours = days / kDaysPer4Years;
-    days -= fours * kDaysPer4Years;
-    const int years = std::min(days / kDaysPerYear, 3);
-    days -= years * kDaysPerYear;
-    const bool leap = years == 3 && (fours != 24 || centuries == 3);
-    return DateInYear(SolarMonths(leap), cycles * 400 + centuries * 100 + fours * 4 + years + 1, days);
-}
-
 SYSTEMTIME TicksToSystemTime(TickValue ticks) noexcept {
     const CalendarDate date = GetDateParts(ticks);
-    return {WORD(date.year),    WORD(date.month),     WORD(ticks.DayOfWeek()), WORD(date.day),
-            WORD(ticks.Hour()), WORD(ticks.Minute()), WORD(ticks.Second()),    WORD(ticks.Millisecond())};
+    // A day's milliseconds fit in 32 bits, where dividing is cheaper.
+    const auto milliseconds = static_cast<std::uint32_t>(ticks.TimeOfDay() / kTicksPerMillisecond);
+    const std::uint32_t seconds = milliseconds / 1000;
+    return {WORD(date.year),      WORD(date.month),        WORD(ticks.DayOfWeek()), WORD(date.day),
+            WORD(seconds / 3600), WORD(seconds / 60 % 60), WORD(seconds % 60),      WORD(milliseconds % 1000)};
 }
 
 TickValue OADateToTicks(DATE date) noexcept {

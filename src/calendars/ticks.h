@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "platform/automation/ole_date.h"
 #include "vemo/platform/types.h"
@@ -62,7 +63,9 @@ struct DateTimeParts {
     int millisecond = 0;
 
     constexpr bool HasValidTime() const noexcept {
-        return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+        // One test for the three fields, without a branch for each.
+        return (static_cast<unsigned>(hour) < 24) & (static_cast<unsigned>(minute) < 60) &
+               (static_cast<unsigned>(second) < 60);
     }
 };
 
@@ -105,22 +108,59 @@ constexpr LONGLONG GregorianDayNumber(LONGLONG year, int month, int day) noexcep
            SolarMonths(HasGregorianLeapDay(year))[month - 1] + day - 1;
 }
 
+/// The day number of a Gregorian date; 0, as for 0001-01-01, when there is no such date.
+constexpr LONGLONG ValidDayNumber(LONGLONG year, int month, int day) noexcept {
+    if (!IsGregorianYear(year) || month < 1 || month > 12 || day < 1) return 0;
+    // Months other than February alternate between 31 and 30 days, and the order turns in August. Without branches,
+    // which the dates late in a month would make hard to foresee.
+    const int monthLength = month == 2 ? 28 + HasGregorianLeapDay(year) : 30 | ((month ^ (month >> 3)) & 1);
+    if (day > monthLength) return 0;
+    // As in GetDateParts, in years that begin on 1 March, where the months' starts follow a linear function.
+    const bool early = month <= 2;
+    const std::uint32_t marchYear = static_cast<std::uint32_t>(year) - early;
+    const std::uint32_t marchMonth = static_cast<std::uint32_t>(month) + (early ? 12 : 0);
+    const std::uint32_t century = marchYear / 100;
+    const std::uint32_t daysFromMarchOfYear0 =
+        1'461 * marchYear / 4 - century + century / 4 + (979 * marchMonth - 2'919) / 32 + day - 1;
+    return LONGLONG{daysFromMarchOfYear0} - 306;
+}
+
 /// The midnight that starts a Gregorian date; 0, as for 0001-01-01, when there is no such date.
 constexpr LONGLONG DateToTicks(LONGLONG year, int month, int day) noexcept {
-    const bool valid =
-        IsGregorianYear(year) && day >= 1 && day <= MonthLength(SolarMonths(HasGregorianLeapDay(year)), month);
-    return valid ? GregorianDayNumber(year, month, day) * kTicksPerDay : 0;
+    return ValidDayNumber(year, month, day) * kTicksPerDay;
 }
 
 /// Gregorian. An invalid date or time counts as none; the milliseconds always count, but not to before tick 0.
-DateTimeValue TicksFromParts(const DateTimeParts& parts) noexcept;
+constexpr DateTimeValue TicksFromParts(const DateTimeParts& parts) noexcept {
+    const LONGLONG seconds = parts.HasValidTime() ? (parts.hour * 60 + parts.minute) * 60 + parts.second : 0;
+    const LONGLONG days = ValidDayNumber(parts.year, parts.month, parts.day);
+    const LONGLONG ticks = days * kTicksPerDay + seconds * kTicksPerSecond + parts.millisecond * kTicksPerMillisecond;
+    return {static_cast<ULONGLONG>(std::max<LONGLONG>(ticks, 0))};
+}
 
 /// A day and any number of ticks from its start, or the time fields of `parts`, held within the range of ticks.
 DateTimeValue ClampedTicks(LONGLONG dayNumber, LONGLONG ticks) noexcept;
 DateTimeValue ClampedTicks(LONGLONG dayNumber, const DateTimeParts& parts) noexcept;
 
-/// The Gregorian date.
-CalendarDate GetDateParts(TickValue ticks) noexcept;
+/// The Gregorian date. It counts in years that begin on 1 March, which end in the leap day and whose months have
+/// lengths that one linear function gives, so that each field takes a multiplication and a shift.
+constexpr CalendarDate GetDateParts(TickValue ticks) noexcept {
+    constexpr std::uint32_t kDaysPer400Years = 146'097;
+    constexpr std::uint32_t kMarchToJanuary = 306;  // From 1 March of the year 0 to 1 January of the year 1.
+    const std::uint32_t quarterDays = 4 * (static_cast<std::uint32_t>(ticks.DayNumber()) + kMarchToJanuary) + 3;
+    const std::uint32_t century = quarterDays / kDaysPer400Years;
+    const std::uint64_t scaled = std::uint64_t{2'939'745} * (quarterDays % kDaysPer400Years / 4 * 4 + 3);
+    const auto yearOfCentury = static_cast<std::uint32_t>(scaled >> 32);
+    const std::uint32_t daysFromMarch = static_cast<std::uint32_t>(scaled) / 2'939'745 / 4;
+    const std::uint32_t monthAndDay = 2'141 * daysFromMarch + 197'913;
+    const int month = static_cast<int>(monthAndDay >> 16);
+    const int day = static_cast<int>((monthAndDay & 0xFFFF) / 2'141) + 1;
+    const int year = static_cast<int>(100 * century + yearOfCentury);
+    const int dayOfYear = static_cast<int>(daysFromMarch);
+    if (daysFromMarch >= kMarchToJanuary) return {year + 1, month - 12, day, dayOfYear - 305};
+    const bool leap = yearOfCentury % 4 == 0 && (yearOfCentury != 0 || century % 4 == 0);
+    return {year, month, day, dayOfYear + 60 + leap};
+}
 SYSTEMTIME TicksToSystemTime(TickValue ticks) noexcept;
 
 /// To the nearest millisecond, and held within the range of ticks. NaN is tick 0.

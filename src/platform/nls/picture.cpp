@@ -53,14 +53,8 @@ bool IsNextToDayNumber(StringView picture, std::size_t start) noexcept {
 }
 
 void AppendTimeField(String& text, const TimeTexts& texts, const SYSTEMTIME& time, char16_t letter, std::size_t count) {
-    const std::size_t width = std::min<std::size_t>(count, 2);
-    switch (letter) {
-        case u'h': return AppendDigits(text, (time.wHour + 11) % 12 + 1, width);
-        case u'H': return AppendDigits(text, time.wHour, width);
-        case u'm': return AppendDigits(text, time.wMinute, width);
-        case u's': return AppendDigits(text, time.wSecond, width);
-        default: text.append(time.wHour < 12 ? texts.am : texts.pm, 0, count == 1 ? 1 : String::npos);
-    }
+    if (const auto number = TimeFieldNumber(time, letter)) return AppendDigits(text, *number, TimeFieldWidth(count));
+    text.append(time.wHour < 12 ? texts.am : texts.pm, 0, count == 1 ? 1 : String::npos);
 }
 
 }  // namespace vemo

@@ -1,6 +1,8 @@
 // Writes Gregorian dates and times of day by picture: runs of y, M, d, g, h, H, m, s and t, and text in single quotes.
 #pragma once
 
+#include <optional>
+
 #include "platform/nls/locale.h"
 
 namespace vemo {
@@ -34,6 +36,20 @@ inline void AppendDigits(String& text, ULONG number, std::size_t width) {
     for (; width > count; --width) text += u'0';
     while (count > 0) text += digits[--count];
 }
+
+/// The number that h, H, m or s stands for, and nothing for t.
+constexpr std::optional<ULONG> TimeFieldNumber(const SYSTEMTIME& time, char16_t letter) noexcept {
+    switch (letter) {
+        case u'h': return (time.wHour + 11) % 12 + 1;
+        case u'H': return time.wHour;
+        case u'm': return time.wMinute;
+        case u's': return time.wSecond;
+        default: return std::nullopt;
+    }
+}
+
+/// The digits that a number of a run of `count` letters has at least.
+constexpr std::size_t TimeFieldWidth(std::size_t count) noexcept { return std::min<std::size_t>(count, 2); }
 
 /// Appends what a run of `count` times h, H, m, s or t stands for.
 VEMO_PLATFORM_SERVICE void AppendTimeField(String& text, const TimeTexts& texts, const SYSTEMTIME& time,
