@@ -1,7 +1,10 @@
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 #include <unistd.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/internal/WFXMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -66,15 +69,52 @@ void WriteWithLibxml() {
     xmlBufferFree(buffer);
 }
 
-/// Both walks take the name of every element and the text of every leaf.
-void Walk(IXMLReader& reader) {
+/// What both sides must agree on after a walk.
+struct Census {
+    std::size_t elements = 0;
+    std::size_t textUnits = 0;  ///< Of the leaves, in UTF-16.
+
+    bool operator==(const Census&) const = default;
+};
+
+void Agree(const Census& ours, const Census& peer) { Check(ours == peer && ours.elements > 0 ? S_OK : E_FAIL); }
+
+std::size_t Utf16Length(const xmlChar* text) {
+    std::size_t units = 0;
+    for (; *text; ++text) units += (*text & 0xC0) != 0x80 ? 1 + (*text >= 0xF0) : 0;
+    return units;
+}
+
+/// All walks take the name of every element and the text of every leaf.
+void Walk(IXMLReader& reader, Census& census) {
     BString text;
     Check(reader.get_LocalName(text.put()));
-    if (reader.OpenElement() != S_OK) return Check(reader.ReadText(text.put()));
+    ++census.elements;
+    if (reader.OpenElement() != S_OK) {
+        Check(reader.ReadText(text.put()));
+        census.textUnits += text.view().size();
+        return;
+    }
     do {
-        Walk(reader);
+        Walk(reader, census);
     } while (reader.NextElement() == S_OK);
     Check(reader.CloseElement());
+}
+
+/// The text of a leaf is read where it lies, as a user of the tree would.
+void Walk(const xmlNode& element, Census& census) {
+    DoNotOptimize(element.name);
+    ++census.elements;
+    bool isLeaf = true;
+    for (const xmlNode* child = element.children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        isLeaf = false;
+        Walk(*child, census);
+    }
+    if (!isLeaf) return;
+    for (const xmlNode* child = element.children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE) census.textUnits += Utf16Length(child->content);
+    }
 }
 
 void Walk(const xercesc::DOMElement& element) {
@@ -84,29 +124,77 @@ void Walk(const xercesc::DOMElement& element) {
     for (; child; child = child->getNextElementSibling()) Walk(*child);
 }
 
+/// The scanner that our XML readers sit on, with nobody listening: the floor of any reader built on it.
+void ScanAlone(std::string_view bytes) {
+    xercesc::GrammarResolver grammars(nullptr);
+    xercesc::WFXMLScanner scanner(nullptr, &grammars);
+    scanner.setURIStringPool(grammars.getStringPool());
+    scanner.setDoNamespaces(false);
+    scanner.scanDocument(
+        xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "scan"));
+    Check(scanner.getErrorCount() == 0 ? S_OK : E_FAIL);
+}
+
 void TreeReading(IMemoryBlobStream& document) {
+    Census census;
     const auto ours = [&] {
         const auto reader = Create<IXMLReader>(CLSID_XMLReader);
         Check(Rewind(document));
         Check(reader->ReadFrom(&document));
-        Walk(*reader);
+        census = {};
+        Walk(*reader, census);
     };
-    const auto peer = [bytes = BytesOf(document)] {
+    const std::string bytes(BytesOf(document));
+    const auto peer = [&] {
         xercesc::XercesDOMParser parser;
         parser.setDoNamespaces(true);
         parser.parse(xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), ""));
         Walk(*parser.getDocument()->getDocumentElement());
     };
+    Census peerCensus;
+    const auto compact = [&] {
+        xmlDoc* const tree = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                           XML_PARSE_COMPACT | XML_PARSE_NONET);
+        Check(tree ? S_OK : E_FAIL);
+        peerCensus = {};
+        Walk(*xmlDocGetRootElement(tree), peerCensus);
+        xmlFreeDoc(tree);
+    };
     // First, while the heap holds no freed pages that either side could use unseen.
     Report("XMLReader, memory for 5 MB", PeakMemory(ours), "Xerces DOM", PeakMemory(peer), "MiB", CostAtMost(0.5));
     Compare("XMLReader, load and walk 5 MB", {ours}, "Xerces DOM", {peer}, SpeedAtLeast(2));
+    Compare("XMLReader, load and walk 5 MB", {ours}, "libxml2 compact", {compact}, SpeedAtLeast(1));
+    Compare("XMLReader, load and walk 5 MB", {ours}, "Xerces scanner alone", {[&] { ScanAlone(bytes); }},
+            SpeedAtLeast(0.7));
+    Agree(census, peerCensus);
 }
 
-void ScanWithTextReader(const std::string& path) {
+/// Answers the number of elements.
+std::size_t ScanWithTextReader(const std::string& path) {
     const auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
     Check(reader->ReadFrom(BString(ToUtf16(path))));
+    std::size_t elements = 1;  // It stands on the document element.
     VARIANT_BOOL found = VARIANT_TRUE;
-    while (found) Check(reader->Read(&found));
+    while (found) {
+        Check(reader->Read(&found));
+        elements += found != VARIANT_FALSE;
+    }
+    return elements;
+}
+
+/// Reads the file as ours does, and scans it in memory.
+std::size_t ScanWithLibxmlReader(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    xmlTextReader* const reader =
+        xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+    std::size_t elements = 0;
+    int result = 0;
+    while ((result = xmlTextReaderRead(reader)) == 1)
+        elements += xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT;
+    xmlFreeTextReader(reader);
+    Check(result == 0 ? S_OK : E_FAIL);
+    return elements;
 }
 
 void ScanWithSax(const std::string& path) {
@@ -141,14 +229,18 @@ Side RoundTrips(int graphSize) {
 
 void RunBenchmarks() {
     xercesc::XMLPlatformUtils::Initialize();
+    xmlInitParser();
     const auto document = WriteDocument();
     const std::string path = std::filesystem::temp_directory_path() / ("vemo-bench-" + std::to_string(getpid()));
     std::ofstream(path, std::ios::binary) << BytesOf(*document);
-    const auto scan = [&] { ScanWithTextReader(path); };
+    const auto scan = [&] { DoNotOptimize(ScanWithTextReader(path)); };
     const auto sax = [&] { ScanWithSax(path); };
 
     TreeReading(*document);
     Compare("XMLTextReader, scan 5 MB", {scan}, "Xerces SAX2", {sax}, SpeedAtLeast(0.7));
+    Check(ScanWithTextReader(path) == ScanWithLibxmlReader(path) ? S_OK : E_FAIL);
+    Compare("XMLTextReader, scan 5 MB", {scan}, "libxml2 text reader",
+            {[&] { DoNotOptimize(ScanWithLibxmlReader(path)); }}, SpeedAtLeast(0.9));
     std::filesystem::remove(path);
     Compare("XMLWriter, write 5 MB", {WriteDocument}, "xmlTextWriter", {WriteWithLibxml}, SpeedAtLeast(1));
     Compare("XMLSerializer, per object of 100,000", RoundTrips(100'000), "of 1,000", RoundTrips(1'000), CostAtMost(2),
