@@ -1,4 +1,7 @@
+#include <parallel/algorithm>
+
 #include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "harness/harness.h"
@@ -64,11 +67,26 @@ void Sorting() {
         std::ranges::transform(numbers, values.begin(), [](double x) { return ZELB::Value(ZELB::KindDouble, x); });
         Check(vector->Sort());
     };
-    const auto peer = [&] {
+    const auto sequential = [&] {
         plain = numbers;
         std::sort(plain.begin(), plain.end());
     };
-    Compare("Sort of 2 million doubles", {ours}, "std::sort", {peer}, SpeedAtLeast(1.5));
+    // Our sort takes a thread for each core, and so does the peer.
+    const auto threads = static_cast<__gnu_parallel::_ThreadIndex>(std::thread::hardware_concurrency());
+    const auto parallel = [&] {
+        plain = numbers;
+        __gnu_parallel::sort(plain.begin(), plain.end(), std::less<double>(),
+                             __gnu_parallel::multiway_mergesort_tag(threads));
+    };
+    const auto sameResults = [&] {
+        Check(std::ranges::equal(values, plain, {}, [](const ZELB::Value& value) { return value.As<double>(); })
+                  ? S_OK
+                  : E_FAIL);
+    };
+    Compare("Sort of 2 million doubles", {ours}, "std::sort", {sequential}, SpeedAtLeast(1.5));
+    sameResults();
+    Compare("Sort of 2 million doubles", {ours}, "parallel sort", {parallel}, SpeedAtLeast(1));
+    sameResults();
 }
 
 void Storing() {
