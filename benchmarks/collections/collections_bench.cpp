@@ -1,4 +1,7 @@
+#include <parallel/algorithm>
+
 #include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "harness/harness.h"
@@ -64,11 +67,25 @@ void Sorting() {
         std::ranges::transform(numbers, values.begin(), [](double x) { return ZELB::Value(ZELB::KindDouble, x); });
         Check(vector->Sort());
     };
-    const auto peer = [&] {
+    // Checked after each run of the peer, which follows one of ours.
+    const auto fault = [&] {
+        const bool same = std::ranges::equal(values, plain, {}, [](const ZELB::Value& v) { return v.As<double>(); });
+        return same ? std::string() : std::string("the sorted numbers differ");
+    };
+    const auto sequential = [&] {
         plain = numbers;
         std::sort(plain.begin(), plain.end());
     };
-    Compare("Sort of 2 million doubles", {ours}, "std::sort", {peer}, SpeedAtLeast(1.5));
+    // Our sort takes a thread for each core, and so does the peer.
+    const auto threads = static_cast<int>(std::thread::hardware_concurrency());
+    const auto parallel = [&] {
+        plain = numbers;
+        __gnu_parallel::sort(plain.begin(), plain.end(), std::less<double>(),
+                             __gnu_parallel::multiway_mergesort_tag(threads));
+    };
+    Compare("Sort of 2 million doubles", {ours}, "std::sort", {sequential, 1, fault},
+            SpeedPerCoreAtLeast(0.15, threads));
+    Compare("Sort of 2 million doubles", {ours}, "parallel sort", {parallel, 1, fault}, SpeedAtLeast(1));
 }
 
 void Storing() {

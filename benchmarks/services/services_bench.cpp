@@ -14,17 +14,32 @@ constexpr int kCalls = 100'000;
 constexpr const char* kJScript = "function f(a, b) { return a * 2 + b; }";
 constexpr const char* kPython = "def f(a, b): return a * 2 + b";
 
-Side Evaluating(BSTR language, const char* code) {
-    const auto engine = Create<IVEMOScriptEngine>(CLSID_VEMOScriptEngine);
+ComPtr<IVEMOScriptEngine> EngineOf(BSTR language, const char* code) {
+    auto engine = Create<IVEMOScriptEngine>(CLSID_VEMOScriptEngine);
     Check(engine->put_Language(language));
     Check(engine->put_Expression(BString(ToUtf16(code))));
+    return engine;
+}
+
+/// The arguments of f(1000, 2.5).
+std::shared_ptr<Variant> Arguments() {
     const VARIANT values[] = {Variant(1000), Variant(2.5)};
-    const auto arguments = std::make_shared<Variant>();
+    auto arguments = std::make_shared<Variant>();
     Check(SafeArray::ToVariant(VT_VARIANT, values, 2, arguments.get()));
-    return Repeat(kCalls, [=] {
+    return arguments;
+}
+
+Side Evaluating(BSTR language, const char* code) {
+    return Repeat(kCalls, [engine = EngineOf(language, code), arguments = Arguments()] {
         Variant result;
         Check(engine->Evaluate(u"f"_bstr, arguments->parray, &result));
     });
+}
+
+Variant EvaluatedOnce(BSTR language, const char* code) {
+    Variant result;
+    Check(EngineOf(language, code)->Evaluate(u"f"_bstr, Arguments()->parray, &result));
+    return result;
 }
 
 void Scripts() {
@@ -43,21 +58,37 @@ void Scripts() {
     Compare("Evaluate, VBScript", Evaluating(u"VBScript"_bstr, "Function f(a, b): f = a * 2 + b: End Function"),
             "JScript", jscript, CostAtMost(1));
     duk_destroy_heap(context);
+}
 
+void Python() {
     // Our engine has started Python. Like any host that shares it, the peer takes the interpreter lock for each call.
+    // It does what our engine does, at its best: the call is compiled once and evaluated with the arguments set.
     const Side python = Evaluating(u"Python"_bstr, kPython);
+    const Variant ours = EvaluatedOnce(u"Python"_bstr, kPython);
     const PyGILState_STATE setUp = PyGILState_Ensure();
     PyObject* globals = PyDict_New();
+    PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
     Py_XDECREF(PyRun_String(kPython, Py_file_input, globals, globals));
+    PyObject* call = Py_CompileString("f(a, b)", "<call>", Py_eval_input);
+    PyObject* names[] = {PyUnicode_InternFromString("a"), PyUnicode_InternFromString("b")};
     PyGILState_Release(setUp);
-    const Side cpython = Repeat(kCalls, [&] {
+    double answer = 0;
+    Side cpython = Repeat(kCalls, [&] {
         const PyGILState_STATE lock = PyGILState_Ensure();
-        PyObject* result = PyObject_CallFunction(PyDict_GetItemString(globals, "f"), "id", 1000, 2.5);
-        DoNotOptimize(PyFloat_AsDouble(result));
+        PyObject* values[] = {PyLong_FromLong(1000), PyFloat_FromDouble(2.5)};
+        for (int i = 0; i < 2; ++i) {
+            PyDict_SetItem(globals, names[i], values[i]);
+            Py_DECREF(values[i]);
+        }
+        PyObject* result = PyEval_EvalCode(call, globals, globals);
+        answer = PyFloat_AsDouble(result);
         Py_DECREF(result);
         PyGILState_Release(lock);
     });
-    Compare("Evaluate, Python", python, "CPython", cpython, CostAtMost(5));
+    cpython.fault = [&] {
+        return ours.vt == VT_R8 && ours.dblVal == answer ? std::string() : std::string("the results differ");
+    };
+    Compare("Evaluate, Python", python, "CPython", cpython, CostAtMost(1.5));
 }
 
 /// Finds 100,000 files in all, in a list of the given size.
@@ -77,6 +108,7 @@ Side Finding(int files) {
 
 void RunBenchmarks() {
     Scripts();
+    Python();
     Compare("FindFile, per file of 100,000", Finding(100'000), "of 1,000", Finding(1'000), CostAtMost(3));
 }
 

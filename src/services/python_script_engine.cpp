@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
 #include <mutex>
 
 #include "hubkit/format.h"
@@ -24,6 +27,8 @@ struct EntryPoints {
     LONG (*setExpression)(void* handle, BSTR text, BSTR* error);
     HRESULT (*evaluate)(void* handle, BSTR text, VARIANT* result, BSTR* error);
     HRESULT (*setVariable)(void* handle, BSTR name, const VARIANT* value);
+    LONG (*enter)();  ///< This and the next let the calls of one evaluation take the interpreter lock once.
+    void (*leave)(LONG held);
 };
 
 constinit std::mutex pythonLock;
@@ -67,7 +72,33 @@ void SetUpPython() {
     bind(python.setExpression, "PyScriptEngine_SetExpression");
     bind(python.evaluate, "PyScriptEngine_EvaluateExpression");
     bind(python.setVariable, "PyScriptEngine_SetVariableFromVariant");
+    bind(python.enter, "PyScriptEngine_Enter");
+    bind(python.leave, "PyScriptEngine_Leave");
+    if (!python.enter || !python.leave) python.enter = nullptr;
 }
+
+/// Holds the interpreter across the calls of one evaluation, where the module can.
+class InterpreterHold {
+public:
+    InterpreterHold() noexcept : m_held(python.enter ? python.enter() : 0) {}
+    InterpreterHold(const InterpreterHold&) = delete;
+    ~InterpreterHold() {
+        if (python.enter) python.leave(m_held);
+    }
+
+private:
+    LONG m_held;
+};
+
+class CallDepth {
+public:
+    explicit CallDepth(int& calls) noexcept : m_calls(++calls) {}
+    CallDepth(const CallDepth&) = delete;
+    ~CallDepth() { --m_calls; }
+
+private:
+    int& m_calls;
+};
 
 /// A Python literal that can only ever be that text.
 String Literal(StringView text) {
@@ -110,29 +141,43 @@ HRESULT PythonScriptEngine::SetVariable(BSTR name, const VARIANT& value) noexcep
     return HasHandle() && python.setVariable ? python.setVariable(m_handle, name, &value) : E_FAIL;
 }
 
-BSTR PythonScriptEngine::ArgumentName(std::size_t index) {
-    while (m_argumentNames.size() <= index)
+void PythonScriptEngine::NameArguments(std::size_t count) {
+    while (m_argumentNames.size() < count)
         m_argumentNames.emplace_back(Format("VEMOExpressionArg{}", m_argumentNames.size()));
-    return m_argumentNames[index];
 }
-
 HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> arguments, VARIANT& result) {
     if (!HasHandle() || !python.evaluateExpression || !python.setExpression || !python.evaluate) return E_FAIL;
 
-    String text;
-    text.reserve(function.size() + 24 * arguments.size() + 2);
-    text.append(function).append(1, u'(');
+    NameArguments(arguments.size());
+    const InterpreterHold hold;
+    boost::container::small_vector<bool, 8> named(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (i > 0) text += u',';
-        const HRESULT taken = SetVariable(ArgumentName(i), arguments[i]);
+        const HRESULT taken = SetVariable(m_argumentNames[i], arguments[i]);
         if (FAILED(taken) && arguments[i].vt != VT_BSTR) return taken;
-        if (SUCCEEDED(taken)) {
-            text += View(ArgumentName(i));
-        } else {
-            text += Literal(View(arguments[i].bstrVal));
-        }
+        named[i] = SUCCEEDED(taken);
     }
-    const BString call(text += u')');
+    // A host calls one function for row after row: with every argument by its name, the text is the last one.
+    const bool byName = std::ranges::all_of(named, std::identity());
+    BString made;
+    if (!byName || !m_call || m_callArguments != arguments.size() || m_callFunction != function) {
+        String text;
+        text.reserve(function.size() + 24 * arguments.size() + 2);
+        text.append(function).append(1, u'(');
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (i > 0) text += u',';
+            text += named[i] ? String(m_argumentNames[i].view()) : Literal(View(arguments[i].bstrVal));
+        }
+        made = BString(text += u')');
+    }
+    // A script may have the host evaluate something else before this call is over: the kept text changes only
+    // between calls.
+    const CallDepth depth(m_calls);
+    if (made && byName && m_calls == 1) {
+        m_call = std::move(made);
+        m_callFunction = function;
+        m_callArguments = arguments.size();
+    }
+    const BSTR call = made ? made.get() : m_call.get();
     if (!python.setExpression(m_handle, call, m_errorText.put())) return E_FAIL;
     return python.evaluate(m_handle, call, &result, m_errorText.put());
 }

@@ -24,11 +24,16 @@ public:
 
 private:
     bool HasHandle() noexcept;
-    BSTR ArgumentName(std::size_t index);
+    /// Makes the names of the first `count` arguments, "VEMOExpressionArg0" on.
+    void NameArguments(std::size_t count);
 
     BString m_errorText;
     void* m_handle = nullptr;
     std::vector<BString> m_argumentNames;
+    BString m_call;  ///< The last call text whose arguments all went by name, and what it calls.
+    String m_callFunction;
+    std::size_t m_callArguments = 0;
+    int m_calls = 0;  ///< Calls in progress, the one that a script made through the host included.
 };
 
 }  // namespace vemo

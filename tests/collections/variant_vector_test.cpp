@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <random>
+#include <ranges>
 
 #include "collections.h"
 #include "vemo/compact_value.h"
@@ -157,6 +159,53 @@ TEST(VariantVector, SortsByKindThenValue) {
         ASSERT_OK(vector->SortUnique());
         EXPECT_TRUE(values == ascending);
     }
+}
+
+TEST(VariantVector, SortsManyNumbersOfOneKindAsTheyCompare) {
+    std::mt19937_64 random;
+    const struct {
+        ValueKind kind;
+        std::function<double()> next;
+    } cases[] = {
+        {KindDouble, [&] { return std::ldexp(static_cast<double>(random()), -20) - 8e12; }},
+        {KindDouble, [&] { return static_cast<double>(random() % 5) - 2.0; }},  // mostly ties
+        {KindDouble, [&] { return random() % 2 ? 0.0 : -0.0; }},
+        {KindInt32, [&] { return static_cast<double>(static_cast<LONG>(random())); }},
+        {KindInt64, [&] { return static_cast<double>(static_cast<LONGLONG>(random() >> 12) - (1LL << 51)); }},
+        {KindDate, [&] { return static_cast<double>(random() % 1000); }},
+    };
+    for (const auto& [kind, next] : cases) {
+        for (const std::size_t count : {std::size_t{9000}, std::size_t{100'001}}) {
+            const auto vector = VectorOf();
+            auto& values = ValuesOf(vector);
+            std::vector<double> expected(count);
+            for (double& number : expected) {
+                number = next();
+                values.push_back(kind == KindDouble  ? Value(kind, number)
+                                 : kind == KindInt32 ? Value(kind, static_cast<LONG>(number))
+                                                     : Value(kind, static_cast<LONGLONG>(number)));
+            }
+            ASSERT_OK(vector->Sort());
+            std::ranges::sort(expected);
+            const auto number = [kind](const Value& value) {
+                return kind == KindDouble  ? value.As<double>()
+                       : kind == KindInt32 ? value.As<LONG>()
+                                           : static_cast<double>(value.As<LONGLONG>());
+            };
+            ASSERT_TRUE(std::ranges::all_of(values, [kind](const Value& value) { return value.Kind() == kind; }));
+            EXPECT_TRUE(std::ranges::equal(values, expected, {}, number)) << kind << " " << count;
+        }
+    }
+
+    // One value of another kind at the end sorts the whole by kind.
+    const auto vector = VectorOf();
+    auto& values = ValuesOf(vector);
+    for (int i = 0; i < 20'000; ++i) values.emplace_back(KindDouble, static_cast<double>(i % 7));
+    values.emplace_back(KindInt32, 3);
+    ASSERT_OK(vector->Sort());
+    EXPECT_EQ(values[0].Kind(), KindInt32);
+    EXPECT_TRUE(
+        std::ranges::is_sorted(values | std::views::drop(1), {}, [](const Value& v) { return v.As<double>(); }));
 }
 
 TEST(VariantVector, SortsNaNsLastAndKeepsThemAll) {

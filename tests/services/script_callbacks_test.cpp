@@ -84,6 +84,14 @@ TEST(JScript, KeepsGlobalMembersBehindItsOwnNames) {
     EXPECT_EQ(script.Call(u"f"), "8:mineAare");
 }
 
+TEST(Python, KeepsTheCallThatTheHostInterrupts) {
+    const Script script(u"Python", u"def Twice(x): return host.Act + str(x * 2)\ndef Add(a, b): return a + b");
+    AddHost(script, u"Act", [&] { return script.Call(u"Add", Variant(3), Variant(4)); });
+    EXPECT_EQ(script.Call(u"Twice", Variant(5)), "8:3:710");
+    EXPECT_EQ(script.Call(u"Add", Variant(1), Variant(2)), "3:3");
+    EXPECT_EQ(script.Call(u"Twice", Variant(6)), "8:3:712");
+}
+
 TEST(Python, RefusesADateThatTheHostCannotHold) {
     const Script script(u"Python", u"import datetime\ndef f(): return datetime.date.min");
     EXPECT_THAT(script.Call(u"f"), HasSubstr("out of range"));

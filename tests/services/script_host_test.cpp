@@ -86,6 +86,7 @@ TEST_P(EachLanguage, ATextIsAlwaysData) {
         ASSERT_OK(script.Evaluate(u"Echo", result, Variant(text))) << script.LastError();
         EXPECT_EQ(View(result.bstrVal), text);
     }
+    EXPECT_EQ(script.Call(u"Echo", Variant(5)), "3:5");
 }
 
 TEST_P(EachLanguage, UsesHostObjects) {

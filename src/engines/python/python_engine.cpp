@@ -3,6 +3,9 @@
 // Python's header goes before all others.
 #include <dlfcn.h>
 
+#include <array>
+#include <cstring>
+
 #include "hubkit/hash.h"
 #include "platform/system/stack.h"
 
@@ -56,7 +59,7 @@ public:
 
     /// A host calls one function for row after row, so the last text stays compiled.
     HRESULT Prepare(StringView expression, BSTR* error) {
-        if (m_expression && expression == m_expressionText) return S_OK;
+        if (m_expression && SameText(expression, m_expressionText)) return S_OK;
         m_expression.reset();
         m_expressionText = expression;
         m_expression = Compile(expression, Py_eval_input);
@@ -91,25 +94,54 @@ private:
         return Object(code ? PyEval_EvalCode(code, m_globals.get(), m_globals.get()) : nullptr);
     }
 
+    static bool SameText(StringView a, StringView b) noexcept {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    }
+
+    /// A host hands the same few names for row after row, mostly in the same texts: those are known by their place.
     PyObject* KeyOf(StringView name) {
-        if (const Object* known = m_keys.Lookup(name)) return known->get();
-        PyObject* key = ToPython(name).release();
-        if (!key) return nullptr;
-        PyUnicode_InternInPlace(&key);
-        Object owned(key);
-        m_keys.SetAt(String(name), std::move(owned));
+        for (const RecentKey& recent : m_recentKeys) {
+            if (recent.place == name.data() && SameText(recent.name, name)) return recent.key;
+        }
+        PyObject* key = nullptr;
+        if (const Object* known = m_keys.Lookup(name)) {
+            key = known->get();
+        } else {
+            key = ToPython(name).release();
+            if (!key) return nullptr;
+            PyUnicode_InternInPlace(&key);
+            Object owned(key);
+            m_keys.SetAt(String(name), std::move(owned));
+        }
+        RecentKey& recent = m_recentKeys[m_nextRecent++ % m_recentKeys.size()];
+        recent.name = name;
+        recent.place = name.data();
+        recent.key = key;
         return key;
     }
 
+    /// A name of `m_keys`, its key there, and where the caller's text of it was.
+    struct RecentKey {
+        String name;
+        const char16_t* place = nullptr;
+        PyObject* key = nullptr;
+    };
+
     Object m_globals{PyDict_New()};
     Hash<String, Object> m_keys;
+    std::array<RecentKey, 4> m_recentKeys;
+    std::size_t m_nextRecent = 0;
     String m_expressionText;
     Object m_expression;
 };
 
+constexpr LONG kNothingHeld = -1;
+
 template <class Work>
 HRESULT WithEngine(void* handle, Work work) noexcept try {
-    if (!handle || !Py_IsInitialized()) return E_FAIL;
+    if (!handle) return E_FAIL;
+    if (enteredHolds > 0) return work(*static_cast<Engine*>(handle));
+    if (!Py_IsInitialized()) return E_FAIL;
     const InterpreterLock lock;
     return work(*static_cast<Engine*>(handle));
 } catch (...) {
@@ -170,6 +202,21 @@ void PyScriptEngine_Destroy(void* handle) noexcept {
         delete &engine;
         return S_OK;
     });
+}
+
+/// Holds the interpreter lock across the calls that make up one evaluation, which then take it again at no cost. The
+/// answer goes to `PyScriptEngine_Leave`, on the same thread.
+LONG PyScriptEngine_Enter() noexcept {
+    if (!Py_IsInitialized()) return kNothingHeld;
+    const PyGILState_STATE held = PyGILState_Ensure();
+    ++enteredHolds;
+    return held;
+}
+
+void PyScriptEngine_Leave(LONG held) noexcept {
+    if (held == kNothingHeld) return;
+    --enteredHolds;
+    PyGILState_Release(static_cast<PyGILState_STATE>(held));
 }
 
 /// This and the next answer 1 for success and 0 for failure.

@@ -25,7 +25,16 @@ std::nullptr_t Raise(PyObject* kind, StringView text) {
 /// Calls the host without the interpreter lock: the host may wait for a thread that needs Python.
 template <class Work>
 auto Unlocked(Work work) {
-    const std::unique_ptr<PyThreadState, void (*)(PyThreadState*)> saved(PyEval_SaveThread(), PyEval_RestoreThread);
+    struct Released {
+        Released() noexcept = default;
+        Released(const Released&) = delete;
+        ~Released() {
+            PyEval_RestoreThread(state);
+            enteredHolds = holds;
+        }
+        int holds = std::exchange(enteredHolds, 0);
+        PyThreadState* state = PyEval_SaveThread();
+    } const released{};
     return work();
 }
 
@@ -173,6 +182,14 @@ Object ToPython(StringView text) noexcept {
 }
 
 Object ToPython(const VARIANT& given) {
+    // The usual arguments, as the general way below would make them.
+    switch (given.vt) {
+        case VT_I2: return Object(PyLong_FromLong(given.iVal));
+        case VT_I4: return Object(PyLong_FromLong(given.lVal));
+        case VT_I8: return Object(PyLong_FromLongLong(given.llVal));
+        case VT_R8: return Object(PyFloat_FromDouble(given.dblVal));
+        default: break;
+    }
     const auto value = HasStackRoom() ? Simplify(given) : std::nullopt;
     if (!value) return Raise(PyExc_TypeError, u"the value has a type that scripts cannot use");
     switch (value->vt) {

@@ -16,6 +16,10 @@ struct Releaser {
 /// Owns one reference; empty after a failure.
 using Object = std::unique_ptr<PyObject, Releaser>;
 
+/// The evaluations that this thread has entered with the interpreter lock held, so that the entry points that they
+/// call need not take it again. It is 0 while the thread calls the host without the lock.
+inline thread_local constinit int enteredHolds = 0;
+
 /// Refuses a text that is not well-formed UTF-16.
 Object ToPython(StringView text) noexcept;
 Object ToPython(const VARIANT& value);

@@ -27,7 +27,9 @@ StackReserve FindStackReserve() noexcept {
 }  // namespace
 
 bool HasStackRoom() noexcept {
-    thread_local const StackReserve reserve = FindStackReserve();
+    // Filled on first use rather than by a thread-local initialiser, which every later read would have to check.
+    thread_local constinit StackReserve reserve;
+    if (!reserve.size) reserve = FindStackReserve();
     return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) - reserve.start >= reserve.size;
 }
 
