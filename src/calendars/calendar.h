@@ -67,13 +67,7 @@ public:
 
     int GetYear(TickValue ticks) const noexcept { return GetDate(ticks).year; }
     int GetMonth(TickValue ticks) const noexcept { return GetDate(ticks).month; }
-    int GetDayOfMonth(TickValue ticks) const noexcept { return GetDate(ticks).day; }
     int GetDayOfYear(TickValue ticks) const noexcept { return GetDate(ticks).dayOfYear; }
-    static int GetDayOfWeek(TickValue ticks) noexcept { return ticks.DayOfWeek(); }
-    static int GetHour(TickValue ticks) noexcept { return ticks.Hour(); }
-    static int GetMinute(TickValue ticks) noexcept { return ticks.Minute(); }
-    static int GetSecond(TickValue ticks) noexcept { return ticks.Second(); }
-    static double GetMilliseconds(TickValue ticks) noexcept { return ticks.Millisecond(); }
 
     /// Spans are rounded to whole milliseconds. Results are held within the range of ticks, not of the calendar.
     static DateTimeValue AddMilliseconds(TickValue ticks, double milliseconds) noexcept;
@@ -94,7 +88,6 @@ public:
     int GetMonthsInYear(int year) const noexcept { return GetMonthsInYearOfEra(year, kCurrentEra); }
     int GetLeapMonth(int year) const noexcept { return GetLeapMonthOfEra(year, kCurrentEra); }
     bool IsLeapYear(int year) const noexcept { return IsLeapYearOfEra(year, kCurrentEra); }
-    bool IsLeapMonth(int year, int month) const noexcept { return IsLeapMonthOfEra(year, month, kCurrentEra); }
     bool IsLeapDay(int year, int month, int day) const noexcept {
         return IsLeapDayOfEra(year, month, day, kCurrentEra);
     }

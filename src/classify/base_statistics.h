@@ -16,6 +16,7 @@ public:
     HRESULT put_StatisticsOption(VARIANT_BOOL sample) noexcept override {
         return Store(m_ofSample, sample == VARIANT_TRUE);
     }
+    // The same as `Reset`: callers use the two names alike.
     HRESULT Restart(VARIANT_BOOL flag) noexcept override { return Reset(flag); }
     HRESULT AddValue(double value) noexcept override;
     HRESULT FinalCompute() noexcept override { return S_OK; }

@@ -4,6 +4,7 @@
 
 namespace vemo {
 
+// Both methods answer a null out-pointer with E_FAIL, not E_POINTER: hosts written against them test for E_FAIL.
 HRESULT UnitConverter::ConvertUnits(double value, vemoUnits from, vemoUnits to, double* result) noexcept {
     return result ? CopyOut(vemo::ConvertUnits(value, from, to), result) : E_FAIL;
 }

@@ -1,7 +1,6 @@
 #include "hubkit/xml_values.h"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -33,14 +32,27 @@ char* FormatReal(Real value, char* out, char* end) noexcept {
     }
 }
 
+/// `separator`, then `value` in at least `width` digits.
+char* PutField(char separator, WORD value, std::ptrdiff_t width, char* out) noexcept {
+    if (separator) *out++ = separator;
+    std::array<char, 8> digits;
+    char* const last = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out = std::fill_n(out, std::max<std::ptrdiff_t>(0, width - (last - digits.data())), '0');
+    return std::copy(digits.data(), last, out);
+}
+
 /// Null for a date that has no text.
 char* FormatDate(DATE date, char* out) noexcept {
     const auto fields = DatetimeHelper::FromOADate(date);
     if (!fields) return nullptr;
     const SYSTEMTIME& time = *fields;
-    out = fmt::format_to(out, "{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", time.wYear, time.wMonth, time.wDay, time.wHour,
-                         time.wMinute, time.wSecond);
-    return time.wMilliseconds > 0 ? fmt::format_to(out, ".{:03}", time.wMilliseconds) : out;
+    out = PutField(0, time.wYear, 4, out);
+    out = PutField('-', time.wMonth, 2, out);
+    out = PutField('-', time.wDay, 2, out);
+    out = PutField('T', time.wHour, 2, out);
+    out = PutField(':', time.wMinute, 2, out);
+    out = PutField(':', time.wSecond, 2, out);
+    return time.wMilliseconds > 0 ? PutField('.', time.wMilliseconds, 3, out) : out;
 }
 
 /// The short way for a number as we write it. Whatever else a text may hold is left to `Convert`.

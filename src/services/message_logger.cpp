@@ -12,7 +12,7 @@ bool MessageLogger::PopupsDisabled() noexcept { return disableUIPopups; }
 
 HRESULT MessageLogger::SetValue(BSTR name, VARIANT value) noexcept {
     if (ViewToNul(name) != kDisablePopups || value.vt != VT_BOOL) return S_FALSE;
-    disableUIPopups = value.boolVal == VARIANT_TRUE;
+    disableUIPopups = value.boolVal == VARIANT_TRUE;  // A 1 clears it: scripts that pass 1 have always seen pop-ups.
     return S_OK;
 }
 

@@ -129,6 +129,7 @@ TEST(UnitConverter, ConvertsAndNamesLengths) {
     EXPECT_EQ(Get(converter, &IUnitConverter::UnitsAsString, vemoUnits{99}, vemoCaseLower, VARIANT_FALSE),
               u"unknown units");
     EXPECT_RESULT(converter->ConvertUnits(1, vemoFeet, vemoMeters, nullptr), E_FAIL);
+    EXPECT_RESULT(converter->UnitsAsString(vemoFeet, vemoCaseUpper, VARIANT_FALSE, nullptr), E_FAIL);
 }
 
 }  // namespace

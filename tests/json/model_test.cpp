@@ -174,6 +174,17 @@ TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {
     EXPECT_EQ(JsonOf(object), R"({"a":{"x":"1"},"c":{"p":"3","q":[4]},"d":{},"b":5})");
 }
 
+TEST(Model, AnArrayKeepsItsCaseFlagAsGiven) {
+    const auto array = As<IJSONArrayEx>(ArrayFrom());
+    ASSERT_OK(array->put_CaseSensitive(1));
+    EXPECT_EQ(Get(array, &IJSONArrayEx::get_CaseSensitive), 1);
+    ASSERT_OK(array->ParseString(u"[{\"a\":1}]"_bstr));
+    ComPtr<IJSONObject> inner;
+    ASSERT_OK(As<IJSONArray>(array)->GetValueAsObject(0, inner.put(), nullptr));
+    EXPECT_EQ(Get(inner, &IJSONObject::get_CaseSensitive), VARIANT_FALSE);
+    EXPECT_EQ(Get(inner, &IJSONObject::MemberExists, u"A"_bstr), VARIANT_TRUE);
+}
+
 TEST(Model, FlagsTravelToNestedValues) {
     const auto object = ObjectFrom("{'a':[{'b':1}]}");
     ASSERT_OK(object->put_CaseSensitive(VARIANT_FALSE));

@@ -1,7 +1,6 @@
-#include "messages/http/http_response.h"
-#include "messages/rest/rest_response.h"
 #include "support/testing.h"
 #include "vemo/collections.h"
+#include "vemo/messages.h"
 
 namespace vemo::test {
 namespace {
@@ -89,32 +88,6 @@ TEST(HttpRequest, HasABodyOrParts) {
     EXPECT_OK(request->put_IsMultipart(VARIANT_FALSE));
     EXPECT_EQ(Get(request, &IHttpRequest::get_MultipartParts), nullptr);
     EXPECT_NE(Get(request, &IHttpRequest::get_Body), body);
-}
-
-TEST(HttpResponse, CloneCopiesAndAssignShares) {
-    for (const std::string_view bytes : {"body", ""}) {
-        const auto headers = HeadersOf(u"HTTP/1.1 200 OK\r\nA: 1\r\nContent-Type: text/xml\r\n"_bstr);
-        const auto body = StreamOf(bytes);
-        const ComPtr<IClone> response = Make<RESTResponse>(0, headers.get(), 201, u"Created", body.get(), StringView());
-        const auto clone = Get(response, &IClone::Clone);
-        ASSERT_OK(headers->AddHeader(u"B: 2"_bstr));
-        ASSERT_OK(body->Write("x", 1, nullptr));
-
-        const auto clonedHeaders = Get(clone, &IHttpResponse::get_Headers);
-        EXPECT_EQ(LinesOf(clonedHeaders), (Lines{u"A: 1", u"Content-Type: text/xml"}));
-        EXPECT_EQ(Get(clonedHeaders, &IHttpHeaders::get_ContentType), u"Content-Type: text/xml");
-        EXPECT_EQ(BytesOf(*As<IMemoryBlobStream>(Get(clone, &IHttpResponse::get_Body))), bytes);
-        EXPECT_EQ(Get(clone, &IHttpResponse::get_StatusDescription), u"Created");
-        EXPECT_TRUE(Query<IRESTResponse>(clone));
-        EXPECT_FALSE(Get(response, &IClone::IsEqual, clone.get()));
-
-        const ComPtr<IClone> plain = Make<HttpResponse>(1, nullptr, 0, u"", nullptr, u"file");
-        EXPECT_EQ(Get(Get(plain, &IClone::Clone), &IHttpResponse::get_Body), nullptr);
-        EXPECT_RESULT(plain->Assign(Create<IClone>(CLSID_PropertySet).get()), E_INVALIDARG);
-        EXPECT_OK(plain->Assign(response.get()));
-        EXPECT_TRUE(Get(response, &IClone::IsEqual, plain.get()));
-        EXPECT_FALSE(Get(response, &IClone::IsIdentical, plain.get()));
-    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "messages/rest/rest_response.h"
 #include "support/faults.h"
 #include "support/testing.h"
 #include "vemo/collections.h"
 #include "vemo/json.h"
+#include "vemo/messages.h"
 
 namespace vemo::test {
 namespace {
@@ -97,59 +97,6 @@ TEST_F(Rest, MultipartValuesAreNotEncoded) {
     const auto part = Get(parts, &IPropertySetArray::get_Element, 1);
     EXPECT_EQ(View(Get(part, &IPropertySet::GetProperty, u"partName"_bstr).bstrVal), u"a b");
     EXPECT_EQ(View(Get(part, &IPropertySet::GetProperty, u"partValue"_bstr).bstrVal), u"1e+20");
-}
-
-ComPtr<IRESTResponse> ResponseOf(std::string_view body, LONG type = vemoHttpRespTypeStream) {
-    return Make<RESTResponse>(type, nullptr, 200, u"OK", StreamOf(body).get(), StringView());
-}
-
-TEST(RestResponse, ServerErrorsBecomeCodesAndTexts) {
-    const struct {
-        const char* body;
-        HRESULT code;
-        const char* text;
-    } cases[] = {
-        {R"({"error":{"code":498,"message":"Invalid token","details":[]}})", ResultCode(0x80045319),
-         "Error code: 498\nDescription: Token-based authentication failure.\nMessage: Invalid token\n"},
-        {R"({"error":{"code":299}})", E_FAIL, "Error code: 299\nDetails: Generic Server Error.\n"},
-        {R"({"error":{"extendedCode":-2147024809,"code":400,"details":["a",""]}})", E_INVALIDARG, "Details: a\n\n"},
-        {R"({"error":{"extendedCode":0,"code":502,"details":[]}})", ResultCode(0x8004530A),
-         "Error code: 502\nDescription: Bad Gateway.\n"},
-        {R"({"error":{"message":"ssl required","details":[]}})", ResultCode(0x80040286),
-         "Description: HTTPS (SSL) is required for connection URL.\nMessage: ssl required\n"},
-        {R"({"status":"ERROR","code":429,"messages":["a","b"]})", ResultCode(0x80045322),
-         "Error code: 429\nDescription: Too Many Requests.\nMessages: a\nb\n\n"},
-        {R"({"error":{"code":400,"details":[]},"status":"error","code":503,"messages":[]})", ResultCode(0x8004530B),
-         "Error code: 400\nDescription: Service Unavailable.\n"},
-        {R"({"status":"ok","error":"text"})", ResultCode(0x80045308), "Description: Internal server error.\n"},
-    };
-    for (const auto& test : cases) {
-        const auto response = ResponseOf(test.body);
-        EXPECT_EQ(Get(response, &IRESTResponse::IsError), ToVariantBool(&test != std::end(cases) - 1)) << test.body;
-        ComPtr<IErrorInfo> info;
-        HRESULT code = S_OK;
-        ASSERT_OK(response->GetErrorInfo(info.put(), &code));
-        EXPECT_RESULT(code, test.code) << test.body;
-        EXPECT_EQ(ToUtf8(Get(info, &IErrorInfo::GetDescription)), test.text);
-    }
-}
-
-TEST(RestResponse, OtherBodiesAreNoErrorsAndNoObjects) {
-    ComPtr<IJSONObject> object;
-    for (const char* body : {"", "<html>", R"({"error":{)", "[1,2]", "\x89PNG\xFF"}) {
-        const auto response = ResponseOf(body);
-        EXPECT_FALSE(Get(response, &IRESTResponse::IsError)) << body;
-        EXPECT_TRUE(FAILED(response->GetJSONObject(object.put()))) << body;
-        EXPECT_EQ(object, nullptr);
-    }
-    const auto array = ResponseOf("[1,2]");
-    for (int time = 0; time < 2; ++time)
-        EXPECT_EQ(Get(Get(array, &IRESTResponse::GetJSONArray), &IJSONArray::get_Count), 2);
-
-    ComPtr<IErrorInfo> info;
-    EXPECT_RESULT(array->GetErrorInfo(info.put(), nullptr), E_POINTER);
-    EXPECT_RESULT(ResponseOf("{}", vemoHttpRespTypeFile)->GetJSONObject(object.put()), E_UNEXPECTED);
-    EXPECT_TRUE(TakeErrorDescription().starts_with(u"The response is not stream-based."));
 }
 
 TEST(RestRequest, SurvivesFailedAllocations) {

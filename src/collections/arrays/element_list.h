@@ -48,7 +48,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Remove(LONG index) noexcept {
+    HRESULT Remove(LONG index) noexcept try {
         if (!Has(index)) return E_INVALIDARG;
         if constexpr (kIsPlain) {
             m_elements.RemoveAt(index);
@@ -57,6 +57,8 @@ public:
             m_elements.erase(begin() + index);
         }
         return S_OK;
+    } catch (...) {
+        return CurrentExceptionResult();
     }
 
     /// For texts only. Answers how many went.

@@ -23,6 +23,7 @@ public:
     HRESULT ToJSON(BSTR name, IJSONWriter* writer) noexcept override;
 
     HRESULT get_CaseSensitive(VARIANT_BOOL* sensitive) noexcept override { return CopyOut(m_caseSensitive, sensitive); }
+    // Unconverted, unlike the object's: hosts read back the value they set, and nested objects judge it themselves.
     HRESULT put_CaseSensitive(VARIANT_BOOL sensitive) noexcept override { return Store(m_caseSensitive, sensitive); }
     HRESULT get_AllowReplace(VARIANT_BOOL* allow) noexcept override { return CopyOut(m_allowReplace, allow); }
     HRESULT put_AllowReplace(VARIANT_BOOL allow) noexcept override {

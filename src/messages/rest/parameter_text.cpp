@@ -24,6 +24,7 @@ HRESULT ValueText(IXMLTypeMapper2& mapper, const VARIANT& value, BSTR* text) noe
         case VT_R8: return mapper.DoubleToString(value.dblVal, text);
         case VT_DATE: return mapper.DoubleToString(ConvertToJStime(value.date), text);
         case VT_BSTR: return CopyOut(View(value.bstrVal), text);
+        // Only VARIANT_TRUE is "true", so 1 goes out as "false": servers have always been sent that.
         case VT_BOOL: return CopyOut(value.boolVal == VARIANT_TRUE ? u"true" : u"false", text);
         case VT_UNKNOWN: return JsonText(value.punkVal, text);
         default: return E_INVALIDARG;

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <unicode/ucal.h>
 
 #include <climits>
@@ -8,7 +9,7 @@
 #include "calendars/hijri_calendar.h"
 #include "calendars/lunisolar_calendars.h"
 #include "calendars/registry_text.h"
-#include "support/testing.h"
+#include "vemo/platform/registry.h"
 
 namespace vemo::test {
 namespace {
