@@ -136,6 +136,9 @@ for id, lines in zones.items():
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(count, 30'000);
     EXPECT_EQ(Projected(IanaReference("Asia/Magadan"), "1992-01-19T02:30", nullptr), "1992-01-18T15:30:00");
+    for (const auto& [local, utc] : {std::pair{"2400-03-26T02:30", "2400-03-26T01:30:00"},  // beyond the listed years
+                                     {"2400-03-26T03:30", "2400-03-26T01:30:00"}})
+        EXPECT_EQ(Projected(IanaReference("Europe/Berlin"), local, nullptr), utc);
 }
 
 TEST(Projection, ZoneObjectsAgreeWithTheIanaZonesInRecentYears) {

@@ -3,12 +3,14 @@
 #include <cctz/time_zone.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <vector>
 
 #include "platform/zones/zone_file.h"
 #include "platform/zones/zone_ids.h"
@@ -40,20 +42,38 @@ public:
     Offsets OffsetsAt(sys_seconds utc) const noexcept override { return Divided(utc, m_zone.lookup(utc)); }
 
 private:
+    /// A period of daylight time: its start, and the saving it has.
+    struct DaylightPeriod {
+        sys_seconds start;
+        seconds saving;
+    };
+
     // The files give each period its offset and whether it is daylight time, not the saving. That is taken as the
     // step from the standard time just before or to the standard time just after, the smaller: where a zone changed
     // its standard offset as daylight time began or ended, the other step spans both changes. (Ireland's winter is
     // its daylight time, with a negative saving.)
-    Offsets Divided(sys_seconds utc, const cctz::time_zone::absolute_lookup& at) const noexcept {
-        const seconds total(at.offset);
-        if (!at.is_dst) return {total, 0s};
+    static seconds SavingOf(seconds total, std::optional<seconds> standardBefore,
+                            std::optional<seconds> standardAfter) {
         seconds saving = 1h;
         bool found = false;
-        for (const bool after : {false, true}) {
-            const auto standard = NeighbouringStandardOffset(utc, total, after);
+        for (const auto standard : {standardBefore, standardAfter}) {
             if (!standard || *standard == total) continue;
             if (!found || abs(total - *standard) < abs(saving)) saving = total - *standard;
             found = true;
+        }
+        return saving;
+    }
+
+    Offsets Divided(sys_seconds utc, const cctz::time_zone::absolute_lookup& at) const noexcept {
+        const seconds total(at.offset);
+        if (!at.is_dst) return {total, 0s};
+        const auto& listed = DaylightPeriods();
+        seconds saving = 0s;
+        if (utc < m_listedUntil && !listed.empty() && listed.front().start <= utc) {
+            saving = std::prev(std::ranges::upper_bound(listed, utc, {}, &DaylightPeriod::start))->saving;
+        } else {
+            saving = SavingOf(total, NeighbouringStandardOffset(utc, total, false),
+                              NeighbouringStandardOffset(utc, total, true));
         }
         return {total - saving, saving};
     }
@@ -69,7 +89,53 @@ private:
         return neighbour.is_dst ? std::nullopt : std::optional(seconds(neighbour.offset));
     }
 
+    /// The savings of the periods up to a distant year, listed on first need: few zones ever meet a skipped hour.
+    const std::vector<DaylightPeriod>& DaylightPeriods() const noexcept {
+        std::call_once(m_listing, [this]() noexcept {
+            try {
+                ListDaylightPeriods();
+            } catch (...) {
+                m_daylight.clear();
+                m_listedUntil = sys_seconds::min();
+            }
+        });
+        return m_daylight;
+    }
+
+    void ListDaylightPeriods() const {
+        struct Period {
+            sys_seconds start;
+            seconds offset;
+            bool daylight;
+        };
+        sys_seconds at = sys_seconds::min();
+        const auto first = m_zone.lookup(at);
+        std::vector<Period> periods{{at, seconds(first.offset), first.is_dst}};
+        cctz::time_zone::civil_transition change;
+        while (periods.size() < kMostListedPeriods && m_zone.next_transition(at, &change) &&
+               change.to.year() <= kLastListedYear) {
+            at = std::max(sys_seconds(seconds(change.from - kEpoch)) - periods.back().offset, at + 1s);
+            const auto period = m_zone.lookup(at);
+            periods.push_back({at, seconds(period.offset), period.is_dst});
+        }
+        const auto standard = [&](std::size_t k) {
+            return k < periods.size() && !periods[k].daylight ? std::optional(periods[k].offset) : std::nullopt;
+        };
+        for (std::size_t k = 0; k + 1 < periods.size(); ++k) {
+            if (periods[k].daylight)
+                m_daylight.push_back({periods[k].start, SavingOf(periods[k].offset, k ? standard(k - 1) : std::nullopt,
+                                                                 standard(k + 1))});
+        }
+        m_listedUntil = periods.back().start;
+    }
+
+    static constexpr std::size_t kMostListedPeriods = 10'000;
+    static constexpr int kLastListedYear = 2200;
+
     cctz::time_zone m_zone;
+    mutable std::once_flag m_listing;
+    mutable std::vector<DaylightPeriod> m_daylight;
+    mutable sys_seconds m_listedUntil = sys_seconds::min();  ///< The listed periods are the ones that start before.
 };
 
 /// For the ids that only ICU has, such as "SystemV/EST5" and "GMT+05:30". Their rules never change.
