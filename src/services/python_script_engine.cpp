@@ -172,12 +172,12 @@ HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> a
     // A script may have the host evaluate something else before this call is over: the kept text changes only
     // between calls.
     const CallDepth depth(m_calls);
+    const BSTR call = made ? made.get() : m_call.get();
     if (made && byName && m_calls == 1) {
         m_call = std::move(made);
         m_callFunction = function;
         m_callArguments = arguments.size();
     }
-    const BSTR call = made ? made.get() : m_call.get();
     if (!python.setExpression(m_handle, call, m_errorText.put())) return E_FAIL;
     return python.evaluate(m_handle, call, &result, m_errorText.put());
 }

@@ -106,7 +106,7 @@ HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
         cache.Remove(key);
         return nullptr;
     }
-    const auto found = cache.Find(key);
+    auto found = cache.Find(key);
     if (!found || found->vary.empty()) return found;
     return cache.Find(key + VaryKey(found->vary));
 }
