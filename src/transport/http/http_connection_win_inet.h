@@ -6,7 +6,8 @@ namespace vemo {
 
 /// The older connection, which the registry value UseOldWininetWrapper selects. Its users rely on its ways: the
 /// time-out limits a whole request, a failure has no body, no status has a description, transport failures have the
-/// numbers of WinINet, and servers are always verified.
+/// numbers of WinINet (but for answers cut short or damaged, which have the numbers of both kinds), and servers are
+/// always verified.
 class HttpConnectionWinInet final : public HttpConnection {
 private:
     ComPtr<IStream> SendRequest(http::Request request, StringView file) override;
