@@ -22,21 +22,38 @@ using namespace std::chrono;
 
 const cctz::civil_second kEpoch(1970, 1, 1, 0, 0, 0);
 
+/// Offsets are looked up in a table of the zone's changes until this year, and asked of cctz after it. cctz works out
+/// the whole civil time, which costs several times a search of the table.
+constexpr int kLastTabledYear = 2200;
+
 class FileZone final : public Zone {
 public:
-    explicit FileZone(cctz::time_zone zone) noexcept : m_zone(zone) {}
+    explicit FileZone(cctz::time_zone zone) : m_zone(zone) {
+        const auto end = cctz::convert(cctz::civil_second(kLastTabledYear, 1, 1, 0, 0, 0), cctz::utc_time_zone());
+        m_tableEnd = end.time_since_epoch().count();
+        // Every change of the offset, of daylight time or of the abbreviation, as cctz reports them.
+        auto moment = cctz::time_point<cctz::seconds>::min();
+        for (cctz::time_zone::civil_transition change; m_zone.next_transition(moment, &change);) {
+            moment = m_zone.lookup(change.to).trans;
+            if (moment >= end) break;
+            if (m_tabled.empty()) m_tabled.push_back(Looked(moment - 1s));
+            m_tableStarts.push_back(moment.time_since_epoch().count());
+            m_tabled.push_back(Looked(moment));
+        }
+        if (m_tabled.empty()) m_tabled.push_back(Looked(sys_seconds()));
+    }
 
-    seconds OffsetAt(sys_seconds utc) const noexcept override { return seconds(m_zone.lookup(utc).offset); }
+    seconds OffsetAt(sys_seconds utc) const noexcept override { return seconds(TabledAt(utc).offset); }
 
     seconds OffsetOfLocal(sys_seconds local) const noexcept override {
         // When the reading as UTC and the first guess lie in one period, which is nearly always, its offset is the one.
-        const auto asUtc = m_zone.lookup(local);
+        const TabledPeriod asUtc = TabledAt(local);
         const sys_seconds guess = local - seconds(asUtc.offset);
-        const auto guessed = m_zone.lookup(guess);
-        if (asUtc.offset == guessed.offset && asUtc.is_dst == guessed.is_dst &&
-            std::strcmp(asUtc.abbr, guessed.abbr) == 0)
+        const TabledPeriod guessed = TabledAt(guess);
+        if (asUtc.offset == guessed.offset && asUtc.daylight == guessed.daylight &&
+            std::strcmp(asUtc.abbreviation, guessed.abbreviation) == 0)
             return seconds(asUtc.offset);
-        return ChooseOffsetOfLocal(local, Divided(local, asUtc), Divided(guess, guessed));
+        return ChooseOffsetOfLocal(local, Divided(local, m_zone.lookup(local)), Divided(guess, m_zone.lookup(guess)));
     }
 
     Offsets OffsetsAt(sys_seconds utc) const noexcept override { return Divided(utc, m_zone.lookup(utc)); }
@@ -132,7 +149,28 @@ private:
     static constexpr std::size_t kMostListedPeriods = 10'000;
     static constexpr int kLastListedYear = 2200;
 
+    /// What a lookup tells of the period around an instant. The abbreviation lives as long as the process.
+    struct TabledPeriod {
+        int offset;
+        bool daylight;
+        const char* abbreviation;
+    };
+
+    TabledPeriod Looked(sys_seconds utc) const noexcept {
+        const auto at = m_zone.lookup(utc);
+        return {at.offset, at.is_dst, at.abbr};
+    }
+
+    TabledPeriod TabledAt(sys_seconds utc) const noexcept {
+        const LONGLONG instant = utc.time_since_epoch().count();
+        if (instant >= m_tableEnd) return Looked(utc);
+        return m_tabled[std::ranges::upper_bound(m_tableStarts, instant) - m_tableStarts.begin()];
+    }
+
     cctz::time_zone m_zone;
+    LONGLONG m_tableEnd = 0;
+    std::vector<LONGLONG> m_tableStarts;  ///< The instants of the changes, as seconds since 1970.
+    std::vector<TabledPeriod> m_tabled;   ///< Before the first change, and after each.
     mutable std::once_flag m_listing;
     mutable std::vector<DaylightPeriod> m_daylight;
     mutable sys_seconds m_listedUntil = sys_seconds::min();  ///< The listed periods are the ones that start before.
