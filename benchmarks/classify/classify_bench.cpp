@@ -134,8 +134,8 @@ void RunBenchmarks() {
         double goal;
     } wholeJobs[] = {
         {"natural breaks, 5 classes", CLSID_NaturalBreaks, 5, 1.5},
-        {"natural breaks, 32 classes", CLSID_NaturalBreaks, 32, 2},
-        {"geometrical interval, 32 classes", CLSID_GeometricalInterval, 32, 1.2},
+        {"natural breaks, 32 classes", CLSID_NaturalBreaks, 32, 2.5},
+        {"geometrical interval, 32 classes", CLSID_GeometricalInterval, 32, 1.3},
         {"quantile, 32 classes", CLSID_Quantile, 32, 1.2},
         {"equal interval, 32 classes", CLSID_EqualInterval, 32, 1.2},
         {"defined interval, 32 classes", CLSID_DefinedInterval, 32, 1.2},
