@@ -45,9 +45,16 @@ void Formatting(const std::string& name, BSTR pattern, const char16_t* icuPatter
     BString text;
     icu::UnicodeString peerText;
     const Side side = OverDays(50'000, [&](double days) { Check(ours->ValueToString(kDayOf1970 + days, text.put())); });
-    Compare(name, side, "ICU",
-            OverDays(50'000, [&](double days) { peer.format(days * kMillisecondsPerDay, peerText.remove()); }),
-            SpeedAtLeast(3));
+    // To the millisecond, as ours. This call takes no status, so the texts are compared instead.
+    const auto icuText = [&](double days) { peer.format(std::round(days * kMillisecondsPerDay), peerText.remove()); };
+    Compare(name, side, "ICU", OverDays(50'000, icuText), SpeedAtLeast(3));
+    bool icuAgrees = true;
+    OverDays(1000, [&](double days) {
+        Check(ours->ValueToString(kDayOf1970 + days, text.put()));
+        icuText(days);
+        icuAgrees = icuAgrees && text.view() == StringView(peerText.getBuffer(), peerText.length());
+    }).work();
+    if (!icuAgrees) ReportFailure(name + ", ICU", "the two sides disagree");
     if (!strftimePattern) return;
 
     // The C library's fastest way to the same text: the fields of a UTC time, then the pattern.
