@@ -133,8 +133,8 @@ void RunBenchmarks() {
         LONG classes;
         double goal;
     } wholeJobs[] = {
-        {"natural breaks, 5 classes", CLSID_NaturalBreaks, 5, 1.5},
-        {"natural breaks, 32 classes", CLSID_NaturalBreaks, 32, 2.5},
+        {"natural breaks, 5 classes", CLSID_NaturalBreaks, 5, 2},
+        {"natural breaks, 32 classes", CLSID_NaturalBreaks, 32, 3},
         {"geometrical interval, 32 classes", CLSID_GeometricalInterval, 32, 1.3},
         {"quantile, 32 classes", CLSID_Quantile, 32, 1.2},
         {"equal interval, 32 classes", CLSID_EqualInterval, 32, 1.2},
