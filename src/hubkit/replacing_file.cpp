@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -20,11 +21,15 @@ String ResolvedTarget(StringView target) {
     return error ? String(target) : ToUtf16(named.native());
 }
 
-/// Hidden, and unlike any name that a caller would choose.
+/// Hidden, and unlike any name that a caller would choose. A target whose name is near the longest that a folder takes
+/// is not named in it.
 String TemporaryName(StringView target) {
     GUID unique{};
     if (FAILED(CoCreateGuid(&unique))) return {};
-    return JoinPath(FolderOf(target), u"." + String(FileNameOf(target)) + u"." + GuidText(unique) + u".tmp");
+    const String suffix = GuidText(unique) + u".tmp";
+    String name = u"." + String(FileNameOf(target)) + u"." + suffix;
+    if (ToUtf8(name).size() > NAME_MAX) name = u"." + suffix;
+    return JoinPath(FolderOf(target), name);
 }
 
 }  // namespace

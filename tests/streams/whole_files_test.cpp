@@ -60,5 +60,16 @@ TEST(WholeFiles, ReplaceTheOldOnlyWhenComplete) {
     }
 }
 
+TEST(WholeFiles, TakeANameAsLongAsTheFileSystemAllows) {
+    // 255 bytes in UTF-8: a temporary name that adds to it would be longer than any file system takes.
+    const std::string name = "long/" + std::string(253, 'n') + "\xC3\xA9";
+    const auto stream = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
+    ASSERT_OK(Send(stream, "new"));
+    Put(name, "old");
+    ASSERT_OK(As<IBlobStream>(stream)->SaveToFile(Scratch(name)));
+    EXPECT_EQ(Content(name), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ScratchPath("long")), {}), 1);
+}
+
 }  // namespace
 }  // namespace vemo::test
