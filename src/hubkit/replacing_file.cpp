@@ -13,12 +13,18 @@
 namespace vemo {
 namespace {
 
+/// The file that a link names, whether or not it is there yet. A loop of links, which the system would refuse to
+/// follow, stays as given.
 String ResolvedTarget(StringView target) {
+    constexpr int kMostLinks = 40;  // The system's own limit.
     std::error_code error;
-    const std::filesystem::path path(ToUtf8(target));
-    if (!std::filesystem::is_symlink(path, error)) return String(target);
-    const auto named = std::filesystem::canonical(path, error);
-    return error ? String(target) : ToUtf16(named.native());
+    std::filesystem::path path(ToUtf8(target));
+    for (int links = 0; std::filesystem::is_symlink(path, error); ++links) {
+        const auto named = std::filesystem::read_symlink(path, error);
+        if (error || links == kMostLinks) return String(target);
+        path = path.parent_path() / named;
+    }
+    return ToUtf16(path.native());
 }
 
 /// Hidden, and unlike any name that a caller would choose. A target whose name is near the longest that a folder takes

@@ -71,5 +71,21 @@ TEST(WholeFiles, TakeANameAsLongAsTheFileSystemAllows) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ScratchPath("long")), {}), 1);
 }
 
+TEST(WholeFiles, ReplaceWhatALinkNamesAndKeepTheLink) {
+    const auto stream = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
+    ASSERT_OK(Send(stream, "new"));
+    // The second link names a file that is not there yet, through a link that does.
+    RunCommand(
+        "mkdir -p links/real && printf old > links/real/old && ln -s real/old links/old && "
+        "ln -s made links/real/next && ln -s real/next links/made");
+    for (const char* name : {"links/old", "links/made"}) {
+        SCOPED_TRACE(name);
+        ASSERT_OK(As<IBlobStream>(stream)->SaveToFile(Scratch(name)));
+        EXPECT_TRUE(std::filesystem::is_symlink(ScratchPath(name)));
+        EXPECT_EQ(Content(name), "new");
+    }
+    EXPECT_EQ(RunCommand("cd links && ls -A . real"), ".:\nmade\nold\nreal\n\nreal:\nmade\nnext\nold\n");
+}
+
 }  // namespace
 }  // namespace vemo::test
