@@ -51,8 +51,10 @@ bool ReplacingFile::Create(File& file) {
     if (status && !file.Open(m_target, File::Mode::ReadWrite)) return false;
 
     const String path = TemporaryName(m_target);
+    // Named before it is made, since nothing could remove it once made if naming it ran out of memory.
+    std::string temporary = ToUtf8(path);
     if (path.empty() || !file.Open(path, File::Mode::CreateNew)) return false;
-    m_temporary = ToUtf8(path);
+    m_temporary = std::move(temporary);
     // A file system without permissions keeps its own, and that is no reason to fail.
     if (status) ::fchmod(file.Descriptor(), status->permissions & 07777);
     return true;

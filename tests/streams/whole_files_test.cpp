@@ -51,12 +51,17 @@ TEST(WholeFiles, ReplaceTheOldOnlyWhenComplete) {
     for (const auto& [name, write, read] : writers) {
         SCOPED_TRACE(name);
         Put("out/file", kOld);
-        SweepWrites([&] {
+        const auto job = [&] {
             const HRESULT result = write(Scratch("out/file"));
             if (std::distance(std::filesystem::directory_iterator(ScratchPath("out")), {}) != 1) return kWrongResult;
             if (FAILED(result)) return Content("out/file") == kOld ? result : kWrongResult;
             return read() == kBytes ? S_OK : kWrongResult;
-        });
+        };
+        SweepWrites(job);
+        // The checks above would allocate themselves, so they come once all runs are over.
+        SweepAllocations([&] { return write(Scratch("out/file")); });
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ScratchPath("out")), {}), 1);
+        EXPECT_EQ(read(), kBytes);
     }
 }
 
