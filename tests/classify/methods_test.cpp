@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -216,15 +217,16 @@ TEST(StandardDeviation, RoundingDoesNotDropTheTopPoint) {
 
 TEST(Methods, EndOnAnyData) {
     const Values hostile[] = {
-        {NAN, 1, 2},         {1, 2, NAN}, {-HUGE_VAL, 0, HUGE_VAL}, {-1.7e308, 0, 1.7e308}, {3, 2, 1},
-        {0, 5e-324, 1e-323}, {7}};
+        {NAN, 1, 2}, {1, 2, NAN}, {-HUGE_VAL, 0, HUGE_VAL}, {-1.7e308, 0, 1.7e308}, {3, 2, 1}, {0, 5e-324, 1e-323},
+        {7},         {7, 7, 7}};
     for (REFCLSID clsid : kMethods) {
         for (const Values& values : hostile) {
             for (const LONG frequency : {INT32_MIN, 0, 1, INT32_MAX}) {
                 const Outcome outcome = Classify(Ready(clsid), values, 2, Frequencies(3, frequency));
                 EXPECT_THAT(outcome.result, testing::AnyOf(S_OK, S_FALSE, E_INVALIDARG));
-                // An equal interval over a single value keeps the count asked for.
-                const bool single = clsid == CLSID_EqualInterval && values.size() == 1;
+                // An equal interval over values that are all one keeps the count asked for.
+                const bool single =
+                    clsid == CLSID_EqualInterval && std::ranges::count(values, values[0]) == std::ssize(values);
                 EXPECT_TRUE(outcome.result != S_OK || std::ssize(outcome.breaks) == (single ? 2 : outcome.classes + 1));
             }
         }

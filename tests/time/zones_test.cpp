@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "hubkit/safe_array.h"
 #include "platform/registry/reg_key.h"
@@ -350,6 +351,24 @@ TEST(TimeZoneFactory, GivesEveryZoneOfTzdataItsWindowsZone) {
                                         {"Asia/Qostanay", u"West Asia Standard Time"},
                                         {"Europe/Kiev", u"FLE Standard Time"}})
         EXPECT_EQ(Get(factory, &F::ConvertIanaIDToWindowsID, Text(id).get()), windowsId) << id;
+}
+
+TEST(TimeZoneFactory, GivesEachWindowsZoneAMainZoneOfItsOwn) {
+    const auto factory = Factory();
+    for (const std::string& windowsId : WindowsIds()) {
+        const std::string ianaId =
+            ToUtf8(Get(factory, &F::ConvertWindowsIDToIanaID, Text(windowsId).get(), VARIANT_TRUE));
+        EXPECT_EQ(ToUtf8(Get(factory, &F::ConvertIanaIDToWindowsID, Text(ianaId).get())), windowsId) << ianaId;
+    }
+
+    // Where the main zone of ICU's data has since moved to another Windows zone: the CLDR mapping of 2025, and the
+    // standard offsets of Windows.
+    for (const auto& [windowsId, ianaId, bias] : {std::tuple{"Central Asia Standard Time", u"Asia/Bishkek", 360},
+                                                  {"Mountain Standard Time (Mexico)", u"America/Mazatlan", -420}}) {
+        EXPECT_EQ(Get(factory, &F::ConvertWindowsIDToIanaID, Text(windowsId).get(), VARIANT_TRUE), ianaId);
+        EXPECT_EQ(Get(Get(WindowsZone(windowsId), &ITimeZoneInfo::get_DefaultRule), &ITimeZoneRule::get_Bias), bias)
+            << windowsId;
+    }
 }
 
 TEST(TimeZoneFactory, KnowsTheMachinesZone) {

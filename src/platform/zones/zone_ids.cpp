@@ -37,6 +37,12 @@ constexpr ZoneOfWindowsId kZonesNewerThanIcu[] = {
     {u"Asia/Qostanay", u"West Asia Standard Time"},
 };
 
+/// Windows zones whose main zone in ICU's data has since moved to another one, with their main zones of that mapping.
+constexpr ZoneOfWindowsId kMainZonesNewerThanIcu[] = {
+    {u"America/Mazatlan", u"Mountain Standard Time (Mexico)"},
+    {u"Asia/Bishkek", u"Central Asia Standard Time"},
+};
+
 String TextOf(const icu::UnicodeString& text) { return {text.getBuffer(), static_cast<std::size_t>(text.length())}; }
 
 std::unique_ptr<icu::TimeZone> OpenIcuZone(const String& id) {
@@ -59,6 +65,7 @@ std::map<String, String, std::less<>> ReadMainZones() {
         Require(status);
         zones.emplace(ToUtf16(ures_getKey(regions.getAlias())), worldwide);
     }
+    for (const auto& [ianaId, windowsId] : kMainZonesNewerThanIcu) zones.insert_or_assign(String(windowsId), ianaId);
     return zones;
 }
 
