@@ -294,6 +294,14 @@ TEST(Cache, KeepsEachCallersAnswerAndNothingThatMustNotBeKept) {
     }
 }
 
+TEST(Cache, KeepsApartTheAnswersThatVaryByTheConnectionsReferer) {
+    const Server server([](const Seen& seen) { return Answer(200, seen.Header("Referer"), "Vary: referer\r\n"); });
+    const auto from = [](const char* referer) { return Caching({{u"referer", referer}}); };
+    for (const char* referer : {"http://a.test/", "http://b.test/", "http://a.test/"})
+        EXPECT_EQ(Send(from(referer), Request(server.Url())).body, referer);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const Server server([count = 0](const Seen& seen) mutable {
         return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count));
