@@ -129,6 +129,7 @@ struct Case {
 TEST(TimeOutThreads, BoundsEveryCallOnBothConnections) {
     const Server body(Trickle("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n", "x"));
     const Server head(Trickle("HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n"));
+    const Server silent(Trickle({}, {}));
     const Server refusing([](const Seen&) { return Answer(499); });
     SetSetting(u"InternalCallsTimeoutSecs", kInternalTimeOut.count());
     const auto connect = [](std::initializer_list<Property> extra = {}) {
@@ -146,8 +147,11 @@ TEST(TimeOutThreads, BoundsEveryCallOnBothConnections) {
             const HRESULT expected = old && name.starts_with("DownloadMany") ? S_FALSE : kTimedOut;
             cases.push_back({kind + name, connect(), body.Url(), call, expected});
         }
-        for (const char* name : {"GetFile", "GetFile2", "Send"})
+        for (const char* name : {"GetFile", "GetFile2", "Send"}) {
             cases.push_back({kind + name + " of a slow head", connect(), head.Url(), Calls().at(name), kTimedOut});
+            cases.push_back(
+                {kind + name + " of a silent server", connect(), silent.Url(), Calls().at(name), kTimedOut});
+        }
 
         const auto signingIn = [&] {
             return connect(
