@@ -105,6 +105,8 @@ HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
     HttpResponseMemoryCache& cache = GetHttpResponseMemoryCache();
     const std::string key = BuildCacheKey();
     if (m_state.refreshesCache) {
+        // Another caller's answer would bring the names back, and with them this answer.
+        if (const auto found = cache.Find(key); found && !found->vary.empty()) cache.Remove(key + VaryKey(found->vary));
         cache.Remove(key);
         return nullptr;
     }
