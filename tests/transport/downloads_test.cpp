@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 
 #include "servers.h"
@@ -292,6 +293,33 @@ TEST(Cache, KeepsEachCallersAnswerAndNothingThatMustNotBeKept) {
         As<ICPPMessageConnection>(alice)->DownloadManyStreamsSync({ToUtf16(server.base + path)}, responses);
         EXPECT_NE(get(alice, path, nullptr), Text(responses.begin()->second.GetResponseData())) << path;
     }
+}
+
+TEST(Cache, KeepsApartTheAnswersThatVaryByTheConnectionsReferer) {
+    const Server server([](const Seen& seen) { return Answer(200, seen.Header("Referer"), "Vary: referer\r\n"); });
+    const auto from = [](const char* referer) { return Caching({{u"referer", referer}}); };
+    for (const char* referer : {"http://a.test/", "http://b.test/", "http://a.test/"})
+        EXPECT_EQ(Send(from(referer), Request(server.Url())).body, referer);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(Cache, AnAnswerMadeStaleIsNeverServedAgainThoughItVaries) {
+    std::atomic<bool> refusing = false;
+    const Server server([&, count = 0](const Seen&) mutable {
+        return Answer(refusing ? 500 : 200, std::to_string(++count), "Vary: X-Api-Key\r\n");
+    });
+    const auto alice = Caching();
+    const auto get = [&](const ComPtr<IMessageConnection>& connection, BSTR key) {
+        return Send(connection, Request(server.Url(), vemoHttpGet, {}, key)).body;
+    };
+    EXPECT_EQ(get(alice, u"X-Api-Key: a"_bstr), "1");
+    refusing = true;
+    As<IMessageConnectionImpl>(alice)->put_ConnectionFlagB(VARIANT_TRUE);
+    EXPECT_EQ(get(alice, u"X-Api-Key: a"_bstr), "2");
+    As<IMessageConnectionImpl>(alice)->put_ConnectionFlagB(VARIANT_FALSE);
+    refusing = false;
+    EXPECT_EQ(get(Caching(), u"X-Api-Key: b"_bstr), "3");
+    EXPECT_EQ(get(alice, u"X-Api-Key: a"_bstr), "4");
 }
 
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {

@@ -9,6 +9,9 @@ namespace {
 
 constexpr HRESULT kTimedOut = ResultCode(0x80045317);
 constexpr LONG kTimedOutStatus = 28;
+constexpr std::chrono::seconds kTimeOut{1};
+/// Of the token requests that a call makes on its own behalf.
+constexpr std::chrono::seconds kInternalTimeOut{2};
 
 /// Each call may write only below its folder, which it gets with a final slash.
 using Call = std::function<HRESULT(IMessageConnection&, const BString& url, const std::string& folder)>;
@@ -120,16 +123,18 @@ struct Case {
     BString url;
     Call call;
     HRESULT expected;
+    std::chrono::seconds timeOut = kTimeOut;
 };
 
 TEST(TimeOutThreads, BoundsEveryCallOnBothConnections) {
     const Server body(Trickle("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n", "x"));
     const Server head(Trickle("HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n"));
+    const Server silent(Trickle({}, {}));
     const Server refusing([](const Seen&) { return Answer(499); });
-    SetSetting(u"InternalCallsTimeoutSecs", 2);
+    SetSetting(u"InternalCallsTimeoutSecs", kInternalTimeOut.count());
     const auto connect = [](std::initializer_list<Property> extra = {}) {
         auto connection = Connect(extra);
-        Require(As<IMessageConnectionConfig>(connection)->put_HttpTimeout(1));
+        Require(As<IMessageConnectionConfig>(connection)->put_HttpTimeout(kTimeOut.count()));
         return connection;
     };
 
@@ -142,8 +147,11 @@ TEST(TimeOutThreads, BoundsEveryCallOnBothConnections) {
             const HRESULT expected = old && name.starts_with("DownloadMany") ? S_FALSE : kTimedOut;
             cases.push_back({kind + name, connect(), body.Url(), call, expected});
         }
-        for (const char* name : {"GetFile", "GetFile2", "Send"})
+        for (const char* name : {"GetFile", "GetFile2", "Send"}) {
             cases.push_back({kind + name + " of a slow head", connect(), head.Url(), Calls().at(name), kTimedOut});
+            cases.push_back(
+                {kind + name + " of a silent server", connect(), silent.Url(), Calls().at(name), kTimedOut});
+        }
 
         const auto signingIn = [&] {
             return connect(
@@ -153,7 +161,8 @@ TEST(TimeOutThreads, BoundsEveryCallOnBothConnections) {
                          signingIn(),
                          {},
                          [](auto& c, auto&, auto&) { return As<IMessageConnectionImpl>(ComPtr(&c))->RefreshToken(); },
-                         kTimedOut});
+                         kTimedOut,
+                         kInternalTimeOut});
         cases.push_back(
             {kind + "GetFile with a new token", signingIn(), refusing.Url(), Calls().at("GetFile"), kTimedOut});
     }
@@ -164,8 +173,7 @@ TEST(TimeOutThreads, BoundsEveryCallOnBothConnections) {
         std::filesystem::create_directories(folder);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_RESULT(tried.call(*tried.connection, tried.url, folder), tried.expected) << tried.name;
-        // The servers give up after 12 seconds.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << tried.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, tried.timeOut + std::chrono::seconds(1)) << tried.name;
         EXPECT_EQ(Contents(folder), std::vector<std::string>()) << tried.name;
     });
 }

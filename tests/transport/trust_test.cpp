@@ -99,6 +99,17 @@ TEST(Trust, OnlyTheNamedOriginsCanAskForThePassword) {
         EXPECT_RESULT(Fetch(connection, server.Url()).result, code) << url << ' ' << adminUrl;
     }
     EXPECT_EQ(server.Requests().size(), 8u);
+
+    // Through the server as a proxy, to reach the ports that a URL may leave out.
+    const std::tuple<const char*, const char*, HRESULT> defaults[] = {
+        {"http://own.test:80/a/services", "http://own.test/", S_OK},
+        {"https://own.test/a/services", "http://own.test:443/", E_HTTP_UNAUTHORIZED},
+        {"http://own.test:8080/a/services", "http://own.test/", E_HTTP_UNAUTHORIZED}};
+    for (const auto& [named, asked, code] : defaults) {
+        const auto connection =
+            Connect({{u"URL", named}, {u"USER", "u"}, {u"PASSWORD", "p"}, {u"PROXYSERVER", server.base}});
+        EXPECT_RESULT(Fetch(connection, PathText(asked)).result, code) << named << ' ' << asked;
+    }
 }
 
 TEST(Trust, ASignInFormFollowsNoRedirectToAnotherOrigin) {

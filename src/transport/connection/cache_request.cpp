@@ -93,6 +93,8 @@ std::string CacheRequest::VaryKey(const std::vector<std::string>& names) const {
         }
         // The engine adds this one.
         if (name == "accept-encoding" && values.empty() && m_acceptsCompression) values = u"gzip, deflate";
+        // The send may put the referer of the connection's properties in place of the caller's, after the lookup.
+        if (name == "referer") values.append(u"\n").append(m_state.referer);
         AppendField(key, name);
         AppendField(key, ToUtf8(values));
     }
@@ -103,6 +105,8 @@ HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
     HttpResponseMemoryCache& cache = GetHttpResponseMemoryCache();
     const std::string key = BuildCacheKey();
     if (m_state.refreshesCache) {
+        // Another caller's answer would bring the names back, and with them this answer.
+        if (const auto found = cache.Find(key); found && !found->vary.empty()) cache.Remove(key + VaryKey(found->vary));
         cache.Remove(key);
         return nullptr;
     }
