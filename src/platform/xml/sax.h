@@ -16,8 +16,22 @@ inline constexpr HRESULT kIllFormedXml = E_FAIL;
 /// An element with more is refused: the search for duplicates takes the square of their number.
 inline constexpr std::size_t kMostXmlAttributes = 4096;
 
-/// Whether a text is a name without a colon: a local name or a prefix.
-VEMO_PLATFORM_SERVICE bool IsXmlLocalName(StringView name) noexcept;
+/// Whether a text with a character beyond ASCII is a name without a colon.
+VEMO_PLATFORM_SERVICE bool IsXmlLocalNameBeyondAscii(StringView name) noexcept;
+
+/// Whether a text is a name without a colon: a local name or a prefix. Writers ask for every tag.
+inline bool IsXmlLocalName(StringView name) noexcept {
+    const auto isLetter = [](char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; };
+    const auto isNameCharacter = [&](char16_t c) {
+        return isLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.';
+    };
+    if (name.empty() || (!isLetter(name[0]) && name[0] != u'_' && name[0] < 0x80)) return false;
+    for (const char16_t c : name) {
+        if (c >= 0x80) return IsXmlLocalNameBeyondAscii(name);
+        if (!isNameCharacter(c)) return false;
+    }
+    return true;
+}
 
 /// What XML can hold, even as a reference: no control character but TAB, LF and CR, and neither U+FFFE nor U+FFFF.
 /// Surrogates are left to the encoding.
