@@ -79,9 +79,16 @@ void XMLWriter::Close() noexcept {
     m_open.pop_back();
 }
 
-bool XMLWriter::CanPrefix(const XMLAttributes& attributes) const noexcept {
-    return std::ranges::all_of(attributes.Items(), [&](const XMLAttributes::Attribute& attribute) {
-        return attribute.namespaceURI.empty() || m_scopes.LookupPrefix(attribute.namespaceURI.view(), true);
+bool XMLWriter::IsBound(StringView qualifiedName) const noexcept {
+    const std::size_t colon = qualifiedName.find(u':');
+    return colon == StringView::npos || m_scopes.Binds(qualifiedName.substr(0, colon));
+}
+
+bool XMLWriter::CanPrefix(StringView localName, const XMLAttributes* attributes) const noexcept {
+    if (!IsBound(localName)) return false;
+    return !attributes || std::ranges::all_of(attributes->Items(), [&](const XMLAttributes::Attribute& attribute) {
+        return attribute.namespaceURI.empty() ? IsBound(attribute.localName.view())
+                                              : m_scopes.LookupPrefix(attribute.namespaceURI.view(), true) != nullptr;
     });
 }
 
@@ -103,7 +110,7 @@ HRESULT XMLWriter::WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttribut
     if (namespaces) RETURN_IF_FAILED(XMLNamespaces::From(namespaces, declarations));
     if (!AreNamesToWrite(attributeList.get(), declarations.get())) return E_INVALIDARG;
     RETURN_IF_FAILED(Open(View(localName), View(namespaceURI), declarations.get()));
-    if (attributeList && !CanPrefix(*attributeList)) {
+    if (!CanPrefix(View(localName), attributeList.get())) {
         Close();
         return E_INVALIDARG;
     }
