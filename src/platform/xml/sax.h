@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,18 +20,29 @@ inline constexpr std::size_t kMostXmlAttributes = 4096;
 /// Whether a text with a character beyond ASCII is a name without a colon.
 VEMO_PLATFORM_SERVICE bool IsXmlLocalNameBeyondAscii(StringView name) noexcept;
 
-/// Whether a text is a name without a colon: a local name or a prefix. Writers ask for every tag.
+/// For each ASCII character, whether it can start a name (2) and whether it cannot be in one (1), namespaces aside.
+inline constexpr auto kAsciiNameCharacters = [] {
+    std::array<BYTE, 0x80> classes{};
+    classes.fill(1);
+    for (char16_t c = u'a'; c <= u'z'; ++c) classes[c] = classes[c - u'a' + u'A'] = 2;
+    for (char16_t c = u'0'; c <= u'9'; ++c) classes[c] = 0;
+    classes[u'_'] = 2;
+    classes[u'-'] = classes[u'.'] = 0;
+    return classes;
+}();
+
+/// Whether a text is a name without a colon: a local name or a prefix. Writers ask for every tag, so a name of ASCII
+/// is looked at in one pass without branches.
 inline bool IsXmlLocalName(StringView name) noexcept {
-    const auto isLetter = [](char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; };
-    const auto isNameCharacter = [&](char16_t c) {
-        return isLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.';
-    };
-    if (name.empty() || (!isLetter(name[0]) && name[0] != u'_' && name[0] < 0x80)) return false;
+    if (name.empty()) return false;
+    char16_t all = 0;
+    BYTE refused = 0;
     for (const char16_t c : name) {
-        if (c >= 0x80) return IsXmlLocalNameBeyondAscii(name);
-        if (!isNameCharacter(c)) return false;
+        all |= c;
+        refused |= kAsciiNameCharacters[c & 0x7F];
     }
-    return true;
+    if (all >= 0x80) return IsXmlLocalNameBeyondAscii(name);
+    return (refused & 1) == 0 && (name[0] >= 0x80 || kAsciiNameCharacters[name[0]] == 2);
 }
 
 /// What XML can hold, even as a reference: no control character but TAB, LF and CR, and neither U+FFFE nor U+FFFF.
