@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -17,6 +18,11 @@ public:
     /// The prefix of the earliest declaration of the URI that no later one has bound to another; else null.
     /// An attribute cannot use the default namespace.
     const String* LookupPrefix(StringView uri, bool forAttribute = false) const noexcept;
+    /// Whether a prefix is declared, or is "xml", which needs no declaration.
+    bool Binds(StringView prefix) const noexcept {
+        return prefix == u"xml" ||
+               std::ranges::find(m_declarations, prefix, &Declaration::prefix) != m_declarations.end();
+    }
 
 private:
     struct Declaration {

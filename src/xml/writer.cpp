@@ -9,30 +9,39 @@
 namespace vemo {
 namespace {
 
+enum class Naming { Refused, Plain, Prefixed };
+
 /// A local name; without a namespace also a qualified name, such as "xml:lang". Namespaces are declared through the
 /// list of declarations only, so that the writer knows them: no name has the prefix "xmlns".
-bool IsNameToWrite(StringView name, StringView namespaceURI) noexcept {
-    if (IsXmlLocalName(name)) return true;
+Naming NamingOf(StringView name, StringView namespaceURI) noexcept {
+    if (IsXmlLocalName(name)) return namespaceURI.empty() ? Naming::Plain : Naming::Prefixed;
     const std::size_t colon = name.find(u':');
-    if (!namespaceURI.empty() || colon == StringView::npos) return false;
+    if (!namespaceURI.empty() || colon == StringView::npos) return Naming::Refused;
     const StringView prefix = name.substr(0, colon);
-    return IsXmlLocalName(prefix) && IsXmlLocalName(name.substr(colon + 1)) && prefix != u"xmlns";
+    const bool isName = IsXmlLocalName(prefix) && IsXmlLocalName(name.substr(colon + 1)) && prefix != u"xmlns";
+    return isName ? Naming::Prefixed : Naming::Refused;
 }
 
-bool AreNamesToWrite(const XMLAttributes* attributes, const XMLNamespaces* declarations) noexcept {
+/// Prefixed when a name of the tag needs a prefix in force.
+Naming NamingOf(StringView localName, StringView namespaceURI, const XMLAttributes* attributes,
+                const XMLNamespaces* declarations) noexcept {
+    Naming naming = NamingOf(localName, namespaceURI);
+    if (naming == Naming::Prefixed && !namespaceURI.empty()) naming = Naming::Plain;  // Open finds its prefix.
     if (attributes) {
-        for (const auto& [localName, namespaceURI, value] : attributes->Items()) {
-            if (localName.view() == u"xmlns" || !IsNameToWrite(localName.view(), namespaceURI.view())) return false;
+        for (const auto& [name, uri, value] : attributes->Items()) {
+            const Naming attribute = name.view() == u"xmlns" ? Naming::Refused : NamingOf(name.view(), uri.view());
+            if (attribute == Naming::Refused) return attribute;
+            naming = std::max(naming, attribute);
         }
     }
     if (declarations) {
         for (const auto& [prefix, uri] : declarations->Items()) {
             // Only the default namespace can be undeclared.
             if (prefix.empty()) continue;
-            if (!IsXmlLocalName(prefix.view()) || prefix.view() == u"xmlns" || uri.empty()) return false;
+            if (!IsXmlLocalName(prefix.view()) || prefix.view() == u"xmlns" || uri.empty()) return Naming::Refused;
         }
     }
-    return true;
+    return naming;
 }
 
 void PutDeclarations(Utf8Output& out, const XMLNamespaces& declarations) noexcept {
@@ -79,9 +88,16 @@ void XMLWriter::Close() noexcept {
     m_open.pop_back();
 }
 
-bool XMLWriter::CanPrefix(const XMLAttributes& attributes) const noexcept {
-    return std::ranges::all_of(attributes.Items(), [&](const XMLAttributes::Attribute& attribute) {
-        return attribute.namespaceURI.empty() || m_scopes.LookupPrefix(attribute.namespaceURI.view(), true);
+bool XMLWriter::IsBound(StringView qualifiedName) const noexcept {
+    const std::size_t colon = qualifiedName.find(u':');
+    return colon == StringView::npos || m_scopes.Binds(qualifiedName.substr(0, colon));
+}
+
+bool XMLWriter::CanPrefix(StringView localName, const XMLAttributes* attributes) const noexcept {
+    if (!IsBound(localName)) return false;
+    return !attributes || std::ranges::all_of(attributes->Items(), [&](const XMLAttributes::Attribute& attribute) {
+        return attribute.namespaceURI.empty() ? IsBound(attribute.localName.view())
+                                              : m_scopes.LookupPrefix(attribute.namespaceURI.view(), true) != nullptr;
     });
 }
 
@@ -96,14 +112,14 @@ void XMLWriter::PutAttributes(Utf8Output& out, const XMLAttributes& attributes) 
 HRESULT XMLWriter::WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttributes* attributes,
                                  IXMLNamespaces* namespaces, VARIANT_BOOL empty) noexcept try {
     if (!m_stream) return E_UNEXPECTED;
-    if (!IsNameToWrite(View(localName), View(namespaceURI))) return E_INVALIDARG;
     ComPtr<XMLAttributes> attributeList;
     ComPtr<XMLNamespaces> declarations;
     if (attributes) RETURN_IF_FAILED(XMLAttributes::From(attributes, attributeList));
     if (namespaces) RETURN_IF_FAILED(XMLNamespaces::From(namespaces, declarations));
-    if (!AreNamesToWrite(attributeList.get(), declarations.get())) return E_INVALIDARG;
+    const Naming naming = NamingOf(View(localName), View(namespaceURI), attributeList.get(), declarations.get());
+    if (naming == Naming::Refused) return E_INVALIDARG;
     RETURN_IF_FAILED(Open(View(localName), View(namespaceURI), declarations.get()));
-    if (attributeList && !CanPrefix(*attributeList)) {
+    if (naming == Naming::Prefixed && !CanPrefix(View(localName), attributeList.get())) {
         Close();
         return E_INVALIDARG;
     }

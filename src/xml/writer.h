@@ -73,8 +73,10 @@ private:
     HRESULT Open(StringView localName, StringView namespaceURI, const XMLNamespaces* declarations) noexcept;
     void Close() noexcept;
     StringView InnermostName() const noexcept { return StringView(m_openNames).substr(m_open.back().nameStart); }
-    /// Whether the open scopes have a prefix for each namespace of the attributes.
-    bool CanPrefix(const XMLAttributes& attributes) const noexcept;
+    /// Whether the open scopes have a prefix for each namespace of the attributes, and declare the prefixes of names
+    /// that are given qualified.
+    bool CanPrefix(StringView localName, const XMLAttributes* attributes) const noexcept;
+    bool IsBound(StringView qualifiedName) const noexcept;
     void PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept;
 
     ComPtr<IStream> m_stream;

@@ -63,6 +63,8 @@ TEST(XMLWriter, RefusesWhatIsNoNameAndWritesNothing) {
     EXPECT_RESULT(open("e", nullptr, attribute("xmlns")), E_INVALIDARG);  // Declarations go in their own list.
     EXPECT_RESULT(open("a:b", "urn:p"), E_INVALIDARG);
     EXPECT_RESULT(open("e", nullptr, attribute("a:b", "urn:p")), E_INVALIDARG);
+    EXPECT_RESULT(open("q:e"), E_INVALIDARG);  // A prefix that is not declared.
+    EXPECT_RESULT(open("e", nullptr, attribute("q:k")), E_INVALIDARG);
     for (const auto& [prefix, uri] : {std::pair{"1p", "urn:p"}, {"a b", "urn:p"}, {"xmlns", "urn:p"}, {"q", ""}})
         EXPECT_RESULT(open("e", nullptr, {}, Declaring({{prefix, uri}})), E_INVALIDARG) << prefix;
     EXPECT_EQ(out.Bytes(), "<r xmlns:p='urn:p'/>");

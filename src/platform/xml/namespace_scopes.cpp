@@ -21,7 +21,7 @@ bool IsQualifiedName(StringView name) noexcept {
 
 }  // namespace
 
-bool IsXmlLocalName(StringView name) noexcept {
+bool IsXmlLocalNameBeyondAscii(StringView name) noexcept {
     return !name.empty() && xercesc::XMLChar1_0::isValidNCName(name.data(), name.size());
 }
 

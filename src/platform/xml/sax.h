@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,8 +17,33 @@ inline constexpr HRESULT kIllFormedXml = E_FAIL;
 /// An element with more is refused: the search for duplicates takes the square of their number.
 inline constexpr std::size_t kMostXmlAttributes = 4096;
 
-/// Whether a text is a name without a colon: a local name or a prefix.
-VEMO_PLATFORM_SERVICE bool IsXmlLocalName(StringView name) noexcept;
+/// Whether a text with a character beyond ASCII is a name without a colon.
+VEMO_PLATFORM_SERVICE bool IsXmlLocalNameBeyondAscii(StringView name) noexcept;
+
+/// For each ASCII character, whether it can start a name (2) and whether it cannot be in one (1), namespaces aside.
+inline constexpr auto kAsciiNameCharacters = [] {
+    std::array<BYTE, 0x80> classes{};
+    classes.fill(1);
+    for (char16_t c = u'a'; c <= u'z'; ++c) classes[c] = classes[c - u'a' + u'A'] = 2;
+    for (char16_t c = u'0'; c <= u'9'; ++c) classes[c] = 0;
+    classes[u'_'] = 2;
+    classes[u'-'] = classes[u'.'] = 0;
+    return classes;
+}();
+
+/// Whether a text is a name without a colon: a local name or a prefix. Writers ask for every tag, so a name of ASCII
+/// is looked at in one pass without branches.
+inline bool IsXmlLocalName(StringView name) noexcept {
+    if (name.empty()) return false;
+    char16_t all = 0;
+    BYTE refused = 0;
+    for (const char16_t c : name) {
+        all |= c;
+        refused |= kAsciiNameCharacters[c & 0x7F];
+    }
+    if (all >= 0x80) return IsXmlLocalNameBeyondAscii(name);
+    return (refused & 1) == 0 && (name[0] >= 0x80 || kAsciiNameCharacters[name[0]] == 2);
+}
 
 /// What XML can hold, even as a reference: no control character but TAB, LF and CR, and neither U+FFFE nor U+FFFF.
 /// Surrogates are left to the encoding.
