@@ -42,31 +42,59 @@ void WriteGzip(const std::string& block, int count) {
     Check(file->Close());
 }
 
-void ReadGzip(std::string& block) {
+/// Reads all of a.gz in blocks, and answers how many bytes came out; `all` gets them, when given.
+std::size_t ReadGzip(std::string& block, std::string* all = nullptr) {
     const auto file = Create<ICompressedFileStream>(CLSID_CompressedFileStream);
     Check(file->OpenRead(Path("a.gz")));
-    for (const auto stream = Query<IStream>(file); stream->Read(block.data(), kBlockSize, nullptr) == S_OK;) {
+    std::size_t total = 0;
+    ULONG count = 0;
+    for (const auto stream = Query<IStream>(file); stream->Read(block.data(), kBlockSize, &count) == S_OK;) {
+        total += count;
+        if (all) all->append(block, 0, count);
     }
     Check(file->Close());
+    return total;
+}
+
+/// The same with zlib's own reader, with the given room for its reading.
+std::size_t ReadBareGzip(std::string& block, unsigned bufferSize, std::string* all = nullptr) {
+    gzFile file = gzopen("a.gz", "rb");
+    if (bufferSize) gzbuffer(file, bufferSize);
+    std::size_t total = 0;
+    for (int count; (count = gzread(file, block.data(), kBlockSize)) > 0;) {
+        total += count;
+        if (all) all->append(block, 0, count);
+    }
+    gzclose(file);
+    return total;
 }
 
 void Gzip() {
     constexpr int kBlocks = 32;
+    constexpr unsigned kPeerBuffer = 128 * 1024;
     std::string block = Table(kBlockSize, 1);
     const auto bareWrite = [&] {
         gzFile file = gzopen("b.gz", "wb9");
         for (int i = 0; i < kBlocks; ++i) gzwrite(file, block.data(), kBlockSize);
         gzclose(file);
     };
-    const auto bareRead = [&] {
-        gzFile file = gzopen("b.gz", "rb");
-        while (gzread(file, block.data(), kBlockSize) > 0) {
-        }
-        gzclose(file);
-    };
     Compare("gzip stream, writing 2 MiB", {[&] { WriteGzip(block, kBlocks); }}, "zlib", {bareWrite}, SpeedAtLeast(0.9),
             5);
-    Compare("gzip stream, reading 2 MiB", {[&] { ReadGzip(block); }}, "zlib", {bareRead}, SpeedAtLeast(0.9));
+
+    // Both sides read what ours wrote, and must agree on it.
+    std::string ours;
+    std::string theirs;
+    ReadGzip(block, &ours);
+    ReadBareGzip(block, kPeerBuffer, &theirs);
+    Check(ours == theirs && ours.size() == std::size_t{kBlocks} * kBlockSize ? S_OK : E_FAIL);
+    std::size_t ourCount = 0;
+    std::size_t theirCount = 0;
+    const auto agree = [&] { return ourCount == theirCount ? std::string() : std::string("the counts read differ"); };
+    const Side reading{[&] { ourCount = ReadGzip(block); }};
+    Compare("gzip stream, reading 2 MiB", reading, "zlib", {[&] { theirCount = ReadBareGzip(block, 0); }, 1, agree},
+            SpeedAtLeast(0.9));
+    Compare("gzip stream, reading 2 MiB", reading, "zlib 128 KiB buffer",
+            {[&] { theirCount = ReadBareGzip(block, kPeerBuffer); }, 1, agree}, SpeedAtLeast(1));
 }
 
 void AddToZip(const std::string& folder) {

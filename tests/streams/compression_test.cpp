@@ -29,6 +29,89 @@ TEST(CompressedFileStream, ExchangesFilesWithGzip) {
     EXPECT_RESULT(Send(stream, "x"), E_FAIL);
 }
 
+/// Everything the stream gives in reads of a few kilobytes, and how the last read and closing answered.
+struct ReadOut {
+    std::string bytes;
+    HRESULT last;
+    HRESULT closed;
+};
+
+ReadOut ReadGzip(std::string_view name) {
+    const auto stream = Create<ICompressedFileStream>(CLSID_CompressedFileStream);
+    ReadOut out{{}, S_OK, S_OK};
+    if (FAILED(stream->OpenRead(Scratch(name)))) return {{}, E_ABORT, E_ABORT};
+    for (std::string chunk(7000, '\0'); out.last == S_OK;) {
+        ULONG count = 0;
+        out.last = As<IStream>(stream)->Read(chunk.data(), static_cast<ULONG>(chunk.size()), &count);
+        out.bytes.append(chunk, 0, count);
+    }
+    out.closed = stream->Close();
+    return out;
+}
+
+TEST(CompressedFileStream, ReadsWhatGzipReadsAndFailsWhereItIsDamaged) {
+    // Every member that gzip writes, the last with some of its optional header fields.
+    Python(R"(
+import gzip
+def member(data, flags=0, extra=b''):
+    deflated = zlib.compressobj(9, zlib.DEFLATED, -15)
+    body = deflated.compress(data) + deflated.flush()
+    header = bytes([0x1f, 0x8b, 8, flags, 0, 0, 0, 0, 2, 3]) + extra
+    if flags & 2: header += struct.pack('<H', zlib.crc32(header) & 0xffff)
+    return header + body + struct.pack('<II', zlib.crc32(data), len(data))
+ab = member(b'ab')
+def put(name, data): open(name, 'wb').write(data)
+put('plain', b'hello plain'); put('empty', b''); put('one', b'\x1f')
+put('garbage', ab + b'garbage'); put('next cut', ab + b'\x1f\x8b'); put('two', ab + member(b'cd'))
+put('crc', ab[:-8] + bytes([ab[-8] ^ 1]) + ab[-7:]); put('length', ab[:-1] + bytes([ab[-1] ^ 1]))
+put('flags', ab[:3] + b'\x20' + ab[4:]); put('method', ab[:2] + b'\x07' + ab[3:])
+fields = member(b'ef', 0x1e, struct.pack('<H', 3) + b'xyz' + b'name\x00' + b'comment\x00')
+put('fields', fields); put('header crc', fields[:25] + bytes([fields[25] ^ 1]) + fields[26:])
+put('trailer cut', ab[:-3]); put('header cut', ab[:5]); put('data cut', member(b'x' * 100000)[:40])
+for size in [63, 64, 65, 1000, 300007, 3000001]:
+    data = bytes((i * 7919 >> 3) % 251 for i in range(size))
+    put(f'{size}.bin', data); put(f'{size}.gz', gzip.compress(data, 6))
+)");
+    const struct {
+        std::string_view name;
+        std::string_view bytes;
+        HRESULT last = S_FALSE;
+        HRESULT closed = S_OK;
+    } cases[] = {
+        {"plain", "hello plain"},
+        {"empty", ""},
+        {"one", "\x1f"},
+        {"garbage", "ab"},  // bytes after the last member are not read
+        {"two", "abcd"},
+        {"fields", "ef"},
+        {"next cut", "ab", E_FAIL, E_FAIL},
+        {"trailer cut", "ab", E_FAIL, E_FAIL},
+        {"header cut", "", E_FAIL, E_FAIL},
+        {"data cut", "", E_FAIL, E_FAIL},
+        {"crc", "", E_FAIL},
+        {"length", "", E_FAIL},
+        {"flags", "", E_FAIL},
+        {"method", "", E_FAIL},
+        {"header crc", "", E_FAIL},
+    };
+    for (const auto& expected : cases) {
+        const ReadOut out = ReadGzip(expected.name);
+        if (expected.name == "data cut") {
+            EXPECT_LE(out.bytes.size(), 100'000u);
+            EXPECT_EQ(out.bytes, std::string(out.bytes.size(), 'x'));
+        } else {
+            EXPECT_EQ(out.bytes, expected.bytes) << expected.name;
+        }
+        EXPECT_RESULT(out.last, expected.last) << expected.name;
+        EXPECT_RESULT(out.closed, expected.closed) << expected.name;
+    }
+    for (const int size : {63, 64, 65, 1000, 300'007, 3'000'001}) {
+        const ReadOut out = ReadGzip(std::to_string(size) + ".gz");
+        EXPECT_TRUE(out.bytes == Content(std::to_string(size) + ".bin")) << size;
+        EXPECT_RESULT(out.last, S_FALSE) << size;
+    }
+}
+
 TEST(Compression, ZlibBuffers) {
     const auto zlib = Create<IZlibCompression>(CLSID_Compression);
     EXPECT_EQ(Get(zlib, &IZlibCompression::GetCompressBound, 100), 132U);

@@ -1,17 +1,8 @@
 #include "streams/compression/compressed_file_stream.h"
 
-#include <zlib.h>
-
 #include "hubkit/file_system.h"
 
 namespace vemo {
-namespace {
-
-constexpr unsigned kReadBufferSize = 128 * 1024;
-
-}  // namespace
-
-void CompressedFileStream::ReaderCloser::operator()(gzFile_s* reader) const noexcept { gzclose(reader); }
 
 HRESULT CompressedFileStream::Read(void* buffer, ULONG size, ULONG* read) noexcept {
     if (read) *read = 0;
@@ -19,13 +10,11 @@ HRESULT CompressedFileStream::Read(void* buffer, ULONG size, ULONG* read) noexce
     if (!buffer) return STG_E_INVALIDPOINTER;
     if (!m_reader) return E_UNEXPECTED;
 
-    const auto count = static_cast<ULONG>(gzfread(buffer, 1, size, m_reader.get()));
+    const auto count = static_cast<ULONG>(m_reader->Read({static_cast<BYTE*>(buffer), size}));
     if (read) *read = count;
     if (count > 0) return S_OK;
     // A file that was cut short must not look like one that has ended.
-    int error = Z_OK;
-    gzerror(m_reader.get(), &error);
-    return error == Z_OK ? S_FALSE : E_FAIL;
+    return m_reader->GetFault() == GzipReader::Fault::None ? S_FALSE : E_FAIL;
 }
 
 HRESULT CompressedFileStream::Write(const void* buffer, ULONG size, ULONG* written) noexcept {
@@ -53,16 +42,18 @@ HRESULT CompressedFileStream::OpenWrite(BSTR path) noexcept try {
 HRESULT CompressedFileStream::OpenRead(BSTR path) noexcept try {
     if (!path) return E_INVALIDARG;
     Close();
-    if (FileExists(View(path))) m_reader.reset(gzopen(ToUtf8(View(path)).c_str(), "rbe"));
-    if (!m_reader) return E_FAIL;
-    gzbuffer(m_reader.get(), kReadBufferSize);
+    auto reader = std::make_unique<GzipReader>();
+    if (!FileExists(View(path)) || !reader->Open(View(path))) return E_FAIL;
+    m_reader = std::move(reader);
     return S_OK;
 } catch (...) {
     return CurrentExceptionResult();
 }
 
 HRESULT CompressedFileStream::Close() noexcept try {
-    if (m_reader) return gzclose(m_reader.release()) == Z_OK ? S_OK : E_FAIL;
+    // Like zlib's reader, this one reports on closing only a file that was found cut short.
+    if (const auto reader = std::move(m_reader))
+        return reader->GetFault() == GzipReader::Fault::CutShort ? E_FAIL : S_OK;
     const auto writer = std::move(m_writer);
     return !writer || (writer->deflater.Finish() && writer->file.Close()) ? S_OK : E_FAIL;
 } catch (...) {

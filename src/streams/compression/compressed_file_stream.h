@@ -2,10 +2,9 @@
 
 #include "module/component.h"
 #include "streams/compression/deflater.h"
+#include "streams/compression/gzip_reader.h"
 #include "streams/sequential_stream.h"
 #include "vemo/streams.h"
-
-struct gzFile_s;
 
 namespace vemo {
 
@@ -30,13 +29,9 @@ private:
         Deflater deflater{file, Deflater::Framing::Gzip};
     };
 
-    struct ReaderCloser {
-        void operator()(gzFile_s* reader) const noexcept;
-    };
-
     ~CompressedFileStream() override { Close(); }
 
-    std::unique_ptr<gzFile_s, ReaderCloser> m_reader;
+    std::unique_ptr<GzipReader> m_reader;
     std::unique_ptr<Writer> m_writer;
 };
 
