@@ -15,7 +15,7 @@ HRESULT CurrencyFormat::ValueToString(double value, BSTR* text) noexcept try {
     const NumberLayout& layout = Locale::User().Currency();
     const Decimal number = Decimal(value).RoundToDecimals(layout.fractionDigits);
     String amount = number.IsNegative() ? layout.negativePrefix : layout.positivePrefix;
-    number.AppendTo(amount, layout, layout.fractionDigits, true);
+    number.AppendTo(amount, layout, layout.fractionDigits, Decimal::kGrouped);
     amount += number.IsNegative() ? layout.negativeSuffix : layout.positiveSuffix;
     return amount.size() <= kLongestAmount ? CopyOut(amount, text) : E_FAIL;
 } catch (...) {

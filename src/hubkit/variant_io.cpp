@@ -19,7 +19,7 @@ VARIANT Borrow(VARTYPE type, const void* element) noexcept {
 /// The value without its type.
 HRESULT WriteScalar(IStream& stream, const VARIANT& value) noexcept {
     if (value.vt == VT_BSTR) return WriteString(stream, View(value.bstrVal));
-    if (IsObjectType(value.vt)) return SaveObject(value.punkVal, stream, false);
+    if (IsObjectType(value.vt)) return SaveObject(value.punkVal, stream, kKeepDirty);
     if (value.vt == VT_DECIMAL) {
         const DECIMAL& number = value.decVal;
         return WriteFields(stream, USHORT{0}, number.scale, number.sign, number.Hi32, number.Lo64);

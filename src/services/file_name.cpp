@@ -45,7 +45,7 @@ HRESULT ShortcutName::Load(IStream* stream) noexcept {
 
 HRESULT ShortcutName::Save(IStream* stream, BOOL clearDirty) noexcept {
     RETURN_IF_NULL(stream);
-    return FAILED(FileName::Save(stream, clearDirty)) ? E_FAIL : SaveObject(m_target.get(), *stream, true);
+    return FAILED(FileName::Save(stream, clearDirty)) ? E_FAIL : SaveObject(m_target.get(), *stream, kClearDirty);
 }
 
 HRESULT ShortcutName::GetSizeMax(ULARGE_INTEGER* size) noexcept {

@@ -29,7 +29,7 @@ HRESULT FileNamesCom::AddFolder(BSTR folder) noexcept try {
     RETURN_IF_NULL(folder);
     for (const FolderItem& item : ListFolder(ViewToNul(folder)).value_or(std::vector<FolderItem>())) {
         if (MIRTThreading::IsCanceled()) return E_ABORT;
-        AddPath(item.path, false);
+        AddPath(item.path, FileEntry::kAskTheFileSystem);
     }
     return S_OK;
 } catch (...) {

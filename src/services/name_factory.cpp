@@ -28,7 +28,8 @@ HRESULT NameFactory::PackageNames(IEnumName* names, VARIANT* bytes) noexcept {
     ComPtr<IMemoryBlobStream> stream;
     RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
     names->Reset();
-    for (ComPtr<IName> name; names->Next(name.put()) == S_OK;) RETURN_IF_FAILED(SaveObject(name.get(), *stream, false));
+    for (ComPtr<IName> name; names->Next(name.put()) == S_OK;)
+        RETURN_IF_FAILED(SaveObject(name.get(), *stream, kKeepDirty));
     return Query<IMemoryBlobStreamVariant>(stream)->ExportToVariant(bytes);
 }
 

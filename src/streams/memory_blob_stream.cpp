@@ -144,7 +144,7 @@ HRESULT MemoryBlobStream::LoadFromFile(BSTR path) noexcept try {
 
 HRESULT MemoryBlobStream::AttachToMemory(BYTE* block, ULONG size, LONG own) noexcept {
     if (!block && size > 0) return E_INVALIDARG;
-    m_block.Attach(block, size, own != 0);
+    m_block.Attach(block, size, own ? MemoryBlock::Ownership::Owned : MemoryBlock::Ownership::Borrowed);
     m_position = 0;
     return S_OK;
 }

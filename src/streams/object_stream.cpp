@@ -45,7 +45,7 @@ HRESULT MakeBlank(IUnknown& object) noexcept {
     RETURN_IF_FAILED(target ? target->GetClassID(&clsid) : E_NOINTERFACE);
     RETURN_IF_FAILED(CreateInstanceAs(blank, clsid));
     RETURN_IF_FAILED(CreateMemoryStream(stream));
-    RETURN_IF_FAILED(blank->Save(stream.objects.get(), false));
+    RETURN_IF_FAILED(blank->Save(stream.objects.get(), kKeepDirty));
     RETURN_IF_FAILED(Rewind(*stream.memory));
     return target->Load(stream.objects.get());
 }

@@ -37,6 +37,8 @@ HRESULT GiveNextInRing(const List& list, typename List::const_iterator item, Giv
     return wraps ? S_FALSE : S_OK;
 }
 
+constexpr bool kObservesDaylight = true;
+
 HRESULT MakeReference(ITimeZoneInfo* zone, StringView ianaId, bool daylight, ITimeReference** out) {
     const auto reference = Make<TimeReference>();
     RETURN_IF_FAILED(reference->putref_TimeZoneInfo(zone));
@@ -149,7 +151,7 @@ HRESULT TimeZoneFactory::CreateTimeReference(BSTR windowsId, ITimeReference** re
     RETURN_IF_FAILED(Clear(reference));
     ComPtr<ITimeZoneInfo> zone;
     RETURN_IF_FAILED(CreateTimeZoneInfo(windowsId, zone.put()));
-    return MakeReference(zone.get(), Catalog().WindowsToIanaId(View(windowsId)), true, reference);
+    return MakeReference(zone.get(), Catalog().WindowsToIanaId(View(windowsId)), kObservesDaylight, reference);
 } catch (...) {
     return CurrentExceptionResult();
 }
@@ -159,7 +161,7 @@ HRESULT TimeZoneFactory::CreateLocalTimeReference(VARIANT_BOOL, ITimeReference**
     // An exact match is preferred in any case, and the nearest zone taken without one, so the switch changes nothing.
     const MachineTimeZone machine = GetTimeZoneInformation();
     const StringView id = Catalog().MachineWindowsId();
-    const auto zone = id.empty() ? MakeCustomZone(machine.rule) : MakeZone(id, false);
+    const auto zone = id.empty() ? MakeCustomZone(machine.rule) : MakeZone(id, kNamedZone);
     return MakeReference(zone.get(), Catalog().MachineIanaId(), machine.isDaylightTime, reference);
 } catch (...) {
     return CurrentExceptionResult();

@@ -59,12 +59,12 @@ HRESULT XMLReader::ReadFrom(IUnknown* source) noexcept {
     if (!stream) return E_INVALIDARG;
     std::string bytes;
     RETURN_IF_FAILED(ReadToEnd(*stream, bytes));
-    return Load(bytes, false);
+    return Load(bytes, kAsDeclared);
 }
 
 HRESULT XMLReader::LoadXML(BSTR xml) noexcept try {
     StandOnRoot(nullptr);
-    return Load(ToUtf8(View(xml)), true);
+    return Load(ToUtf8(View(xml)), kUtf8);
 } catch (...) {
     return CurrentExceptionResult();
 }

@@ -92,7 +92,7 @@ HRESULT XMLSerializer::ReadObjectOfType(IXMLReader* reader, IPropertySet* proper
 
 HRESULT XMLSerializer::LoadFromText(StringView xml, IPropertySet* properties, IXMLFlags* flags,
                                     IUnknown** object) noexcept try {
-    return LoadFromBytes(ToUtf8(xml), true, properties, flags, object);
+    return LoadFromBytes(ToUtf8(xml), kUtf8, properties, flags, object);
 } catch (...) {
     return CurrentExceptionResult();
 }

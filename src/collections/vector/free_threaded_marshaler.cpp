@@ -41,7 +41,10 @@ private:
     Hash<GUID, Entry> m_entries;
 };
 
-HRESULT Redeem(IStream* stream, bool forGood, ComPtr<IUnknown>& object) noexcept try {
+enum class TicketAfter { Kept, Spent };
+
+HRESULT Redeem(IStream* stream, TicketAfter after, ComPtr<IUnknown>& object) noexcept try {
+    const bool forGood = after == TicketAfter::Spent;
     RETURN_IF_NULL(stream);
     GUID ticket{};
     RETURN_IF_FAILED(ReadFields(*stream, ticket));
@@ -77,13 +80,13 @@ HRESULT Q7FreeThreadedMarshaler::UnmarshalInterface(IStream* stream, REFIID iid,
     RETURN_IF_NULL(out);
     *out = nullptr;
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED(Redeem(stream, false, object));
+    RETURN_IF_FAILED(Redeem(stream, TicketAfter::Kept, object));
     return object->QueryInterface(iid, out);
 }
 
 HRESULT Q7FreeThreadedMarshaler::ReleaseMarshalData(IStream* stream) noexcept {
     ComPtr<IUnknown> object;
-    return Redeem(stream, true, object);
+    return Redeem(stream, TicketAfter::Spent, object);
 }
 
 }  // namespace vemo

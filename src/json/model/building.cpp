@@ -149,7 +149,7 @@ template <class Node>
 HRESULT ParseText(Node& node, BSTR text) noexcept try {
     if (View(text).empty()) return S_OK;
     const auto reader = Make<JSONReader>();
-    const HRESULT result = reader->Tokens().Start(text, false);
+    const HRESULT result = reader->Tokens().Start(text, Tokenizer::kBorrowText);
     return result == S_OK ? Builder(OwnTokens(reader->Tokens())).Build(node, 0) : result;
 } catch (...) {
     return CurrentExceptionResult();

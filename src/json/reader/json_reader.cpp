@@ -46,7 +46,7 @@ HRESULT JSONReader::ReadFromStream(IStream* stream) noexcept try {
 
 HRESULT JSONReader::ReadFromString(BSTR text) noexcept try {
     RETURN_IF_NULL(text);
-    return m_tokens.Start(text, true);
+    return m_tokens.Start(text, json::Tokenizer::kCopyText);
 } catch (...) {
     return CurrentExceptionResult();
 }

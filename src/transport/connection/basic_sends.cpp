@@ -29,6 +29,7 @@ void LogParts(const Trace& trace, StringView url, IPropertySetArray* parts) {
 }
 
 SendResult Failure(HRESULT result, bool tokenRefused = false) noexcept { return {result, nullptr, tokenRefused}; }
+constexpr bool kTokenRefused = true;
 
 }  // namespace
 
@@ -54,7 +55,7 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
         }
         if (const HRESULT refreshed = RefreshAuthToken(state, url); FAILED(refreshed)) {
             state.trace.LogLine("RefreshAuthToken failed", url);
-            return Failure(refreshed, true);
+            return Failure(refreshed, kTokenRefused);
         }
     }
     state.trace.LogLine("CheckHTTPStatusCode", status);
@@ -87,7 +88,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) break;
         trace.LogStep(kName, "RefreshAuthToken attempt", View(url));
         if (const HRESULT refreshed = RefreshAuthToken(state, View(url)); FAILED(refreshed))
-            return Failure(refreshed, true);
+            return Failure(refreshed, kTokenRefused);
     }
     const HRESULT result = trace.LogFailure(MapHttpStatus(status), kName, "CheckHTTPStatusCode failed", View(url));
     if (FAILED(result)) return Failure(result, HttpStatus::IsTokenFailure(status));

@@ -127,7 +127,7 @@ HRESULT ZipArchive::OpenEntryAt(ULONGLONG index, StringView name, bool raw) {
 
 HRESULT ZipArchive::OpenFileRaw(BSTR name, ULONGLONG* size, ULONGLONG* crc) noexcept {
     if (!size || !crc) return E_INVALIDARG;
-    RETURN_IF_FAILED(OpenEntry(View(name), true));
+    RETURN_IF_FAILED(OpenEntry(View(name), kRawBytes));
     const auto entry = m_reader->Describe();
     if (!entry) return E_FAIL;
     *size = entry->size;
@@ -149,7 +149,7 @@ HRESULT ZipArchive::OpenNextPart() {
     const String next = NextPartName(m_entryName);
     if (!m_reader->Find(next)) return S_FALSE;
     RETURN_IF_FAILED(CloseFile());
-    return OpenEntry(next, false);
+    return OpenEntry(next, kContent);
 }
 
 HRESULT ZipArchive::Read(void* buffer, ULONG size, ULONG* read) noexcept try {
@@ -181,7 +181,7 @@ HRESULT ZipArchive::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* posit
 
 HRESULT ZipArchive::ExtractFile(BSTR name, BSTR folder) noexcept try {
     if (View(folder).empty()) return E_INVALIDARG;
-    RETURN_IF_FAILED(OpenEntry(View(name), false));
+    RETURN_IF_FAILED(OpenEntry(View(name), kContent));
     return ExtractCurrentEntry(View(folder));
 } catch (...) {
     return CurrentExceptionResult();
@@ -198,7 +198,7 @@ HRESULT ZipArchive::ExtractAll(BSTR folder) noexcept try {
         String spelling = name;
         std::ranges::replace(spelling, u'/', u'\\');
         if (!extracted.insert(std::move(spelling)).second) continue;
-        RETURN_IF_FAILED(OpenEntryAt(index, name, false));
+        RETURN_IF_FAILED(OpenEntryAt(index, name, kContent));
         RETURN_IF_FAILED(ExtractCurrentEntry(View(folder)));
     }
     return S_OK;
@@ -251,7 +251,7 @@ HRESULT ZipArchive::Write(const void* buffer, ULONG size, ULONG* written) noexce
         const std::size_t room = kPartSize - std::min(m_writer->EntrySize(), kPartSize);
         const String next = NextPartName(m_entryName);
         if (!m_writer->Write(bytes.substr(0, room)) || next.empty()) return E_FAIL;
-        RETURN_IF_FAILED(StartEntry(next, false, nullptr));
+        RETURN_IF_FAILED(StartEntry(next, kContent, nullptr));
         bytes.remove_prefix(room);
     }
     if (!m_writer->Write(bytes)) return E_FAIL;
@@ -270,7 +270,7 @@ HRESULT ZipArchive::PrepareToAdd(StringView path) {
 
 HRESULT ZipArchive::AddSource(StringView path) noexcept try {
     const auto status = GetFileStat(path);
-    if (!status || !Accepts(path, *status, false)) return E_INVALIDARG;
+    if (!status || !Accepts(path, *status, kAsFile)) return E_INVALIDARG;
     RETURN_IF_FAILED(PrepareToAdd(path));
     if (!m_writer) return E_UNEXPECTED;
 
@@ -278,7 +278,7 @@ HRESULT ZipArchive::AddSource(StringView path) noexcept try {
     File file;
     if (!status->isRegular || m_writer->IsOwnFile(*status) || !file.Open(path, File::Mode::Read)) return E_FAIL;
     char* const block = Block();
-    RETURN_IF_FAILED(StartEntry(EntryNameOf(path, m_basePath), false, &*status));
+    RETURN_IF_FAILED(StartEntry(EntryNameOf(path, m_basePath), kContent, &*status));
     const HRESULT copied = CopyToEntry(file, block);
     const HRESULT closed = CloseFile();
     return FAILED(copied) ? copied : closed;
@@ -297,7 +297,7 @@ HRESULT ZipArchive::CopyToEntry(File& file, char* block) noexcept {
 
 HRESULT ZipArchive::AddFolder(BSTR folder) noexcept try {
     const auto status = GetFileStat(View(folder));
-    if (!status || !Accepts(View(folder), *status, true)) return E_INVALIDARG;
+    if (!status || !Accepts(View(folder), *status, kAsFolder)) return E_INVALIDARG;
     RETURN_IF_FAILED(PrepareToAdd(View(folder)));
     if (!m_writer) return E_UNEXPECTED;
     return status->isDirectory ? AddItemsOf(View(folder)) : S_OK;
