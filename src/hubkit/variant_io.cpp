@@ -121,8 +121,7 @@ HRESULT ReadVariant(IStream& stream, Variant& value) noexcept try {
     VARTYPE type = VT_EMPTY;
     RETURN_IF_FAILED(ReadFields(stream, type));
     return type & VT_ARRAY ? ReadArray(stream, type & ~VT_ARRAY, value) : ReadScalar(stream, type, value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

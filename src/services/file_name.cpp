@@ -5,9 +5,8 @@
 
 namespace vemo {
 
-HRESULT FileName::get_NameString(BSTR* text) noexcept try { return CopyOut(u"file:" + m_path, text); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT FileName::get_NameString(BSTR* text) noexcept try { return CopyOut(u"file:" + m_path, text); }
+CATCH_RETURN
 
 HRESULT FileName::Open(IUnknown** object) noexcept {
     RETURN_IF_NULL(object);

@@ -18,9 +18,8 @@ HRESULT NameFactory::Find(BSTR nameString, IEnumName** names) noexcept try {
         if (*names) return result;
     }
     return S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT NameFactory::PackageNames(IEnumName* names, VARIANT* bytes) noexcept {
     RETURN_IF_NULL(names && bytes);
@@ -50,8 +49,7 @@ HRESULT NameFactory::UnpackageNames(VARIANT* bytes, IEnumName** names) noexcept 
         if (name) found.push_back(name);
     }
     return result == E_OUTOFMEMORY ? result : Make<SimpleEnumerator<IEnumName, IName>>(std::move(found)).CopyTo(names);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -50,9 +50,8 @@ HRESULT Redeem(IStream* stream, TicketAfter after, ComPtr<IUnknown>& object) noe
     RETURN_IF_FAILED(ReadFields(*stream, ticket));
     object = Transit::Instance().Take(ticket, forGood);
     return object ? S_OK : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 
@@ -72,9 +71,8 @@ HRESULT Q7FreeThreadedMarshaler::MarshalInterface(IStream* stream, REFIID iid, v
     RETURN_IF_FAILED(WriteFields(*stream, ticket));
     Transit::Instance().Put(ticket, face, (flags & (MSHLFLAGS_TABLESTRONG | MSHLFLAGS_TABLEWEAK)) != 0);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Q7FreeThreadedMarshaler::UnmarshalInterface(IStream* stream, REFIID iid, void** out) noexcept {
     RETURN_IF_NULL(out);

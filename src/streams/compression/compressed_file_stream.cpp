@@ -46,9 +46,8 @@ HRESULT CompressedFileStream::OpenWrite(BSTR path) noexcept try {
     if (!writer->file.Create()) return E_FAIL;
     m_writer = std::move(writer);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CompressedFileStream::OpenRead(BSTR path) noexcept try {
     if (!path) return E_INVALIDARG;
@@ -57,16 +56,14 @@ HRESULT CompressedFileStream::OpenRead(BSTR path) noexcept try {
     if (!m_reader) return E_FAIL;
     gzbuffer(m_reader.get(), kReadBufferSize);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CompressedFileStream::Close() noexcept try {
     if (m_reader) return gzclose(m_reader.release()) == Z_OK ? S_OK : E_FAIL;
     const auto writer = std::move(m_writer);
     return !writer || (writer->deflater.Finish() && writer->file.Close()) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo
