@@ -157,7 +157,7 @@ HRESULT MessageConnection::DisableLogging() noexcept {
 }
 
 HRESULT MessageConnection::put_HttpTimeout(LONG seconds) noexcept try {
-    m_state.connection->setTimeOut(seconds);
+    m_state.connection->SetTimeOut(seconds);
     if (m_state.props) m_state.props->SetProperty(u"HTTPTIMEOUT"_bstr, Variant(m_settings.timeOut));
     return S_OK;
 }

@@ -43,7 +43,7 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
     LONG status = 0;
     for (int refreshes = 0;; ++refreshes) {
         if (const HRESULT placed = SetTokenAndReferer(state, escaped); FAILED(placed)) return Failure(placed);
-        state.connection->send(target, method, body, response, file);
+        state.connection->Send(target, method, body, response, file);
         status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.trace.LogLine("statusCode", status);
         state.RememberAcceptedCertificate(*state.connection);
@@ -80,7 +80,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
     LONG status = 0;
     for (int refreshes = 0;; ++refreshes) {
         if (const HRESULT placed = SetTokenAndReferer(state, escaped); FAILED(placed)) return Failure(placed);
-        status = state.connection->multipartPost(target, *parts, response);
+        status = state.connection->PostMultipart(target, *parts, response);
         trace.LogLine(refreshes == 0 ? "MultipartPostBasic StatusCode" : "MultipartPostBasic Retry StatusCode", status);
         status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.RememberAcceptedCertificate(*state.connection);

@@ -105,7 +105,7 @@ HRESULT CheckUrl(ConnectionState& state, BSTR url, VARIANT_BOOL* ok) {
     state.connection->headers = {};
     state.connection->headers.Add(u"Content-Type: text/html");
     ComPtr<IStream> ignored;
-    RETURN_IF_FAILED(MapHttpStatus(state.connection->send(EscapeUrlSpaces(View(url)), vemoHttpPost, nullptr, ignored)));
+    RETURN_IF_FAILED(MapHttpStatus(state.connection->Send(EscapeUrlSpaces(View(url)), vemoHttpPost, nullptr, ignored)));
     return CopyOut(true, ok);
 }
 

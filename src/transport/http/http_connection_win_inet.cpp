@@ -72,7 +72,7 @@ const char* NameOf(LONG error) noexcept {
 }  // namespace
 
 LONG HttpConnectionWinInet::CheckProtocol(StringView url) const noexcept {
-    return IsHttpOrHtppsProtocol(url) ? 0 : HttpStatus::kUnsupportedProtocol;
+    return IsHttpOrHttpsProtocol(url) ? 0 : HttpStatus::kUnsupportedProtocol;
 }
 
 bool HttpConnectionWinInet::OpenConnectAndSend(http::Request request, AnswerBody& body) {

@@ -32,7 +32,7 @@ LONG StatusOf(const http::Reply& reply) noexcept {
 }  // namespace
 
 LONG HttpConnectionWinInetEx::CheckProtocol(StringView url) const noexcept {
-    if (IsHttpOrHtppsProtocol(url)) return 0;
+    if (IsHttpOrHttpsProtocol(url)) return 0;
     return url.find(u"://") == url.npos ? HttpStatus::kMalformedUrl : HttpStatus::kUnsupportedProtocol;
 }
 
