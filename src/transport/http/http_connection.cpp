@@ -149,6 +149,20 @@ HttpAnswer HttpConnection::AnswerOf(const http::Reply& reply, LONG status) {
     return {status, ToUtf16(reply.reason), ToUtf16(reply.headers)};
 }
 
+std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept {
+    using enum http::Failure;
+    switch (failure) {
+        case TrustStore: return HttpStatus::kBadCaCertificate;
+        case Source: return HttpStatus::kNotSent;
+        case Sink: return HttpStatus::kOutputFileError;
+        case CutShort: return HttpStatus::kCutShort;
+        case CutChunk: return HttpStatus::kCutChunk;
+        case BadEncoding: return HttpStatus::kBadEncoding;
+        case Memory: return HttpStatus::kOutOfMemory;
+        default: return std::nullopt;
+    }
+}
+
 std::unique_ptr<HttpConnection> CreateHttpConnection() {
     if (ReadInternetSetting(u"UseOldWininetWrapper", 0) != 0) return std::make_unique<HttpConnectionWinInet>();
     auto connection = std::make_unique<HttpConnectionWinInetEx>();

@@ -117,4 +117,8 @@ protected:
 /// The kind of connection that the user's settings ask for.
 std::unique_ptr<HttpConnection> CreateHttpConnection();
 
+/// The status of a failure on our side of a request, which both kinds of connection report alike; none for a failure
+/// that the server or the network caused.
+std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept;
+
 }  // namespace vemo
