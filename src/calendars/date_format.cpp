@@ -12,23 +12,20 @@ HRESULT DateFormat::ValueToString(double value, BSTR* text) noexcept try {
     *text = nullptr;
     FormatDateTime(m_culture, {OADateToTicks(value)}, m_pattern, m_options, m_text);
     return CopyOut(m_text, text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DateFormat::StringToValue(BSTR text, double* value) noexcept try {
     return CopyOut(vemo::StringToValue(ViewToNul(text)), value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DateFormat::SetCulture(StringView localeName, CALID calendar) noexcept try {
     if (localeName != m_culture.LocaleName() || calendar != m_culture.CalendarId())
         m_culture = DateTimeCulture(String(localeName), calendar);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DateFormat::DateFromComponents(LONG year, LONG month, LONG day, LONG hour, LONG minute, LONG second,
                                        LONG millisecond, DATE* date) noexcept {
@@ -55,9 +52,8 @@ HRESULT DateFormat::FormatDateWithOffset(DATE date, SHORT offsetMinutes, BSTR* t
     const DateTimeValue value{OADateToTicks(date), offsetMinutes};
     if (m_pattern.empty()) return CopyOut(FormatDateTimeAndOffset(m_culture, value), text);
     return CopyOut(FormatDateTime(m_culture, value, m_pattern, {}), text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DateFormat::Clone(IClone** clone) noexcept try {
     if (!clone) return E_INVALIDARG;
@@ -65,9 +61,8 @@ HRESULT DateFormat::Clone(IClone** clone) noexcept try {
     const auto copy = Make<DateFormat>();
     RETURN_IF_FAILED(copy->Assign(this));
     return copy.CopyTo(clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DateFormat::Assign(IClone* source) noexcept try {
     if (!source) return E_INVALIDARG;
@@ -79,9 +74,8 @@ HRESULT DateFormat::Assign(IClone* source) noexcept try {
     m_culture = std::move(culture);
     m_options = other->m_options;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DateFormat::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     const auto format = ImplementationOf<DateFormat>(other);

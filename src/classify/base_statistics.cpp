@@ -15,9 +15,8 @@ HRESULT BaseStatistics::Reset(VARIANT_BOOL) noexcept {
 HRESULT BaseStatistics::AddValue(double value) noexcept try {
     m_statistics.AddValue(value);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT BaseStatistics::get_Count(LONG* count) noexcept { return CopyOut(Capped(m_statistics.Count()), count); }
 

@@ -25,9 +25,8 @@ HRESULT ClassifyBase::SetHistogramData(VARIANT values, VARIANT frequencies) noex
     m_values.assign(given.values.begin(), given.values.end());
     m_frequencies = std::move(copy);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ClassifyBase::Classify(VARIANT values, VARIANT frequencies, LONG* classCount) noexcept {
     const HistogramArrays arrays(values, frequencies);
@@ -39,9 +38,8 @@ HRESULT ClassifyBase::Classify(VARIANT values, VARIANT frequencies, LONG* classC
 HRESULT ClassifyBase::Compute(Histogram histogram, LONG* classCount) noexcept try {
     RETURN_IF_NULL(classCount);
     return ComputeBreaks(histogram, *classCount);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ClassifyBase::Keep(Breaks breaks, LONG& classCount) noexcept {
     if (breaks.empty()) {

@@ -12,9 +12,8 @@ HRESULT LongToLongMap::Add(LONG key, LONG value) noexcept try {
     const HRESULT result = m_keys->Add(key);
     if (FAILED(result)) m_values.erase(pair);
     return result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT LongToLongMap::get_Value(LONG key, LONG* value) noexcept {
     RETURN_IF_NULL(value);

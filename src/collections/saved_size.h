@@ -10,7 +10,7 @@ inline HRESULT MeasureSavedSize(IPersistStream& object, ULARGE_INTEGER* size) no
     RETURN_IF_NULL(size);
     MemoryObjectStream stream;
     RETURN_IF_FAILED(CreateMemoryStream(stream));
-    RETURN_IF_FAILED(object.Save(stream.objects.get(), false));
+    RETURN_IF_FAILED(object.Save(stream.objects.get(), kKeepDirty));
     return CopyOut(BytesOf(*stream.memory).size(), size);
 }
 

@@ -6,9 +6,8 @@ HRESULT Set::Add(IUnknown* object) noexcept try {
     RETURN_IF_NULL(object);
     m_members.try_emplace(object, object);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Set::Remove(IUnknown* object) noexcept {
     RETURN_IF_NULL(object);

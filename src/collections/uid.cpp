@@ -106,9 +106,8 @@ HRESULT UID::get_Value(VARIANT* value) noexcept try {
     if (FAILED(VariantClear(value))) VariantInit(value);
     if (m_isSet) *value = Variant(GuidText(m_guid)).detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 bool UID::TakeText(StringView text) {
     if (const std::size_t colon = text.find(u':'); colon != StringView::npos) {
@@ -130,9 +129,8 @@ HRESULT UID::put_Value(VARIANT value) noexcept try {
     if (!m_isSet) return E_INVALIDARG;
     m_dirty = true;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT UID::Generate() noexcept {
     m_isSet = m_dirty = true;

@@ -23,9 +23,8 @@ HRESULT AngularConverter::SetString(BSTR text, vemoDirectionType type, vemoAngul
     const auto direction = Direction::FromText(ViewToNul(text), type, units);
     m_direction = direction.value_or(Direction());
     return CopyOut(direction.has_value(), ok);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AngularConverter::GetString(vemoDirectionType type, vemoAngularUnits units, LONG decimalPlaces,
                                     BSTR* text) noexcept try {
@@ -35,8 +34,7 @@ HRESULT AngularConverter::GetString(vemoDirectionType type, vemoAngularUnits uni
     if (decimalPlaces < 0 || decimalPlaces > kLongestText) return E_INVALIDARG;
     const String written = m_direction.Text(type, units, decimalPlaces, m_negative == VARIANT_TRUE);
     return std::ssize(written) <= kLongestText ? CopyOut(written, text) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

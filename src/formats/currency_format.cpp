@@ -15,25 +15,22 @@ HRESULT CurrencyFormat::ValueToString(double value, BSTR* text) noexcept try {
     const NumberLayout& layout = Locale::User().Currency();
     const Decimal number = Decimal(value).RoundToDecimals(layout.fractionDigits);
     String amount = number.IsNegative() ? layout.negativePrefix : layout.positivePrefix;
-    number.AppendTo(amount, layout, layout.fractionDigits, true);
+    number.AppendTo(amount, layout, layout.fractionDigits, Decimal::kGrouped);
     amount += number.IsNegative() ? layout.negativeSuffix : layout.positiveSuffix;
     return amount.size() <= kLongestAmount ? CopyOut(amount, text) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CurrencyFormat::StringToValue(BSTR text, double* value) noexcept try {
     const NumberLayout& layout = VEMOLocale::Product().Currency();
     const char16_t negative = layout.negativePrefix.starts_with(u'(') ? u'(' : layout.negativeSign[0];
     return CopyOut(vemo::StringToValue(ViewToNul(text), layout.decimal.front(), negative, layout.group.front()), value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CurrencyFormat::Increment(double value, double* next) noexcept try {
     return CopyOut(value + std::pow(10.0, -VEMOLocale::Product().Currency().fractionDigits), next);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

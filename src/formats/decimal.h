@@ -29,6 +29,7 @@ public:
 
     /// Appends the magnitude, padded with zeros or cut to `decimals`.
     void AppendTo(String& text, const NumberLayout& layout, int decimals, bool grouped) const;
+    static constexpr bool kGrouped = true;
 
 private:
     char16_t DigitAt(int index) const noexcept { return index >= 0 && index < m_count ? m_digits[index] : u'0'; }

@@ -92,9 +92,8 @@ HRESULT DirectionFormat::ToText(double value, Measure from, Measure to, BSTR* te
     BString plain;
     if (ok) RETURN_IF_FAILED(m_converter->GetString(to.type, to.units, m_places, plain.put()));
     return CopyOut(WithMarks(plain.view(), m_marks), text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DirectionFormat::ToValue(BSTR text, Measure from, Measure to, double* value) noexcept try {
     RETURN_IF_NULL(value);
@@ -104,9 +103,8 @@ HRESULT DirectionFormat::ToValue(BSTR text, Measure from, Measure to, double* va
     VARIANT_BOOL ok = VARIANT_FALSE;
     RETURN_IF_FAILED(m_converter->SetString(BString(WithoutMarks(View(text), m_marks)), from.type, from.units, &ok));
     return ok ? m_converter->GetAngle(to.type, to.units, value) : S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DirectionFormat::FindStep() noexcept try {
     RETURN_IF_FAILED(PrepareConverter());
@@ -118,9 +116,8 @@ HRESULT DirectionFormat::FindStep() noexcept try {
     if (FullCircle(m_own.units)) RETURN_IF_FAILED(m_converter->GetAngle(vemoDirectionNorthAzimuth, m_own.units, &step));
     m_step = m_own.type == vemoDirectionPolar ? -step : step;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT DirectionFormat::Increment(double value, double* next) noexcept {
     RETURN_IF_FAILED(CopyOut(0.0, next));

@@ -79,17 +79,15 @@ HRESULT ScaleFormat::ScaleToString(double scale, BSTR* text) noexcept try {
     String written;
     RETURN_IF_FAILED(WriteScale(scale, m_scale, *m_number, written));
     return CopyOut(written, text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::StringToScale(BSTR text, double* scale) noexcept try {
     RETURN_IF_FAILED(CopyOut(0.0, scale));
     const auto read = ReadScale(ViewToNul(text), m_scale, m_layout);
     return read ? CopyOut(*read, scale) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 void ScaleFormat::ApplyRegistry() {
     const RegKey key = RegKey::Open(HKEY_CURRENT_USER, kSettingsKey);
@@ -101,9 +99,8 @@ void ScaleFormat::ApplyRegistry() {
 HRESULT ScaleFormat::LoadFromRegistry() noexcept try {
     ApplyRegistry();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::SaveToRegistry() noexcept try {
     // These are preferences: hosts do not expect to hear that the registry refused them.
@@ -112,36 +109,31 @@ HRESULT ScaleFormat::SaveToRegistry() noexcept try {
     key.WriteString(kScaleValue, ScaleFormatSettingsString(m_scale, number.get()));
     key.WriteString(kNumberValue, number ? NumberFormatSettingsString(*number) : String());
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::put_SettingsString(BSTR settings) noexcept try {
     ApplyScaleSettings(View(settings), m_scale, Numeric().get());
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::get_SettingsString(BSTR* settings) noexcept try {
     return CopyOut(ScaleFormatSettingsString(m_scale, Numeric().get()), settings);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::put_NumberFormatString(BSTR settings) noexcept try {
     if (const auto number = Numeric()) ApplyNumberSettings(View(settings), *number);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::get_NumberFormatString(BSTR* settings) noexcept try {
     const auto number = Numeric();
     return CopyOut(number ? NumberFormatSettingsString(*number) : String(), settings);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ScaleFormat::Load(IStream* stream) noexcept {
     RETURN_IF_NULL(stream);

@@ -99,8 +99,11 @@ private:
         return low >= 1 ? high / low : low / (high == 0 ? 1 : high);
     }
 
+    enum class Side { First, Second };
+
     /// The units named at the start of a text. Only the verbal format supplies those that are left out.
-    vemoUnits UnitsAt(StringView text, bool firstSide) const noexcept {
+    vemoUnits UnitsAt(StringView text, Side side) const noexcept {
+        const bool firstSide = side == Side::First;
         const vemoUnits named = UnitParser::Parse(TrimLeft(text)).units;
         if (named != vemoUnknownUnits || m_settings.format != vemoScaleVerbal) return named;
         return firstSide != (m_settings.reverse != 0) ? m_settings.pageUnits : m_settings.mapUnits;
@@ -109,13 +112,13 @@ private:
     std::optional<double> Verbal(StringView text) const {
         const auto first = TakeFirstNumber(text);
         if (!first) return std::nullopt;
-        const vemoUnits firstUnits = UnitsAt(text, true);
+        const vemoUnits firstUnits = UnitsAt(text, Side::First);
         const bool needsNames = m_settings.format != vemoScaleVerbal;
         if (needsNames && firstUnits == vemoUnknownUnits) return Ratio(*first, text);
 
         text = NextNumber(text);
         const auto second = TakeDigits(text);
-        const vemoUnits secondUnits = UnitsAt(text, false);
+        const vemoUnits secondUnits = UnitsAt(text, Side::Second);
         if (!second || (needsNames && secondUnits == vemoUnknownUnits)) return std::nullopt;
         return ScaleOf({*first, firstUnits}, {*second, secondUnits});
     }

@@ -27,9 +27,8 @@ public:
     HRESULT SetLocale() noexcept override try {
         VEMOLocale::SetLocale();
         return S_OK;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     // Threads have no locale of their own: each already works in the product's.
     HRESULT SetThreadLocale() noexcept override { return S_OK; }
@@ -40,9 +39,8 @@ private:
     template <class Answer, class Out>
     static HRESULT Ask(Answer (*question)(), Out* out) noexcept try {
         return CopyOut(question(), out);
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 };
 
 }  // namespace vemo

@@ -8,22 +8,19 @@ HRESULT TextFormat::ValueToString(double value, BSTR* text) noexcept try {
     RETURN_IF_NULL(text);
     *text = nullptr;
     return CopyOut(TextOf(value), text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TextFormat::StringToValue(BSTR text, double* value) noexcept try {
     return CopyOut(ValueOf(ViewToNul(text)), value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TextFormat::Increment(double value, double* next) noexcept try {
     RETURN_IF_FAILED(CopyOut(value, next));
     return CopyOut(Next(value), next);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 double TextFormat::ValueOf(StringView text) const { return vemo::StringToValue(text); }
 

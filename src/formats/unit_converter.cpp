@@ -13,8 +13,7 @@ HRESULT UnitConverter::UnitsAsString(vemoUnits units, LONG letterCase, VARIANT_B
     if (!name) return E_FAIL;
     const String text = AsString(units, letterCase != vemoCaseLower, plural);
     return CopyOut(letterCase == vemoCaseUpper ? MakeUpper(text) : text, name);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

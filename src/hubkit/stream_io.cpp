@@ -19,9 +19,8 @@ HRESULT ReadGrowing(IStream& stream, std::size_t count, Text& out) noexcept try 
     }
     out = std::move(text);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TransferResult(HRESULT result, ULONG moved, ULONG size, ULONG* done) noexcept {
     if (done) *done = moved;
@@ -71,9 +70,8 @@ HRESULT ReadToEnd(IStream& stream, std::string& bytes) noexcept try {
         if (read == 0) return S_OK;
         bytes.append(chunk, read);
     }
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Rewind(IStream& stream) noexcept { return stream.Seek(0, STREAM_SEEK_SET, nullptr); }
 

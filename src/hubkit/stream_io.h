@@ -63,6 +63,10 @@ HRESULT ReadVariant(IStream& stream, Variant& value) noexcept;
 /// identifier and the object's data, and there an object without `IPersistStream` answers E_FAIL.
 HRESULT SaveObject(IUnknown* object, IStream& stream, BOOL clearDirty) noexcept;
 
+/// For the `clearDirty` of `SaveObject` and `IPersistStream::Save`.
+inline constexpr BOOL kClearDirty = 1;
+inline constexpr BOOL kKeepDirty = 0;
+
 /// Reads either form back. S_FALSE for a missing object; the holder is empty unless an object was loaded in full.
 HRESULT LoadObject(ComPtr<IUnknown>& object, REFIID iid, IStream& stream) noexcept;
 

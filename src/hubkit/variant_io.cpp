@@ -19,7 +19,7 @@ VARIANT Borrow(VARTYPE type, const void* element) noexcept {
 /// The value without its type.
 HRESULT WriteScalar(IStream& stream, const VARIANT& value) noexcept {
     if (value.vt == VT_BSTR) return WriteString(stream, View(value.bstrVal));
-    if (IsObjectType(value.vt)) return SaveObject(value.punkVal, stream, false);
+    if (IsObjectType(value.vt)) return SaveObject(value.punkVal, stream, kKeepDirty);
     if (value.vt == VT_DECIMAL) {
         const DECIMAL& number = value.decVal;
         return WriteFields(stream, USHORT{0}, number.scale, number.sign, number.Hi32, number.Lo64);
@@ -121,8 +121,7 @@ HRESULT ReadVariant(IStream& stream, Variant& value) noexcept try {
     VARTYPE type = VT_EMPTY;
     RETURN_IF_FAILED(ReadFields(stream, type));
     return type & VT_ARRAY ? ReadArray(stream, type & ~VT_ARRAY, value) : ReadScalar(stream, type, value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

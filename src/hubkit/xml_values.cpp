@@ -169,9 +169,8 @@ HRESULT ParseXmlValue(StringView text, VARTYPE type, Variant& value) noexcept tr
         case kByteArrayType: return ParseBytes(text, value);
         default: return E_INVALIDARG;
     }
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 std::string_view XmlBytesOf(const SAFEARRAY* array) noexcept {
     if (!array || !array->pvData) return {};

@@ -9,9 +9,8 @@ HRESULT CategoryFactory::put_CategoryID(IUID* category) noexcept try {
     RETURN_IF_FAILED(GuidOf(category, id));
     m_classes = CategoryMgr(id);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CategoryFactory::CreateNext(IUnknown** object) noexcept try {
     RETURN_IF_NULL(object);
@@ -20,8 +19,7 @@ HRESULT CategoryFactory::CreateNext(IUnknown** object) noexcept try {
     if (const auto next = m_classes->CreateNext<IUnknown>()) return next.CopyTo(object);
     m_classes->Reset();
     return S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

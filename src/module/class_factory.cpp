@@ -36,9 +36,8 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) no
     if (iid != IUnknown::kIID) return CLASS_E_NOAGGREGATION;
     *out = m_construct()->AggregateInto(*outer);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ClassFactory::LockServer(BOOL lock) noexcept {
     lock ? ModuleLockCount.Add(this) : ModuleLockCount.Remove(this);
@@ -73,9 +72,8 @@ HRESULT SingletonClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void*
         static_cast<void>(made.release());
     }
     return result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SingletonClassFactory::ReleaseThreadInstance() noexcept {
     OwnReference unused;

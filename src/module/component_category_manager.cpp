@@ -53,9 +53,8 @@ HRESULT SetupClasses(BSTR typeLibrary, IUID* wanted, IUID* category, bool add,
         if (SUCCEEDED(firstFailure)) firstFailure = result;
     }
     return firstFailure;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 
@@ -80,8 +79,7 @@ HRESULT ComponentCategoryManager::GetCategoryClasses(IUnknown* category, IEnumUI
     CATID id{};
     RETURN_IF_FAILED(GuidOf(category, id));
     return Make<EnumUID>(ClassesOfCategory(id)).CopyTo(classes);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

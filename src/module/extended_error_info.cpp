@@ -72,9 +72,8 @@ HRESULT VEMOExtendedErrorInfo::AddErrorRecord(ERRORINFO* info, DWORD lookupId, D
         m_first = std::move(first);
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VEMOExtendedErrorInfo::GetBasicErrorInfo(ULONG record, ERRORINFO* info) noexcept {
     RETURN_IF_FAILED(CheckRecord(record, info));
@@ -108,9 +107,8 @@ HRESULT VEMOExtendedErrorInfo::GetErrorInfo(ULONG number, LCID locale, IErrorInf
                                              &texts.helpContext));
     }
     return MakeErrorInfo(texts, record.info.iid, info);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VEMOExtendedErrorInfo::GetErrorParameters(ULONG number, DISPPARAMS* parameters) noexcept try {
     RETURN_IF_FAILED(CheckRecord(number, parameters));
@@ -127,9 +125,8 @@ HRESULT VEMOExtendedErrorInfo::GetErrorParameters(ULONG number, DISPPARAMS* para
     *parameters = {arguments.release(), names.release(), static_cast<UINT>(copies.size()),
                    static_cast<UINT>(record.namedArguments.size())};
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VEMOExtendedErrorInfo::get_ErrorDescription(LONG index, BSTR* description) noexcept {
     RETURN_IF_NULL(description);

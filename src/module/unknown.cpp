@@ -54,9 +54,8 @@ template <class T>
 HRESULT HandOutTearOff(Unknown& owner, void** out) noexcept try {
     *out = Make<T>(owner).detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 

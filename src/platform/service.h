@@ -19,6 +19,13 @@
         if (!(pointer)) return ::vemo::E_POINTER; \
     } while (false)
 
+/// Ends a method that can throw, as in `HRESULT F() noexcept try { ... } CATCH_RETURN`, or a `try` block in one: it
+/// answers what `CurrentExceptionResult` makes of the exception.
+#define CATCH_RETURN                             \
+    catch (...) {                                \
+        return ::vemo::CurrentExceptionResult(); \
+    }
+
 namespace vemo {
 
 /// For the `catch (...)` that ends an interface method: E_OUTOFMEMORY for a failed allocation or a size limit, else
@@ -45,8 +52,7 @@ template <class Field, class Value>
 HRESULT Store(Field& field, const Value& value) noexcept try {
     field = value;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

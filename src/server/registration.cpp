@@ -72,9 +72,8 @@ HRESULT ForEachClass(HRESULT (*change)(const ObjectMapEntry&)) noexcept try {
         if (FAILED(result)) break;
     }
     return batch.Commit() || FAILED(result) ? result : SELFREG_E_CLASS;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 

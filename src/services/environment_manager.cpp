@@ -22,8 +22,7 @@ HRESULT EnvironmentManager::AddEnvironment(IUID* id, IUnknown* object) noexcept 
     if (ComPtr<IUnknown>* filed = m_environments.Lookup(key)) replaced = std::move(*filed);
     m_environments.SetAt(key, object);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -50,9 +50,8 @@ HRESULT ExtensionManager::StartupExtensions(IUID* category, IUID* jitCategory, V
         return S_OK;
     });
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ExtensionManager::ShutdownExtensions() noexcept {
     m_extensions.ShutdownAll();
@@ -83,9 +82,8 @@ HRESULT ExtensionManager::AddExtension(IUID* clsid, VARIANT* initData) noexcept 
     ComPtr<IExtension> extension;
     FindExtension(Variant(clsid), extension.put());
     return extension ? S_OK : Load(id, *initData, extension);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ExtensionManager::FindExtension(VARIANT key, IExtension** extension) noexcept try {
     RETURN_IF_NULL(extension);
@@ -100,17 +98,15 @@ HRESULT ExtensionManager::FindExtension(VARIANT key, IExtension** extension) noe
             Load(clsid, m_initData, found);
     }
     return found ? found.CopyTo(extension) : S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ExtensionManager::get_JITExtensionCount(LONG* count) noexcept try {
     RETURN_IF_NULL(count);
     if (m_jitClasses.empty() && m_jitCategory != GUID_NULL) m_jitClasses = ClassesOfCategory(m_jitCategory);
     return CopyOut(m_jitClasses.size(), count);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ExtensionManager::get_JITExtensionCLSID(LONG index, IUID** clsid) noexcept {
     RETURN_IF_NULL(clsid);
@@ -142,8 +138,7 @@ HRESULT ExtensionManager::InsertExtension(IUID* clsid, IExtension* extension) no
     RETURN_IF_FAILED(GuidOf(clsid, id));
     m_extensions.Append({id, extension});
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -32,7 +32,7 @@ FileEntry FileEntry::Classify(StringView path, bool knownFolder) {
 
 String FileEntry::TypeToFind(StringView path) {
     auto extension = ExtensionOf(path);
-    return extension ? std::move(*extension) : Classify(path, false).type;
+    return extension ? std::move(*extension) : Classify(path, kAskTheFileSystem).type;
 }
 
 const FileEntry* FileList::Next() noexcept {

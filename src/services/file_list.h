@@ -15,6 +15,7 @@ struct FileEntry {
 
     /// Asks the file system unless the path is known to be a folder.
     static FileEntry Classify(StringView path, bool knownFolder);
+    static constexpr bool kAskTheFileSystem = false;
 
     /// The type under which a path is looked for: by its extension if it has one, else as the file system has it.
     static String TypeToFind(StringView path);

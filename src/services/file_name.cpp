@@ -5,9 +5,8 @@
 
 namespace vemo {
 
-HRESULT FileName::get_NameString(BSTR* text) noexcept try { return CopyOut(u"file:" + m_path, text); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT FileName::get_NameString(BSTR* text) noexcept try { return CopyOut(u"file:" + m_path, text); }
+CATCH_RETURN
 
 HRESULT FileName::Open(IUnknown** object) noexcept {
     RETURN_IF_NULL(object);
@@ -45,7 +44,7 @@ HRESULT ShortcutName::Load(IStream* stream) noexcept {
 
 HRESULT ShortcutName::Save(IStream* stream, BOOL clearDirty) noexcept {
     RETURN_IF_NULL(stream);
-    return FAILED(FileName::Save(stream, clearDirty)) ? E_FAIL : SaveObject(m_target.get(), *stream, true);
+    return FAILED(FileName::Save(stream, clearDirty)) ? E_FAIL : SaveObject(m_target.get(), *stream, kClearDirty);
 }
 
 HRESULT ShortcutName::GetSizeMax(ULARGE_INTEGER* size) noexcept {

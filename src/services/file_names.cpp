@@ -20,21 +20,19 @@ HRESULT FileNamesCom::AddWithFlags(BSTR path, LONG attributes) noexcept try {
     RETURN_IF_NULL(path);
     AddPath(ViewToNul(path), attributes == FILE_ATTRIBUTE_DIRECTORY);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileNamesCom::AddFolder(BSTR folder) noexcept try {
     if (m_root || m_hasSubLists) return E_UNEXPECTED;
     RETURN_IF_NULL(folder);
     for (const FolderItem& item : ListFolder(ViewToNul(folder)).value_or(std::vector<FolderItem>())) {
         if (MIRTThreading::IsCanceled()) return E_ABORT;
-        AddPath(item.path, false);
+        AddPath(item.path, FileEntry::kAskTheFileSystem);
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileNamesCom::Remove() noexcept {
     FileEntry* entry = m_list.Current();
@@ -98,9 +96,8 @@ HRESULT FileNamesCom::GetFilesOfTypes(BSTR types, IFileNames** files) noexcept t
         }
     }
     return slice.CopyTo(files);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileNamesCom::get_FileTypes(BSTR* types) noexcept try {
     String text;
@@ -108,9 +105,8 @@ HRESULT FileNamesCom::get_FileTypes(BSTR* types) noexcept try {
         if (type->second.count > 0) text.append(1, u'|').append(type->first);
     }
     return CopyOut(text.erase(0, 1), types);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileNamesCom::FindFile(BSTR path, VARIANT_BOOL* found) noexcept try {
     RETURN_IF_NULL(path && found);
@@ -119,8 +115,7 @@ HRESULT FileNamesCom::FindFile(BSTR path, VARIANT_BOOL* found) noexcept try {
     if (type.empty()) return S_FALSE;
     PrepareToSlice();
     return m_list.MoveTo(type, ViewToNul(path)) ? CopyOut(true, found) : S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -11,9 +11,8 @@ HRESULT InputDeviceManager::Startup(VARIANT* initData) noexcept try {
     m_devices.CreateAll(ClassesOfCategory(InputDeviceCategory));
     m_devices.StartAll([&](const ExtensionList::Entry& entry) { return entry.object->Startup(initData); });
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT InputDeviceManager::Shutdown() noexcept {
     m_devices.ShutdownAll();

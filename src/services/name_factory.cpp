@@ -18,9 +18,8 @@ HRESULT NameFactory::Find(BSTR nameString, IEnumName** names) noexcept try {
         if (*names) return result;
     }
     return S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT NameFactory::PackageNames(IEnumName* names, VARIANT* bytes) noexcept {
     RETURN_IF_NULL(names && bytes);
@@ -28,7 +27,8 @@ HRESULT NameFactory::PackageNames(IEnumName* names, VARIANT* bytes) noexcept {
     ComPtr<IMemoryBlobStream> stream;
     RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
     names->Reset();
-    for (ComPtr<IName> name; names->Next(name.put()) == S_OK;) RETURN_IF_FAILED(SaveObject(name.get(), *stream, false));
+    for (ComPtr<IName> name; names->Next(name.put()) == S_OK;)
+        RETURN_IF_FAILED(SaveObject(name.get(), *stream, kKeepDirty));
     return Query<IMemoryBlobStreamVariant>(stream)->ExportToVariant(bytes);
 }
 
@@ -49,8 +49,7 @@ HRESULT NameFactory::UnpackageNames(VARIANT* bytes, IEnumName** names) noexcept 
         if (name) found.push_back(name);
     }
     return result == E_OUTOFMEMORY ? result : Make<SimpleEnumerator<IEnumName, IName>>(std::move(found)).CopyTo(names);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

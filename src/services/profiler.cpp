@@ -17,9 +17,8 @@ HRESULT Inspect(LONG process, std::optional<Facts> (*ask)(DWORD), Describe descr
     *out = {};
     const auto facts = ask(process);
     return facts ? CopyOut(describe(*facts), out) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 String DurationText(std::chrono::milliseconds duration) {
     const std::chrono::hh_mm_ss parts(duration);
@@ -65,9 +64,8 @@ HRESULT Profiler::StopTimer(double* seconds) noexcept {
 HRESULT Profiler::CreateTimer(LONG* index) noexcept try {
     RETURN_IF_NULL(index);
     return CopyOut(m_timers.Create(), index);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Profiler::get_CurrentProcessID(LONG* id) noexcept { return CopyOut(getpid(), id); }
 

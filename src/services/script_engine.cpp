@@ -40,9 +40,8 @@ HRESULT VEMOScriptEngine::put_Language(BSTR name) noexcept try {
 
     const auto parser = Query<IActiveScriptParse>(m_engine);
     return parser && SUCCEEDED(m_engine->SetScriptSite(m_site.get())) && SUCCEEDED(parser->InitNew()) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VEMOScriptEngine::put_Expression(BSTR code) noexcept {
     if (const auto python = m_python) return python->Run(code);
@@ -71,9 +70,8 @@ HRESULT VEMOScriptEngine::Evaluate(BSTR function, SAFEARRAY* arguments, VARIANT*
     if (values.size() < array.Count()) return E_INVALIDARG;
     if (const auto python = m_python) return python->Call(function, values.first(array.Count()), *result);
     return m_engine ? InvokeFunction(function, values.first(array.Count()), *result) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VEMOScriptEngine::GetScriptError(ULONG* line, LONG* position, BSTR* sourceText, BSTR* description) noexcept {
     // The site's record is blank unless an Active Scripting engine is in use.
@@ -97,8 +95,7 @@ HRESULT VEMOScriptEngine::AddObject(BSTR name, IDispatch* object, VARIANT_BOOL g
     m_site->namedItems.SetAt(String(ViewToNul(name)), Query<IUnknown>(object));
     return m_engine->AddNamedItem(
         name, SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | (globalMembers ? SCRIPTITEM_GLOBALMEMBERS : 0));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -40,8 +40,7 @@ HRESULT ScriptSiteHelper::OnScriptError(IActiveScriptError* error) noexcept try 
                                        static_cast<ULONG>(lastError.position), lastError.description));
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

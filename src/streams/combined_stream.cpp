@@ -8,18 +8,16 @@ HRESULT CombinedStream::Init(BYTE* buffer, ULONG size, BSTR path) noexcept try {
     m_buffer.emplace(reinterpret_cast<char*>(buffer), size);
     m_used = 0;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CombinedStream::put_FilePath(BSTR path) noexcept try {
     m_path = BString::Copy(path);
     m_used = 0;
     const auto spill = std::move(m_spill);
     return !spill || spill->FlushBuffer() ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CombinedStream::GetPathAndSize(BSTR* path, ULONG* size) noexcept {
     RETURN_IF_NULL(path && size);
@@ -32,9 +30,8 @@ HRESULT CombinedStream::get_BufferText(BSTR* text) noexcept try {
     if (m_used == 0) return E_UNEXPECTED;
     const std::string_view bytes(m_buffer->data(), m_used);
     return CopyOut(ToUtf16(bytes.substr(0, bytes.find('\0'))), text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CombinedStream::Write(const void* buffer, ULONG size, ULONG* written) noexcept try {
     if (m_spill) return m_spill->Write(buffer, size, written);
@@ -47,9 +44,8 @@ HRESULT CombinedStream::Write(const void* buffer, ULONG size, ULONG* written) no
     m_used += size;
     if (written) *written = size;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CombinedStream::Spill(const void* buffer, ULONG size, ULONG* written) {
     // The file is taken into use only when it has everything, so a failure leaves the buffer as it was.

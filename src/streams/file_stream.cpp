@@ -100,9 +100,8 @@ HRESULT FileStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER*
         size -= count;
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileStream::Stat(STATSTG* status, DWORD flag) noexcept {
     const auto length = FlushBuffer() ? m_file.GetLength() : std::nullopt;
@@ -128,9 +127,8 @@ HRESULT FileStream::get_Size(ULONG* size) noexcept {
 HRESULT FileStream::SaveToFile(BSTR path) noexcept try {
     RETURN_IF_FAILED(Commit(0));
     return IsSameFile(m_path, View(path)) || CopyFile(m_path, View(path)) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileStream::Open(BSTR path, vemoFileMode mode) noexcept try {
     const bool flushed = !m_file.IsOpen() || FlushBuffer();
@@ -142,9 +140,8 @@ HRESULT FileStream::Open(BSTR path, vemoFileMode mode) noexcept try {
     m_writable = mode != vemoFileReadOnly;
     m_seekable = m_file.Seek(0).has_value();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FileStream::put_DocumentVersion(vemoTalvikVersion version) noexcept {
     m_version = version;

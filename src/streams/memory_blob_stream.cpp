@@ -95,9 +95,8 @@ HRESULT MemoryBlobStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_IN
     if (written) *written = done;
     RETURN_IF_FAILED(result);
     return count == size ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MemoryBlobStream::Stat(STATSTG* status, DWORD flag) noexcept {
     if (!status) return STG_E_INVALIDPOINTER;
@@ -122,9 +121,8 @@ HRESULT MemoryBlobStream::SaveToFile(BSTR path) noexcept try {
     ReplacingFile replacing(View(path));
     const bool saved = replacing.Create(file) && file.WriteAll(BytesOf(*this)) && replacing.Commit(file);
     return saved ? S_OK : ReportFileError(file.Error(), View(path));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MemoryBlobStream::LoadFromFile(BSTR path) noexcept try {
     File file;
@@ -138,13 +136,12 @@ HRESULT MemoryBlobStream::LoadFromFile(BSTR path) noexcept try {
     if (file.Read(m_block.Data(), size) == size) return S_OK;
     m_block.Resize(0);
     return ReportFileError(file.Error(), View(path));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MemoryBlobStream::AttachToMemory(BYTE* block, ULONG size, LONG own) noexcept {
     if (!block && size > 0) return E_INVALIDARG;
-    m_block.Attach(block, size, own != 0);
+    m_block.Attach(block, size, own ? MemoryBlock::Ownership::Owned : MemoryBlock::Ownership::Borrowed);
     m_position = 0;
     return S_OK;
 }

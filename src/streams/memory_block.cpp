@@ -8,11 +8,11 @@
 
 namespace vemo {
 
-void MemoryBlock::Attach(BYTE* data, ULONG size, bool own) noexcept {
+void MemoryBlock::Attach(BYTE* data, ULONG size, Ownership ownership) noexcept {
     if (m_owned && m_data != data) HeapFree(GetProcessHeap(), 0, m_data);
     m_data = data;
     m_size = m_capacity = size;
-    m_owned = own;
+    m_owned = ownership == Ownership::Owned;
 }
 
 HRESULT MemoryBlock::Reserve(ULONG capacity) noexcept {
@@ -42,7 +42,7 @@ HRESULT MemoryBlock::Assign(std::span<const BYTE> bytes) noexcept {
         auto* block = static_cast<BYTE*>(size > 0 ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr);
         if (size > 0 && !block) return E_OUTOFMEMORY;
         std::ranges::copy(bytes, block);
-        Attach(block, size, true);
+        Attach(block, size, Ownership::Owned);
     } else if (size > 0) {
         std::memmove(m_data, bytes.data(), size);
     }

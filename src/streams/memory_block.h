@@ -12,14 +12,15 @@ class MemoryBlock {
 public:
     MemoryBlock() noexcept = default;
     MemoryBlock(const MemoryBlock&) = delete;
-    ~MemoryBlock() { Attach(nullptr, 0, false); }
+    ~MemoryBlock() { Attach(nullptr, 0, Ownership::Borrowed); }
 
     BYTE* Data() const noexcept { return m_data; }
     ULONG Size() const noexcept { return m_size; }
     ULONG Capacity() const noexcept { return m_capacity; }
     bool IsOwned() const noexcept { return m_owned; }
 
-    void Attach(BYTE* data, ULONG size, bool own) noexcept;
+    enum class Ownership { Borrowed, Owned };
+    void Attach(BYTE* data, ULONG size, Ownership ownership) noexcept;
     void Disown() noexcept { m_owned = false; }
 
     /// Makes the block an owned one of at least that capacity, exactly that when it has to grow. Keeps the content.

@@ -25,7 +25,7 @@ HRESULT ObjectCopy::Overwrite(IUnknown* source, IUnknown** target) noexcept {
 
     MemoryObjectStream stream;
     RETURN_IF_FAILED(CreateMemoryStream(stream));
-    RETURN_IF_FAILED(from->Save(stream.objects.get(), false));
+    RETURN_IF_FAILED(from->Save(stream.objects.get(), kKeepDirty));
 
     // A second object stream, so that loading starts with empty reference tables.
     RETURN_IF_FAILED(CreateInstanceAs(stream.objects, CLSID_ObjectStream));

@@ -45,7 +45,7 @@ HRESULT MakeBlank(IUnknown& object) noexcept {
     RETURN_IF_FAILED(target ? target->GetClassID(&clsid) : E_NOINTERFACE);
     RETURN_IF_FAILED(CreateInstanceAs(blank, clsid));
     RETURN_IF_FAILED(CreateMemoryStream(stream));
-    RETURN_IF_FAILED(blank->Save(stream.objects.get(), false));
+    RETURN_IF_FAILED(blank->Save(stream.objects.get(), kKeepDirty));
     RETURN_IF_FAILED(Rewind(*stream.memory));
     return target->Load(stream.objects.get());
 }
@@ -77,9 +77,8 @@ HRESULT ObjectStream::SaveObject(IUnknown* object) noexcept try {
     if (const auto replacement = ReplacementFor(*object, m_version)) return SaveObject(replacement->get());
     RETURN_IF_FAILED(Record(*object));
     return SaveSupported(*object);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ObjectStream::SaveMissing() {
     RETURN_IF_FAILED(m_trace.NoteMissing());
@@ -135,9 +134,8 @@ HRESULT ObjectStream::LoadObject(REFIID iid, IUnknown* outer, IUnknown** object)
     made.CopyTo(object);
     RETURN_IF_FAILED(LoadNew(number, *made));
     return Record(*made);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ObjectStream::LoadNew(LONG number, IUnknown& object) noexcept {
     ++m_loadDepth;
@@ -157,9 +155,8 @@ HRESULT ObjectStream::LoadData(IUnknown& object) noexcept try {
         return asValues->Load(Make<VariantStream>(*this).get());
     const auto asBytes = Query<IPersistStream>(&object);
     return asBytes ? asBytes->Load(this) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ObjectStream::LoadIntoObject(IUnknown* object) noexcept {
     if (!m_stream) return E_FAIL;
@@ -181,9 +178,8 @@ HRESULT ObjectStream::LoadIntoObject(IUnknown* object) noexcept {
 HRESULT ObjectStream::put_Name(BSTR name) noexcept try {
     m_name = ViewToNul(name);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ObjectStream::ResizeReferenceTable(VARIANT_BOOL loadTable, LONG expectedCount) noexcept {
     const UINT buckets = std::max<LONG>(expectedCount / kEntriesPerBucket, decltype(m_saved)::kDefaultBucketCount);
@@ -204,15 +200,13 @@ HRESULT ObjectStream::put_DocumentVersion(vemoTalvikVersion version) noexcept {
     return S_OK;
 }
 
-HRESULT ObjectStream::OpenTraceFile(BSTR path) noexcept try { return m_trace.Open(View(path)); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT ObjectStream::OpenTraceFile(BSTR path) noexcept try { return m_trace.Open(View(path)); }
+CATCH_RETURN
 
 HRESULT ObjectStream::get_ClassIDString(BSTR* clsid) noexcept try {
     return CopyOut(GuidText(m_lastLoadedClass), clsid);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ObjectStream::StartRecording(IUIDAdmin* iid) noexcept {
     RETURN_IF_NULL(iid);

@@ -12,9 +12,8 @@ public:
     HRESULT putref_Stream(IStream* stream) noexcept override try {
         m_values = stream ? Make<VariantStream>(*stream) : nullptr;
         return S_OK;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     HRESULT Read(VARIANT* value) noexcept override { return m_values ? m_values->Read(value) : E_FAIL; }
     HRESULT Write(VARIANT value) noexcept override { return m_values ? m_values->Write(value) : E_FAIL; }

@@ -186,9 +186,8 @@ HRESULT Time::SetFromVariant(VARIANT value) noexcept try {
     Variant converted;
     if (value.vt != VT_DATE) RETURN_IF_FAILED(converted.ConvertFrom(value, VT_DATE, VEMOLocale::GetLocale()));
     return SetFromOleTime(value.vt == VT_DATE ? value.date : converted.date);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::QueryOleTime(DATE* date) noexcept {
     RETURN_IF_NULL(date);
@@ -228,9 +227,8 @@ HRESULT Time::SetFromTicks(LONGLONG ticks) noexcept {
     return Take(AddTimeSpan(kFirstMoment, Nanoseconds(ticks) * kNanosecondsPerTick));
 }
 
-HRESULT Time::SetFromCurrentLocalTime() noexcept try { return Take(FieldsOf(GetLocalTime())); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT Time::SetFromCurrentLocalTime() noexcept try { return Take(FieldsOf(GetLocalTime())); }
+CATCH_RETURN
 
 HRESULT Time::SetFromCurrentSystemTime() noexcept { return Take(FieldsOf(GetSystemTime())); }
 
@@ -240,9 +238,8 @@ HRESULT Time::ConvertByMachineRule(RuleConversion convert) noexcept try {
     _WKSDateTime fields = FieldsOf(*converted);
     fields.nanosecond = m_fields.nanosecond;
     return SetFromWKSDateTime(&fields);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // Arithmetic.
 
@@ -315,9 +312,8 @@ HRESULT Time::QueryLocaleTimeString(LocaleTimeStringFormat format, BSTR* text) n
     RETURN_IF_NULL(text);
     *text = nullptr;
     return EnsureFields() ? CopyOut(TimePicture(format).Write(m_fields, DayOfWeek()), text) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::SetFromLocaleTimeString(LocaleTimeStringFormat format, BSTR text) noexcept try {
     if (!EnsureFields()) return E_FAIL;
@@ -327,25 +323,22 @@ HRESULT Time::SetFromLocaleTimeString(LocaleTimeStringFormat format, BSTR text) 
     const _WKSDateTime& clock = format == vemoLocaleLongDate || format == vemoLocaleShortDate ? m_fields : *read;
     return Take(
         _WKSDateTime{date.year, date.month, date.day, clock.hour, clock.minute, clock.second, clock.nanosecond});
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::QueryPictureTimeString(BSTR picture, LCID locale, BSTR am, BSTR pm, BSTR* text) noexcept try {
     RETURN_IF_NULL(text);
     *text = nullptr;
     if (!EnsureFields()) return E_FAIL;
     return CopyOut(TimePicture(View(picture), locale, View(am), View(pm)).Write(m_fields, DayOfWeek()), text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::SetFromPictureTimeString(BSTR picture, LCID locale, BSTR am, BSTR pm, BSTR text) noexcept try {
     if (!text) return E_INVALIDARG;
     return Take(TimePicture(View(picture), locale, View(am), View(pm)).Read(View(text)).Validated());
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::QueryXMLTimeString(ITimeReference* reference, BSTR* text) noexcept try {
     RETURN_IF_NULL(text);
@@ -354,17 +347,15 @@ HRESULT Time::QueryXMLTimeString(ITimeReference* reference, BSTR* text) noexcept
     LONG offset = 0;
     if (reference && QueryOffsetMinutes(*reference, m_fields, offset) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
     return CopyOut(WriteXmlTime(m_fields, offset).view(), text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::SetFromXMLTimeString(BSTR text, LONG* offsetMinutes) noexcept try {
     const auto read = ReadXmlTime(View(text));
     RETURN_IF_FAILED(Take(read ? read->fields.Validated() : std::nullopt));
     return offsetMinutes ? CopyOut(read->offsetMinutes, offsetMinutes) : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Time::QueryTimeNumber(TimeNumberFormat format, LONGLONG* number) noexcept {
     RETURN_IF_NULL(number);

@@ -83,9 +83,8 @@ HRESULT LocaleInfo::Assign(IClone* source) noexcept try {
     if (!other) return E_INVALIDARG;
     m_data = LocaleInfoData(other->m_data);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT LocaleInfo::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     const auto locale = ImplementationOf<LocaleInfo>(other);

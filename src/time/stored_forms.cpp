@@ -11,16 +11,14 @@ constexpr LONG kVersionWithClass = 15;
 HRESULT StreamForm::Load(IStream* stream) noexcept try {
     RETURN_IF_NULL(stream);
     return ReadFrom(*stream);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT StreamForm::Save(IStream* stream, BOOL clearDirty) noexcept try {
     RETURN_IF_NULL(stream);
     return WriteTo(*stream, clearDirty);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 ULARGE_INTEGER StreamForm::SizeMaxOf(IUnknown* object) noexcept {
     const auto persistent = Query<IPersistStream>(object);

@@ -84,9 +84,8 @@ HRESULT MakeOut(I** out, Arguments&&... arguments) noexcept try {
     *out = nullptr;
     *out = Make<T>(std::forward<Arguments>(arguments)...).detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 /// A copy by the object's own `IClone`; null for null. A failure leaves `copy` as it was.
 template <class I>

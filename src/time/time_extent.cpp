@@ -69,9 +69,8 @@ HRESULT TimeExtent::Clone(IClone** clone) noexcept try {
     RETURN_IF_NULL(clone);
     *clone = nullptr;
     return CloneInto(*Make<TimeExtent>(), clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeExtent::GetSizeMax(ULARGE_INTEGER* size) noexcept {
     const ULARGE_INTEGER times = SizeMaxOf(m_range.start.get()) + SizeMaxOf(m_range.end.get());
@@ -116,9 +115,8 @@ HRESULT TimeExtent::Deserialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_FAILED(ReadMember(*data, u"Empty"_bstr, range.empty));
     m_reference = reference;
     return Store(m_range, range);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeExtent::ToJSON(IPropertySet* options, IJSONObject* target) noexcept {
     if (!target) return E_INVALIDARG;
@@ -143,8 +141,7 @@ HRESULT TimeExtent::FromJSON(IPropertySet* options, IJSONObject* source) noexcep
     }
     RETURN_IF_FAILED(ReadJsonReference(options, *source));
     return Store(m_range, range);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

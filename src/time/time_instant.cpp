@@ -12,9 +12,8 @@ HRESULT TimeInstant::Clone(IClone** clone) noexcept try {
     RETURN_IF_NULL(clone);
     *clone = nullptr;
     return CloneInto(*Make<TimeInstant>(), clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeInstant::GetSizeMax(ULARGE_INTEGER* size) noexcept {
     return CopyOut(sizeof kStreamVersion + SizeMaxOf(m_range.start.get()) + SizeMaxOf(m_reference.get()), size);
@@ -50,9 +49,8 @@ HRESULT TimeInstant::Deserialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_FAILED(ReadXmlTime(*data, u"Time"_bstr, time));
     m_reference = reference;
     return Store(m_range, TimeRange::At(time));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeInstant::ToJSON(IPropertySet* options, IJSONObject* target) noexcept {
     if (!target) return E_INVALIDARG;
@@ -66,8 +64,7 @@ HRESULT TimeInstant::FromJSON(IPropertySet* options, IJSONObject* source) noexce
     RETURN_IF_FAILED(ReadJsonTime(*source, u"start"_bstr, time));
     RETURN_IF_FAILED(ReadJsonReference(options, *source));
     return Store(m_range, TimeRange::At(time));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

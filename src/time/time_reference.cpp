@@ -120,15 +120,13 @@ HRESULT TimeReference::Take(Settings settings) {
 
 HRESULT TimeReference::put_TimeZoneIanaID(BSTR id) noexcept try {
     return Take({{String(View(id)), m_settings.zone.info}, m_settings.daylight, m_settings.dynamicRules});
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::putref_TimeZoneInfo(ITimeZoneInfo* zone) noexcept try {
     return Take({{m_settings.zone.ianaId, zone}, m_settings.daylight, m_settings.dynamicRules});
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // Projection.
 
@@ -152,9 +150,8 @@ HRESULT TimeReference::ProjectOneWay(ITime* time, Direction direction) noexcept 
     RETURN_IF_FAILED(time->QueryWKSDateTime(&fields));
     RETURN_IF_FAILED(ConvertByZoneObject(*m_effective.info, m_settings, direction, fields));
     return time->SetFromWKSDateTime(&fields);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::ProjectThroughUtc(ITime& time, ITimeReference& target) {
     _WKSDateTime fields{};
@@ -194,9 +191,8 @@ HRESULT TimeReference::Project(ITime* time, ITimeReference* target) noexcept try
     RETURN_IF_FAILED(ConvertByZoneObject(*m_effective.info, m_settings, Direction::ToUtc, fields));
     RETURN_IF_FAILED(ConvertByZoneObject(*there.info, theirs, Direction::FromUtc, fields));
     return time->SetFromWKSDateTime(&fields);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::QueryTimestampOffset(ITime* time, ITimestampOffset** timestamp) noexcept try {
     RETURN_IF_NULL(timestamp);
@@ -217,9 +213,8 @@ HRESULT TimeReference::QueryTimestampOffset(ITime* time, ITimestampOffset** time
     RETURN_IF_FAILED(
         result->put_OffsetInMinutes(static_cast<SHORT>(std::clamp<double>(minutes, INT16_MIN, INT16_MAX))));
     return result.CopyTo(timestamp);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // Copies.
 
@@ -234,9 +229,8 @@ HRESULT TimeReference::Clone(IClone** clone) noexcept try {
     const auto copy = Make<TimeReference>();
     RETURN_IF_FAILED(copy->TakeCopy(m_settings));
     return copy.CopyTo(clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::Assign(IClone* source) noexcept try {
     const auto other = Query<ITimeReference>(source);
@@ -244,9 +238,8 @@ HRESULT TimeReference::Assign(IClone* source) noexcept try {
     Settings settings;
     RETURN_IF_FAILED(ReadSettings(*other, settings));
     return TakeCopy(std::move(settings));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept try {
     RETURN_IF_NULL(equal);
@@ -267,9 +260,8 @@ HRESULT TimeReference::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept try 
     return CopyOut(m_settings.daylight == theirs.daylight && m_settings.dynamicRules == theirs.dynamicRules &&
                        ours.ianaId == theirs.zone.ianaId && AreEqual(ours.info.get(), theirs.zone.info.get()),
                    equal);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // Stored forms.
 
@@ -320,9 +312,8 @@ HRESULT TimeReference::Deserialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_FAILED(ReadXmlSwitch(*data, u"RespectsDynamicAdjustmentRules"_bstr, settings.dynamicRules));
     RETURN_IF_FAILED(ReadMember(*data, u"TimeZoneIanaID"_bstr, settings.zone.ianaId));
     return Take(std::move(settings));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::ToJSON(IPropertySet*, IJSONObject* target) noexcept try {
     if (!target) return E_INVALIDARG;
@@ -333,9 +324,8 @@ HRESULT TimeReference::ToJSON(IPropertySet*, IJSONObject* target) noexcept try {
                          target->AddBoolean(u"respectsDaylightSaving"_bstr, m_settings.daylight),
                          target->AddBoolean(u"respectsDynamicAdjustmentRules"_bstr, m_settings.dynamicRules),
                          target->AddString(u"timeZoneIANA"_bstr, BString(m_settings.zone.ianaId))});
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeReference::FromJSON(IPropertySet*, IJSONObject* source) noexcept try {
     if (!source) return E_INVALIDARG;
@@ -351,8 +341,7 @@ HRESULT TimeReference::FromJSON(IPropertySet*, IJSONObject* source) noexcept try
     RETURN_IF_FAILED(source->GetValueAsString(u"timeZoneIANA"_bstr, id.put(), &found));
     if (found) settings.zone.ianaId = id.view();
     return Take(std::move(settings));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -36,7 +36,7 @@ HRESULT TimeValue::ProjectTo(ITimeReference* target) noexcept {
     if (!target || !m_reference || (!m_range.start && !m_range.end)) return S_FALSE;
     ComPtr<ITimeReference> adopted = target;
     RETURN_IF_FAILED(ResolveSystem(adopted));
-    const HRESULT result = ChangeTimes(false, [&](ITime& time) { return m_reference->Project(&time, target); });
+    const HRESULT result = ChangeTimes(kStartFirst, [&](ITime& time) { return m_reference->Project(&time, target); });
     if (result == S_OK) m_reference = std::move(adopted);
     return result;
 }
@@ -48,14 +48,14 @@ HRESULT TimeValue::ProjectToUtc() noexcept {
         RETURN_IF_FAILED(factory->CreateTimeReferenceFromIanaID(u"UTC"_bstr, m_utcReference.put()));
     }
     if (!m_reference || (!m_range.start && !m_range.end)) return S_FALSE;
-    const HRESULT result = ChangeTimes(false, [&](ITime& time) { return m_reference->ProjectToUTC(&time); });
+    const HRESULT result = ChangeTimes(kStartFirst, [&](ITime& time) { return m_reference->ProjectToUTC(&time); });
     if (result == S_OK) m_reference = m_utcReference;
     return result;
 }
 
 HRESULT TimeValue::ProjectFromUtc() noexcept {
     if (!m_reference || (!m_range.start && !m_range.end)) return S_FALSE;
-    return ChangeTimes(false, [&](ITime& time) { return m_reference->ProjectFromUTC(&time); });
+    return ChangeTimes(kStartFirst, [&](ITime& time) { return m_reference->ProjectFromUTC(&time); });
 }
 
 HRESULT TimeValue::CheckReference(ITimeValue* other) const noexcept {

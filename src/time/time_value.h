@@ -78,6 +78,8 @@ private:
     /// Of a value of this one's kind; else E_INVALIDARG.
     HRESULT ReadSameKind(IClone* value, TimeRange& range, ComPtr<ITimeReference>& reference) const noexcept;
 
+    static constexpr bool kStartFirst = false;
+
     /// Calls `change` with a copy of each time, and keeps the copies when it has answered S_OK for all.
     template <class Change>
     HRESULT ChangeTimes(bool endFirst, Change change) noexcept {

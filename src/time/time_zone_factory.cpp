@@ -37,6 +37,8 @@ HRESULT GiveNextInRing(const List& list, typename List::const_iterator item, Giv
     return wraps ? S_FALSE : S_OK;
 }
 
+constexpr bool kObservesDaylight = true;
+
 HRESULT MakeReference(ITimeZoneInfo* zone, StringView ianaId, bool daylight, ITimeReference** out) {
     const auto reference = Make<TimeReference>();
     RETURN_IF_FAILED(reference->putref_TimeZoneInfo(zone));
@@ -89,39 +91,34 @@ HRESULT TimeZoneFactory::CreateTimeZoneInfo(BSTR windowsId, ITimeZoneInfo** zone
     if (!windowsId) return E_INVALIDARG;
     *zone = MakeZone(ResolveWindowsId(windowsId), IsSystemZoneId(View(windowsId))).detach();
     return *zone ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::TimeZoneIDExists(BSTR windowsId, VARIANT_BOOL* exists) noexcept try {
     return CopyOut(windowsId && Catalog().FindZoneRecord(View(windowsId)), exists);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryLocalTimeZoneID(BSTR* windowsId) noexcept try {
     RETURN_IF_FAILED(Clear(windowsId));
     const StringView id = Catalog().MachineWindowsId();
     return id.empty() ? E_FAIL : CopyOut(id, windowsId);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryFirstTimeZoneID(BSTR* windowsId) noexcept try {
     RETURN_IF_FAILED(Clear(windowsId));
     return CopyOut(Catalog().OrderList().front(), windowsId);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryNextTimeZoneID(BSTR windowsId, BSTR* next) noexcept try {
     RETURN_IF_FAILED(Clear(next));
     const auto& ids = Catalog().OrderList();
     return GiveNextInRing(ids, std::ranges::find(ids, ResolveWindowsId(windowsId)),
                           [&](StringView id) { return CopyOut(id, next); });
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::Reload(BSTR path) noexcept try {
     SharedZoneTable zones = path ? nullptr : ReadRegistryZones();
@@ -131,17 +128,15 @@ HRESULT TimeZoneFactory::Reload(BSTR path) noexcept try {
     const HRESULT mapped = catalog.ReadIdMap();
     m_catalog = std::move(catalog);
     return AsPlainFailure(mapped);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::ExportTimeZones(BSTR path) noexcept try {
     if (!View(path).empty()) return WriteZones(Catalog().Zones(), View(path));
     const String folder = VEMOSxS::GetCurrentInstallDir() + u"/TimeZones";
     return CreateDirectoryTree(folder) ? WriteZones(Catalog().Zones(), folder + u"/vemoTimeZones_NEW.xml") : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // References.
 
@@ -149,21 +144,19 @@ HRESULT TimeZoneFactory::CreateTimeReference(BSTR windowsId, ITimeReference** re
     RETURN_IF_FAILED(Clear(reference));
     ComPtr<ITimeZoneInfo> zone;
     RETURN_IF_FAILED(CreateTimeZoneInfo(windowsId, zone.put()));
-    return MakeReference(zone.get(), Catalog().WindowsToIanaId(View(windowsId)), true, reference);
-} catch (...) {
-    return CurrentExceptionResult();
+    return MakeReference(zone.get(), Catalog().WindowsToIanaId(View(windowsId)), kObservesDaylight, reference);
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::CreateLocalTimeReference(VARIANT_BOOL, ITimeReference** reference) noexcept try {
     RETURN_IF_FAILED(Clear(reference));
     // An exact match is preferred in any case, and the nearest zone taken without one, so the switch changes nothing.
     const MachineTimeZone machine = GetTimeZoneInformation();
     const StringView id = Catalog().MachineWindowsId();
-    const auto zone = id.empty() ? MakeCustomZone(machine.rule) : MakeZone(id, false);
+    const auto zone = id.empty() ? MakeCustomZone(machine.rule) : MakeZone(id, kNamedZone);
     return MakeReference(zone.get(), Catalog().MachineIanaId(), machine.isDaylightTime, reference);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::CreateTimeReferenceFromIanaID(BSTR id, ITimeReference** reference) noexcept try {
     RETURN_IF_FAILED(Clear(reference));
@@ -173,9 +166,8 @@ HRESULT TimeZoneFactory::CreateTimeReferenceFromIanaID(BSTR id, ITimeReference**
     const bool isSystem = IsSystemZoneId(View(id));
     return MakeReference(MakeZone(zone.windowsId, isSystem).get(), isSystem ? View(id) : zone.ianaId, zone.daylight,
                          reference);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::UpdateTimeReferenceIanaID(ITimeReference* reference) noexcept try {
     RETURN_IF_NULL(reference);
@@ -197,9 +189,8 @@ HRESULT TimeZoneFactory::UpdateTimeReferenceIanaID(ITimeReference* reference) no
         fixedOffset = LONGLONG{offset} - standardBias;
     }
     return reference->put_TimeZoneIanaID(BString(Catalog().WindowsToIanaId(windowsId.view(), fixedOffset)));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // Between the two kinds of id.
 
@@ -207,16 +198,14 @@ HRESULT TimeZoneFactory::ConvertIanaIDToWindowsID(BSTR ianaId, BSTR* windowsId) 
     RETURN_IF_FAILED(Clear(windowsId));
     const String id = ianaId ? Catalog().IanaToWindowsId(View(ianaId)) : String();
     return id.empty() ? E_INVALIDARG : CopyOut(id, windowsId);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::ConvertWindowsIDToIanaID(BSTR windowsId, VARIANT_BOOL daylight, BSTR* ianaId) noexcept try {
     RETURN_IF_FAILED(Clear(ianaId));
     return CopyOut(Catalog().ConvertWindowsId(View(windowsId), daylight != VARIANT_FALSE), ianaId);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryIanaIDs(BSTR windowsId, SAFEARRAY** ianaIds) noexcept try {
     RETURN_IF_FAILED(Clear(ianaIds));
@@ -231,18 +220,16 @@ HRESULT TimeZoneFactory::QueryIanaIDs(BSTR windowsId, SAFEARRAY** ianaIds) noexc
     std::ranges::transform(ids, SafeArray(array).Elements<BSTR>().begin(), &BString::detach);
     *ianaIds = array.detach().parray;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // IANA zones.
 
 HRESULT TimeZoneFactory::QueryDefaultIanaID(BSTR* ianaId) noexcept try {
     RETURN_IF_FAILED(Clear(ianaId));
     return CopyOut(Catalog().MachineIanaId(), ianaId);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryIanaDisplayName(BSTR id, BSTR* name, BSTR* longName) noexcept try {
     if (longName) *longName = nullptr;
@@ -257,9 +244,8 @@ HRESULT TimeZoneFactory::QueryIanaDisplayName(BSTR id, BSTR* name, BSTR* longNam
     if (longName && !names->longName.empty()) RETURN_IF_FAILED(CopyOut(names->longName, longName));
     *name = shortName.detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryTimeZoneOffsets(BSTR id, LONG* rawOffset, LONG* daylightSaving) noexcept try {
     RETURN_IF_NULL(rawOffset && daylightSaving);
@@ -276,9 +262,8 @@ HRESULT TimeZoneFactory::QueryTimeZoneOffsets(BSTR id, LONG* rawOffset, LONG* da
     const bool hasDaylight = rule.DaylightDate.wMonth != 0 || rule.DaylightDate.wDay != 0;
     *rawOffset = static_cast<LONG>((LONGLONG{rule.Bias} + rule.StandardBias) * -kMillisecondsPerMinute);
     return CopyOut(static_cast<LONG>(hasDaylight ? rule.DaylightBias * -kMillisecondsPerMinute : 0), daylightSaving);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 const std::vector<StringView>& TimeZoneFactory::IanaOrder() {
     if (m_ianaOrder.empty()) m_ianaOrder = IanaOrderList(m_language);
@@ -288,18 +273,16 @@ const std::vector<StringView>& TimeZoneFactory::IanaOrder() {
 HRESULT TimeZoneFactory::QueryFirstIanaID(BSTR* ianaId) noexcept try {
     RETURN_IF_FAILED(Clear(ianaId));
     return IanaOrder().empty() ? E_FAIL : CopyOut(IanaOrder().front(), ianaId);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryNextIanaID(BSTR ianaId, BSTR* next) noexcept try {
     RETURN_IF_FAILED(Clear(next));
     const auto& ids = IanaOrder();
     auto found = std::ranges::find(ids, ResolveIanaId(ianaId));
     return found == ids.end() || ++found == ids.end() ? S_FALSE : CopyOut(*found, next);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // Locales.
 
@@ -321,30 +304,26 @@ const InstalledLocale* TimeZoneFactory::FindLocale(LCID id) {
 HRESULT TimeZoneFactory::QueryFirstLocaleID(LCID* locale) noexcept try {
     RETURN_IF_NULL(locale);
     return Locales().empty() ? E_FAIL : CopyOut(Locales().front()->id, locale);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::QueryNextLocaleID(LCID locale, LCID* next) noexcept try {
     RETURN_IF_NULL(next);
     return GiveNextInRing(Locales(), std::ranges::find(Locales(), locale, &InstalledLocale::id),
                           [&](const InstalledLocale* following) { return CopyOut(following->id, next); });
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::CreateLocaleInfo(LCID locale, ILocaleInfo** info) noexcept try {
     RETURN_IF_FAILED(Clear(info));
     const InstalledLocale* found = FindLocale(locale);
     return found ? MakeOut<LocaleInfo>(info, LocaleInfoData::Of(*found)) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneFactory::IsLocaleInstalled(LCID locale, VARIANT_BOOL* installed) noexcept try {
     return CopyOut(FindLocale(locale) != nullptr, installed);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -45,6 +45,7 @@ private:
 
     /// Null for an unknown id. The zone of "system" keeps that as its id.
     ComPtr<ITimeZoneInfo> MakeZone(StringView windowsId, bool isSystem);
+    static constexpr bool kNamedZone = false;
 
     ZoneCatalog& Catalog();
     const std::vector<StringView>& IanaOrder();

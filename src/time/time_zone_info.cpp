@@ -66,9 +66,8 @@ HRESULT TimeZoneInfo::QueryDynamicRule(LONG year, ITimeZoneRule** rule) noexcept
 HRESULT TimeZoneInfo::AddDynamicRule(ITimeZoneRule* rule) noexcept try {
     const auto own = ImplementationOf<TimeZoneRule>(rule);
     return own ? Store(m_record.dynamicRules[own->Year()], own->Rule()) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneInfo::Convert(RuleConversion convert, VARIANT_BOOL dynamicRules, VARIANT_BOOL daylight,
                               const _WKSDateTime* from, _WKSDateTime* to) const noexcept {
@@ -94,9 +93,8 @@ HRESULT TimeZoneInfo::Assign(IClone* source) noexcept try {
     if (!other) return E_INVALIDARG;
     m_record = ZoneRecord(other->m_record);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneInfo::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     const auto zone = ImplementationOf<TimeZoneInfo>(other);
@@ -147,9 +145,8 @@ HRESULT TimeZoneInfo::Serialize(IXMLSerializeData* data) noexcept try {
     for (const auto& [year, rule] : m_record.dynamicRules)
         RETURN_IF_FAILED(rules->Add(Make<TimeZoneRule>(year, rule, true)->AsUnknown()));
     return data->AddObject(u"DynamicTimeZoneRules"_bstr, rules.get());
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneInfo::Deserialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_NULL(data);
@@ -164,8 +161,7 @@ HRESULT TimeZoneInfo::Deserialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_FAILED(ReadMember(*data, u"DynamicTimeZoneRules"_bstr, u"ArrayOfDynamicTimeZoneRule"_bstr, rules));
     const auto file = [&](const TimeZoneRule& rule) { m_record.dynamicRules[rule.Year()] = rule.Rule(); };
     return rules ? ForEachElement<TimeZoneRule>(rules.get(), file) : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -51,9 +51,8 @@ HRESULT TimeZoneRule::Serialize(IXMLSerializeData* data) noexcept try {
                           data->AddInteger(period.biasMember, m_rule.*period.bias)}));
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneRule::Deserialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_NULL(data);
@@ -78,9 +77,8 @@ HRESULT TimeZoneRule::Deserialize(IXMLSerializeData* data) noexcept try {
     m_year = year;
     m_dynamic = dynamic;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TimeZoneRule::Assign(IClone* source) noexcept {
     const auto other = ImplementationOf<TimeZoneRule>(source);

@@ -157,12 +157,11 @@ HRESULT MessageConnection::DisableLogging() noexcept {
 }
 
 HRESULT MessageConnection::put_HttpTimeout(LONG seconds) noexcept try {
-    m_state.connection->setTimeOut(seconds);
+    m_state.connection->SetTimeOut(seconds);
     if (m_state.props) m_state.props->SetProperty(u"HTTPTIMEOUT"_bstr, Variant(m_settings.timeOut));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageConnection::SendHttpRequest(IHttpRequest* request, IPropertySet* options,
                                            IHttpResponse** response) noexcept try {
@@ -172,15 +171,13 @@ HRESULT MessageConnection::SendHttpRequest(IHttpRequest* request, IPropertySet* 
     const HRESULT result = SendGenericRequest(m_state, *request, options, answer);
     *response = answer.detach();
     return result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageConnection::get_UsesTokenService(VARIANT_BOOL* uses) noexcept try {
     return CopyOut(!m_state.GetTokenServiceUrl().empty(), uses);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageConnection::GetToken(BSTR, BSTR* token, BSTR* referer) noexcept try {
     RETURN_IF_NULL(token && referer);
@@ -190,9 +187,8 @@ HRESULT MessageConnection::GetToken(BSTR, BSTR* token, BSTR* referer) noexcept t
     *referer = NullWhenEmpty(current.referer).detach();
     *token = value.detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageConnection::RefreshToken() noexcept { return Run(RefreshAuthToken, StringView()); }
 
@@ -200,9 +196,8 @@ HRESULT MessageConnection::AddAcceptInvalidCertUrl(BSTR url) noexcept try {
     if (View(url).empty()) return E_INVALIDARG;
     m_settings.route.acceptedUrls.push_back(ToUtf8(View(url)));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageConnection::GetHttpStatusFromHResult(HRESULT result, LONG* status) noexcept {
     const HttpError* row = FindHttpErrorByResult(result);
@@ -221,17 +216,15 @@ HRESULT MessageConnection::UrlEncode(BSTR text, BSTR* encoded) noexcept try {
     *encoded = nullptr;
     if (SUCCEEDED(CopyOut(UrlEncodeValue(View(text)), encoded))) return S_OK;
     return ReportCodingFailure(StringId::UrlEncodingFailed, text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageConnection::UrlDecode(BSTR text, BSTR* decoded) noexcept try {
     RETURN_IF_NULL(decoded);
     *decoded = nullptr;
     const auto result = UrlDecodeValue(View(text));
     return result ? CopyOut(*result, decoded) : ReportCodingFailure(StringId::UrlDecodingFailed, text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

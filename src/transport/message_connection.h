@@ -109,11 +109,8 @@ public:
 
 private:
     /// Calls an operation on the state, and lets no exception out.
-    HRESULT Run(auto operation, auto... arguments) noexcept try {
-        return operation(m_state, arguments...);
-    } catch (...) {
-        return CurrentExceptionResult();
-    }
+    HRESULT Run(auto operation, auto... arguments) noexcept try { return operation(m_state, arguments...); }
+    CATCH_RETURN
 
     ConnectionState m_state;
     HttpSettings& m_settings = m_state.connection->settings;

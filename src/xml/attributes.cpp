@@ -32,9 +32,8 @@ HRESULT XMLAttributes::AddAttribute(BSTR localName, BSTR namespaceURI, BSTR valu
     Attribute item{BString::Copy(localName), BString::Copy(namespaceURI), BString::Copy(value)};
     m_items.push_back(std::move(item));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLAttributes::DeleteAttribute(BSTR localName, BSTR namespaceURI) noexcept {
     LONG index = -1;
@@ -66,8 +65,7 @@ HRESULT XMLAttributes::InitFromNode(IUnknown* element) noexcept try {
     for (const XmlAttribute attribute : reader->Attributes())
         Add(attribute.name.LocalName(), attribute.name.uri, attribute.value);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -53,8 +53,7 @@ HRESULT ReadElementMarks(IXMLReader& reader, ElementMarks& marks) noexcept try {
     if (!ours || !ours->HasElement()) return ReadThroughInterface(reader, marks);
     marks = ours->Marks();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -82,9 +82,8 @@ HRESULT XMLFileLog::Init(LONG limitInMegabytes, LONG level, BSTR folder, BSTR na
     String basePath(View(folder));
     if (!basePath.ends_with(u'/')) basePath += u'/';
     return OpenLogFiles(basePath.append(View(name)), false);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLFileLog::OpenLogFiles(String basePath, bool emptied) {
     const String dataPath = basePath + u".dat";

@@ -19,9 +19,8 @@ HRESULT FlagList::Set(BSTR name, VARIANT_BOOL value) noexcept try {
     RETURN_IF_NULL(name);
     entries.push_back({String(View(name)), value});
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT FlagList::Get(BSTR name, VARIANT_BOOL* value) const noexcept {
     RETURN_IF_NULL(name);

@@ -27,9 +27,8 @@ HRESULT XMLNamespaces::AddNamespace(BSTR prefix, BSTR namespaceURI) noexcept try
     Declaration item{BString::Copy(prefix), BString::Copy(namespaceURI)};
     m_items.push_back(std::move(item));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLNamespaces::DeleteNamespace(BSTR namespaceURI) noexcept {
     const auto found = std::ranges::find(m_items, View(namespaceURI), [](const auto& item) { return item.uri.view(); });
@@ -52,8 +51,7 @@ HRESULT XMLNamespaces::InitFromNode(IUnknown* element) noexcept try {
         if (const auto prefix = attribute.DeclaredPrefix()) Add(*prefix, attribute.value);
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -29,7 +29,7 @@ HRESULT XMLPersistedObject::Serialize(IXMLSerializeData* data) noexcept {
     data->GetFlag(u"StrataformVersion10"_bstr, &isVersion10);
     if (isVersion10)
         RETURN_IF_FAILED(Query<IDocumentVersion>(stream.objects)->put_DocumentVersion(vemoTalvikVersion10));
-    RETURN_IF_FAILED(SaveObject(m_object.get(), *stream.objects, false));
+    RETURN_IF_FAILED(SaveObject(m_object.get(), *stream.objects, kKeepDirty));
 
     Variant bytes;
     RETURN_IF_FAILED(Query<IMemoryBlobStreamVariant>(stream.memory)->ExportToVariant(&bytes));

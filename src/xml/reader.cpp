@@ -48,9 +48,8 @@ HRESULT XMLReader::Load(std::string_view bytes, bool isUtf8) noexcept try {
     const String message = FormatMessage(LoadString(StringId::XmlParsingFailed),
                                          {error.reason, Format("{}", error.column), SourceText(bytes, error)});
     return ReportError(*this, E_FAIL, message, IXMLReader::kIID);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLReader::ReadFrom(IUnknown* source) noexcept {
     RETURN_IF_NULL(source);
@@ -59,15 +58,14 @@ HRESULT XMLReader::ReadFrom(IUnknown* source) noexcept {
     if (!stream) return E_INVALIDARG;
     std::string bytes;
     RETURN_IF_FAILED(ReadToEnd(*stream, bytes));
-    return Load(bytes, false);
+    return Load(bytes, kAsDeclared);
 }
 
 HRESULT XMLReader::LoadXML(BSTR xml) noexcept try {
     StandOnRoot(nullptr);
-    return Load(ToUtf8(View(xml)), true);
-} catch (...) {
-    return CurrentExceptionResult();
+    return Load(ToUtf8(View(xml)), kUtf8);
 }
+CATCH_RETURN
 
 HRESULT XMLReader::InitFromDocument(IUnknown* document) noexcept {
     const auto other = ImplementationOf<XMLReader>(document);
@@ -96,9 +94,8 @@ HRESULT XMLReader::MakeList(I** list) noexcept try {
     const auto made = Make<List>();
     RETURN_IF_FAILED(made->InitFromNode(static_cast<IXMLReader*>(this)));
     return made.CopyTo(list);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLReader::get_Namespaces(IXMLNamespaces** namespaces) noexcept { return MakeList<XMLNamespaces>(namespaces); }
 
@@ -156,15 +153,13 @@ HRESULT XMLReader::ReadVariant(VARIANT* value) noexcept try {
     }
     *value = read.detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLReader::ReadXML(BSTR* xml) noexcept try {
     RETURN_IF_FAILED(Prepare(xml));
     return CopyOut(MarkupOf(*m_tree, m_element), xml);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -14,6 +14,8 @@ public:
 
     /// With `isUtf8` the encoding that the bytes declare does not count.
     HRESULT Load(std::string_view bytes, bool isUtf8) noexcept;
+    static constexpr bool kUtf8 = true;
+    static constexpr bool kAsDeclared = false;
 
     /// The two after it need a current element.
     bool HasElement() const noexcept { return m_element != XmlTree::kNone; }

@@ -50,9 +50,8 @@ HRESULT XMLSerializeData::Add(BSTR name, Variant value, bool statesType) noexcep
     Member member{BString::Copy(name), std::move(value), statesType};
     m_content.members.push_back(std::move(member));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLSerializeData::AddString(BSTR name, BSTR value) noexcept {
     if (!value) return E_INVALIDARG;
@@ -87,15 +86,13 @@ HRESULT XMLSerializeData::WriteXML(IXMLWriter* writer, IPropertySet* properties,
     if (properties && properties->GetProperty(c_bstr_xml_attr_id, &id) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
     return ObjectWriter(*writer, elementNamespaceURI, *this)
         .Write(elementName, id.vt == VT_BSTR ? id.bstrVal : nullptr);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLSerializeData::ReadXML(IXMLReader* reader, IPropertySet*, IXMLFlags*) noexcept try {
     RETURN_IF_NULL(reader);
     return ObjectReader(*reader, m_context).Read(m_content);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -44,9 +44,8 @@ HRESULT XMLSerializer::WriteObject(IXMLWriter* writer, IPropertySet* properties,
     RETURN_IF_FAILED(serializable->Serialize(list.get()));
     RETURN_IF_FAILED(XmlNamespaceUtil::ReplaceObjectNsWithDocNs(documentNamespace, *list));
     return list->WriteXML(writer, nullptr, nullptr, elementName, elementNamespaceURI);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLSerializer::SaveToString(IUnknown* object, IPropertySet* properties, IXMLFlags* flags, BSTR* xml) noexcept
     try {
@@ -58,9 +57,8 @@ HRESULT XMLSerializer::SaveToString(IUnknown* object, IPropertySet* properties, 
     RETURN_IF_FAILED(writer->WriteTo(memory.get()));
     RETURN_IF_FAILED(WriteObject(writer.get(), properties, flags, nullptr, nullptr, object));
     return CopyOut(ToUtf16(BytesOf(*memory)), xml);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLSerializer::ReadObjectOfType(IXMLReader* reader, IPropertySet* properties, IXMLFlags* flags,
                                         BSTR typeNamespaceURI, BSTR typeName, IUnknown** object) noexcept try {
@@ -86,16 +84,14 @@ HRESULT XMLSerializer::ReadObjectOfType(IXMLReader* reader, IPropertySet* proper
         RETURN_IF_FAILED(objects.ReadInto(created.get()));
     }
     return created.CopyTo(object);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLSerializer::LoadFromText(StringView xml, IPropertySet* properties, IXMLFlags* flags,
                                     IUnknown** object) noexcept try {
-    return LoadFromBytes(ToUtf8(xml), true, properties, flags, object);
-} catch (...) {
-    return CurrentExceptionResult();
+    return LoadFromBytes(ToUtf8(xml), kUtf8, properties, flags, object);
 }
+CATCH_RETURN
 
 HRESULT XMLSerializer::LoadFromBytes(std::string_view xml, bool isUtf8, IPropertySet* properties, IXMLFlags* flags,
                                      IUnknown** object) noexcept try {
@@ -105,8 +101,7 @@ HRESULT XMLSerializer::LoadFromBytes(std::string_view xml, bool isUtf8, IPropert
     const auto reader = Make<XMLReader>();
     RETURN_IF_FAILED(reader->Load(xml, isUtf8));
     return ReadObject(reader.get(), properties, flags, object);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -33,13 +33,15 @@ public:
     }
     HRESULT LoadFromNarrowString(const char* xml, IPropertySet* properties, IXMLFlags* flags,
                                  IUnknown** object) noexcept override {
-        return LoadFromBytes(xml ? xml : "", false, properties, flags, object);
+        return LoadFromBytes(xml ? xml : "", kAsDeclared, properties, flags, object);
     }
 
     HRESULT UseObjectReferences() noexcept override { return Store(m_dictionary->useReferences, true); }
 
 private:
     HRESULT LoadFromText(StringView xml, IPropertySet* properties, IXMLFlags* flags, IUnknown** object) noexcept;
+    static constexpr bool kUtf8 = true;
+    static constexpr bool kAsDeclared = false;
     HRESULT LoadFromBytes(std::string_view xml, bool isUtf8, IPropertySet* properties, IXMLFlags* flags,
                           IUnknown** object) noexcept;
 

@@ -21,20 +21,16 @@ HRESULT XMLStream::Replace(std::string_view bytes) noexcept {
     return Store(m_memory, memory);
 }
 
-HRESULT XMLStream::LoadText(StringView xml) noexcept try {
-    return xml.empty() ? S_FALSE : Replace(ToUtf8(xml));
-} catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT XMLStream::LoadText(StringView xml) noexcept try { return xml.empty() ? S_FALSE : Replace(ToUtf8(xml)); }
+CATCH_RETURN
 
 HRESULT XMLStream::LoadUtf16(std::string_view bytes) noexcept try {
     String text(bytes.size() / sizeof(char16_t), u'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
     RETURN_IF_FAILED(Replace(ToUtf8(text)));
     return text.empty() ? E_FAIL : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLStream::LoadFromUTF8String(const char* xml) noexcept {
     RETURN_IF_NULL(xml);
@@ -62,9 +58,8 @@ HRESULT XMLStream::SaveToString(BSTR* xml) noexcept try {
     RETURN_IF_NULL(xml);
     *xml = nullptr;
     return CopyOut(ToUtf16(BytesOf(*m_memory)), xml);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLStream::SaveToBytes(SAFEARRAY** bytes) noexcept {
     RETURN_IF_NULL(bytes);

@@ -19,9 +19,8 @@ HRESULT XMLTextReader::CheckParseState() const noexcept try {
     if (reason.empty()) return E_FAIL;
     return Report(E_INVALIDARG,
                   Format("Fatal error parsing xml. Line = {}, char = {}. Reason: {}", line, column, reason));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::PullStep() noexcept {
     m_cursor->BeginStep();
@@ -40,9 +39,8 @@ HRESULT XMLTextReader::ReadFrom(BSTR path) noexcept try {
 
     RETURN_IF_FAILED(PullStep());
     return m_more ? PullStep() : Report(E_FAIL, u"Unable to parse xml document.");
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::MoveToNextElement() noexcept {
     do {
@@ -82,9 +80,8 @@ HRESULT XMLTextReader::AdvanceToElement(BSTR localName, BSTR namespaceURI) noexc
     if (const HRESULT result = MoveToNamed(name, uri); result != S_FALSE) return result;
     return Report(E_INVALIDARG,
                   Format("AdvanceToElement: unable to find xml element ({{{}}}:{} not found in xml doc).", uri, name));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::AdvanceToElementWithoutNamespace(BSTR localName) noexcept try {
     RETURN_IF_FAILED(CheckInitialized());
@@ -92,9 +89,8 @@ HRESULT XMLTextReader::AdvanceToElementWithoutNamespace(BSTR localName) noexcept
     if (name.empty()) return Report(E_INVALIDARG, u"localName parameter is required.");
     if (const HRESULT result = MoveToNamed(name, {}); result != S_FALSE) return result;
     return Report(E_INVALIDARG, Format("AdvanceToElement: unable to find xml element ({} not found in xml doc)", name));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::MoveToEndTag() {
     m_cursor->WatchForEnd();
@@ -112,17 +108,15 @@ HRESULT XMLTextReader::SkipToEndElement() noexcept try {
     m_cursor->ForgetName();
     const XmlName wanted = m_cursor->Watched();
     return Report(E_FAIL, Format("Unable to find end element for {{{}}}:{}.", wanted.uri, wanted.LocalName()));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::ReadToEndElement() noexcept try {
     if (const HRESULT result = MoveToEndTag(); result != S_FALSE) return result;
     return Report(E_UNEXPECTED,
                   Format("Unexpected end of file reached while reading element {}.", m_cursor->Watched().LocalName()));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::ReadElement(BSTR* xml) noexcept try {
     RETURN_IF_FAILED(Prepare(xml));
@@ -160,9 +154,8 @@ HRESULT XMLTextReader::get_Namespaces(IXMLNamespaces** namespaces) noexcept try 
     const auto list = Make<XMLNamespaces>();
     for (const auto& [prefix, uri] : m_cursor->NamespacesInScope()) list->Add(prefix, uri);
     return list.CopyTo(namespaces);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::get_Attributes(IXMLAttributes** attributes) noexcept try {
     RETURN_IF_FAILED(Prepare(attributes));
@@ -170,9 +163,8 @@ HRESULT XMLTextReader::get_Attributes(IXMLAttributes** attributes) noexcept try 
     const auto list = Make<XMLAttributes>();
     for (const auto& [name, value] : m_cursor->Attributes()) list->Add(name.LocalName(), name.uri, value);
     return list.CopyTo(attributes);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::LookupNamespaceURI(BSTR prefix, BSTR* namespaceURI) noexcept try {
     if (!prefix || !namespaceURI) return E_POINTER;
@@ -180,9 +172,8 @@ HRESULT XMLTextReader::LookupNamespaceURI(BSTR prefix, BSTR* namespaceURI) noexc
     if (const String* uri = m_scan ? m_cursor->LookupNamespace(View(prefix)) : nullptr)
         return CopyOut(*uri, namespaceURI);
     return Report(E_INVALIDARG, Format("XML parsing error. Unable to find namespace for prefix: {}", View(prefix)));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLTextReader::ReadText(BSTR* text) noexcept {
     RETURN_IF_FAILED(Prepare(text));
@@ -206,8 +197,7 @@ HRESULT XMLTextReader::ReadVariant(VARIANT* value) noexcept try {
     }
     *value = read.detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

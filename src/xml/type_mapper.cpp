@@ -52,9 +52,8 @@ HRESULT XMLTypeMapper::FormatDouble(double value, const char16_t* format, BSTR* 
     return CopyOut(ToUtf16(formatted), text);
 } catch (const fmt::format_error&) {
     return E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 void XMLTypeMapper::LoadClassRegistry(bool quiet) {
     m_classes = ClassRegistry::Load([&](StringView path) {
@@ -78,8 +77,7 @@ HRESULT XMLTypeMapper::CreateObject(BSTR namespaceURI, BSTR typeName, bool quiet
     const String message = String(LoadString(StringId::XmlUnknownType)).append(u": ").append(View(typeName));
     WriteHostingServerLog(kUnknownTypeEvent, message);
     return ReportError(*this, E_XML_UNKNOWN_TYPE, message, IXMLTypeMapper::kIID);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -14,10 +14,10 @@ public:
                                       u"\"vemoSystem.hlp\""};
 
     HRESULT CreateObjectFromType(BSTR namespaceURI, BSTR typeName, IUnknown** object) noexcept override {
-        return CreateObject(namespaceURI, typeName, false, object);
+        return CreateObject(namespaceURI, typeName, kReportErrors, object);
     }
     HRESULT CreateObjectFromTypeQuiet(BSTR namespaceURI, BSTR typeName, IUnknown** object) noexcept override {
-        return CreateObject(namespaceURI, typeName, true, object);
+        return CreateObject(namespaceURI, typeName, kQuiet, object);
     }
 
     HRESULT StringToBoolean(BSTR text, VARIANT_BOOL* value) noexcept override { return Parse(text, VT_BOOL, value); }
@@ -59,6 +59,8 @@ private:
     }
     static HRESULT Print(const Variant& value, BSTR* text) noexcept;
 
+    static constexpr bool kQuiet = true;
+    static constexpr bool kReportErrors = false;
     HRESULT CreateObject(BSTR namespaceURI, BSTR typeName, bool quiet, IUnknown** object) noexcept;
     void LoadClassRegistry(bool quiet);
 

@@ -132,9 +132,8 @@ HRESULT XMLWriter::WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttribut
     });
     if (empty) Close();
     return result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XMLWriter::WriteEndTag() noexcept {
     if (m_open.empty()) return E_UNEXPECTED;

@@ -27,9 +27,8 @@ public:
         if (outer) return CLASS_E_NOAGGREGATION;
         const ComPtr<IUnknown> object = m_make();
         return object ? object->QueryInterface(iid, out) : E_FAIL;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
     HRESULT LockServer(BOOL) noexcept override { return S_OK; }
 
 private:

@@ -47,24 +47,21 @@ HRESULT Array::Deserialize(IXMLSerializeData* data) noexcept try {
         RETURN_IF_FAILED(m_elements.Add(std::move(element)));
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Array::put_ElementTypeName(BSTR name) noexcept try {
     BString typeName(String(kTypePrefix).append(View(name)));
     m_elementTypeName = BString::Copy(name);
     m_typeName = std::move(typeName);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Array::put_TypeNamespaceURI(BSTR namespaceURI) noexcept try {
     m_namespaceURI = BString::Copy(namespaceURI);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -35,9 +35,8 @@ public:
             m_elements.insert(index == kAtEnd ? end() : begin() + index, std::move(element));
             return S_OK;
         }
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     /// For numbers only.
     HRESULT Append(std::span<const T> elements) noexcept { return m_elements.Append(elements) ? S_OK : E_OUTOFMEMORY; }
@@ -57,9 +56,8 @@ public:
             m_elements.erase(begin() + index);
         }
         return S_OK;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     /// For texts only. Answers how many went.
     LONG RemoveIf(auto matches) noexcept { return static_cast<LONG>(std::erase_if(m_elements, matches)); }

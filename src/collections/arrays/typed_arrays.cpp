@@ -35,9 +35,8 @@ HRESULT LongLongArray::GetPreviousVersionObject(BSTR documentNamespaceURI, IUnkn
     const auto narrow = Make<LongArray>();
     for (LONGLONG element : m_elements) RETURN_IF_FAILED(narrow->Add(static_cast<LONG>(element)));
     return Query<IUnknown>(narrow).CopyTo(replacement);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT StrArray::Find(BSTR text, VARIANT_BOOL caseSensitive, LONG* index) noexcept {
     SetOptional(index, kNoIndex);
@@ -62,9 +61,8 @@ HRESULT StrArray::Replace(BSTR oldText, BSTR newText, VARIANT_BOOL caseSensitive
     for (auto& [index, copy] : copies) m_elements.Replace(index, std::move(copy));
     SetOptional(count, static_cast<LONG>(copies.size()));
     return NoteChange(copies.empty() ? S_FALSE : S_OK);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT StrArray::RemoveValue(BSTR text, VARIANT_BOOL caseSensitive, LONG* count) noexcept {
     SetOptional(count, 0);
@@ -87,8 +85,7 @@ HRESULT StrArray::Join(BSTR separator, BSTR* joined) noexcept try {
         text += ViewToNul(m_elements[i]);
     }
     return CopyOut(text, joined);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

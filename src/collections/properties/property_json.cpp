@@ -151,9 +151,8 @@ HRESULT PropertyJSON::Read(PropertyList& list, IPropertySet* options, IJSONObjec
         RETURN_IF_FAILED(result == S_OK ? list.Set(ViewToNul(name.bstrVal), value) : result);
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT PropertyJSON::ValueFromJSON(IPropertySet* options, Variant& value) {
     const auto json = Query<IJSONObjectEx>(value.punkVal);

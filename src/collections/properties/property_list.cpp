@@ -23,9 +23,8 @@ HRESULT PropertyList::Append(StringView name, Variant value) noexcept try {
     m_entries.push_back({BString(name), std::move(value)});
     if (!m_index.empty() || (Count() > kLongestWithoutIndex && !m_hasDuplicates)) ExtendIndex();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 bool PropertyList::Remove(StringView name) noexcept {
     const std::size_t place = PlaceOfLast(name);

@@ -140,9 +140,8 @@ HRESULT PropertySet::Serialize(IXMLSerializeData* data) noexcept try {
         RETURN_IF_FAILED(pairs->Add(pair.get()));
     }
     return data->AddObject(kPairsMember, pairs->AsUnknown());
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT PropertySet::Deserialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);

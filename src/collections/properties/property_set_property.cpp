@@ -65,9 +65,8 @@ HRESULT PropertySetProperty::put_Key(BSTR key) noexcept try {
     if (View(key).empty()) return E_INVALIDARG;
     m_key = BString::Copy(key);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT PropertySetProperty::Serialize(IXMLSerializeData* data) noexcept try {
     RETURN_IF_NULL(data);
@@ -82,9 +81,8 @@ HRESULT PropertySetProperty::Serialize(IXMLSerializeData* data) noexcept try {
         case VT_DISPATCH: return AddObject(*data, m_value.punkVal);
         default: return AddValue(*data, m_value);
     }
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT PropertySetProperty::AddStrings(IXMLSerializeData& data) const {
     if (!Query<IXMLObjectElement>(&data)) {

@@ -41,15 +41,17 @@ private:
     Hash<GUID, Entry> m_entries;
 };
 
-HRESULT Redeem(IStream* stream, bool forGood, ComPtr<IUnknown>& object) noexcept try {
+enum class TicketAfter { Kept, Spent };
+
+HRESULT Redeem(IStream* stream, TicketAfter after, ComPtr<IUnknown>& object) noexcept try {
+    const bool forGood = after == TicketAfter::Spent;
     RETURN_IF_NULL(stream);
     GUID ticket{};
     RETURN_IF_FAILED(ReadFields(*stream, ticket));
     object = Transit::Instance().Take(ticket, forGood);
     return object ? S_OK : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 
@@ -69,21 +71,20 @@ HRESULT Q7FreeThreadedMarshaler::MarshalInterface(IStream* stream, REFIID iid, v
     RETURN_IF_FAILED(WriteFields(*stream, ticket));
     Transit::Instance().Put(ticket, face, (flags & (MSHLFLAGS_TABLESTRONG | MSHLFLAGS_TABLEWEAK)) != 0);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Q7FreeThreadedMarshaler::UnmarshalInterface(IStream* stream, REFIID iid, void** out) noexcept {
     RETURN_IF_NULL(out);
     *out = nullptr;
     ComPtr<IUnknown> object;
-    RETURN_IF_FAILED(Redeem(stream, false, object));
+    RETURN_IF_FAILED(Redeem(stream, TicketAfter::Kept, object));
     return object->QueryInterface(iid, out);
 }
 
 HRESULT Q7FreeThreadedMarshaler::ReleaseMarshalData(IStream* stream) noexcept {
     ComPtr<IUnknown> object;
-    return Redeem(stream, true, object);
+    return Redeem(stream, TicketAfter::Spent, object);
 }
 
 }  // namespace vemo

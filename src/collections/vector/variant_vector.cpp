@@ -32,9 +32,8 @@ HRESULT CloneValue(const Value& value, Value& copy) {
 HRESULT VariantVector::Resize(ULONGLONG count) noexcept try {
     m_values.resize(count);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::get_Element(ULONGLONG index, VARIANT* element) noexcept try {
     if (!Has(index)) return E_INVALIDARG;
@@ -43,9 +42,8 @@ HRESULT VariantVector::get_Element(ULONGLONG index, VARIANT* element) noexcept t
     RETURN_IF_FAILED(ValueToVariant(m_values[index], variant));
     *element = variant.detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::get_ElementGUID(ULONGLONG index, GUID* element) noexcept {
     if (!Has(index)) return E_INVALIDARG;
@@ -56,33 +54,29 @@ HRESULT VariantVector::get_ElementGUID(ULONGLONG index, GUID* element) noexcept 
 
 HRESULT VariantVector::put_Element(ULONGLONG index, VARIANT element) noexcept try {
     return Has(index) ? VariantToValue(element, m_values[index]) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::put_ElementGUID(ULONGLONG index, REFGUID element) noexcept try {
     if (!Has(index)) return E_INVALIDARG;
     m_values[index] = Value(ToTextOrder(element));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::Add(VARIANT element) noexcept try {
     Value value;
     RETURN_IF_FAILED(VariantToValue(element, value));
     m_values.push_back(std::move(value));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::AddGUID(REFGUID element) noexcept try {
     m_values.emplace_back(ToTextOrder(element));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::RemoveRange(ULONGLONG index, ULONGLONG count) noexcept {
     if (!Has(index) || count > m_values.size() - index) return E_INVALIDARG;
@@ -94,9 +88,8 @@ HRESULT VariantVector::RemoveRange(ULONGLONG index, ULONGLONG count) noexcept {
 HRESULT VariantVector::Sort() noexcept try {
     SortValues(m_values);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::SortUnique() noexcept {
     RETURN_IF_FAILED(Sort());
@@ -125,17 +118,15 @@ HRESULT VariantVector::PutStringElement(ULONGLONG index, Utf8View text) noexcept
     if (text.size > 0) RETURN_IF_NULL(text.data);
     m_values[index] = Value::OfText({text.data, text.size});
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::AddString(Utf8View text) noexcept try {
     if (text.size > 0) RETURN_IF_NULL(text.data);
     m_values.push_back(Value::OfText({text.data, text.size}));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::Clone(IClone** clone) noexcept try {
     RETURN_IF_NULL(clone);
@@ -143,9 +134,8 @@ HRESULT VariantVector::Clone(IClone** clone) noexcept try {
     const auto copy = Make<VariantVector>();
     RETURN_IF_FAILED(copy->Assign(this));
     return copy.CopyTo(clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::Assign(IClone* source) noexcept try {
     if (!source) return E_INVALIDARG;
@@ -160,9 +150,8 @@ HRESULT VariantVector::Assign(IClone* source) noexcept try {
     for (const Value& value : other->m_values) RETURN_IF_FAILED(CloneValue(value, copies.emplace_back()));
     m_values = std::move(copies);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT VariantVector::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     if (!other) return E_INVALIDARG;

@@ -41,9 +41,8 @@ public:
 
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept override try {
         return outer ? CLASS_E_NOAGGREGATION : m_make()->QueryInterface(iid, out);
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
     HRESULT LockServer(BOOL) noexcept override { return S_OK; }  // An engine module is never unloaded.
 
 private:
@@ -67,9 +66,8 @@ HRESULT ActiveScriptEngine::Guarded(Work work) noexcept try {
         Report(error);
         return DISP_E_EXCEPTION;
     }
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ActiveScriptEngine::ParseScriptText(const char16_t* code) noexcept {
     return Guarded([&] {
@@ -128,8 +126,7 @@ HRESULT ActiveScriptEngine::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
 
 HRESULT GetEngineFactory(ComPtr<ActiveScriptEngine> (*make)(), REFIID iid, void** out) noexcept try {
     return Make<EngineFactory>(make)->QueryInterface(iid, out);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

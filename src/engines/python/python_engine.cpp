@@ -144,9 +144,8 @@ HRESULT WithEngine(void* handle, Work work) noexcept try {
     if (!Py_IsInitialized()) return E_FAIL;
     const InterpreterLock lock;
     return work(*static_cast<Engine*>(handle));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace {
 using enum Builtin::OnNull;
 using A = Arguments;
 
-Value Integer(LONGLONG number) noexcept { return WholeValue(number, true); }
+Value Integer(LONGLONG number) noexcept { return WholeValue(number, kMayBeInteger); }
 std::size_t Length(A a, std::size_t i) { return a.Within(i, 0, INT32_MAX); }
 
 template <VARTYPE Type>
@@ -96,11 +96,11 @@ constexpr Builtin kBuiltins[] = {
     {u"Join", 1, 2, kOwnRule, Join},
     {u"StrComp", 2, 3, kNullIn, StrComp},
     {u"StrReverse", 1, 1, kOwnRule, Reversed},
-    {u"Trim", 1, 1, kNullIn, [](A a) -> Value { return TrimBlanks(a.Text(0), true, true); }},
-    {u"LTrim", 1, 1, kNullIn, [](A a) -> Value { return TrimBlanks(a.Text(0), true, false); }},
-    {u"RTrim", 1, 1, kNullIn, [](A a) -> Value { return TrimBlanks(a.Text(0), false, true); }},
-    {u"UCase", 1, 1, kNullIn, [](A a) -> Value { return ChangeCase(a.Text(0), true); }},
-    {u"LCase", 1, 1, kNullIn, [](A a) -> Value { return ChangeCase(a.Text(0), false); }},
+    {u"Trim", 1, 1, kNullIn, [](A a) -> Value { return TrimBlanks(a.Text(0), Ends::Both); }},
+    {u"LTrim", 1, 1, kNullIn, [](A a) -> Value { return TrimBlanks(a.Text(0), Ends::Left); }},
+    {u"RTrim", 1, 1, kNullIn, [](A a) -> Value { return TrimBlanks(a.Text(0), Ends::Right); }},
+    {u"UCase", 1, 1, kNullIn, [](A a) -> Value { return ChangeCase(a.Text(0), LetterCase::Upper); }},
+    {u"LCase", 1, 1, kNullIn, [](A a) -> Value { return ChangeCase(a.Text(0), LetterCase::Lower); }},
     {u"Space", 1, 1, kOwnRule, [](A a) -> Value { return String(a.Within(0, 0, kLongestText), u' '); }},
     {u"String", 2, 2, kOwnRule, Repeated},
     {u"Chr", 1, 1, kOwnRule, Chr},

@@ -63,8 +63,10 @@ Value FormatNumber(Arguments a, double scale, StringView suffix);
 Value Chr(Arguments a);
 Value Asc(Arguments a);
 char16_t FirstUnit(const String& text);
-String TrimBlanks(String text, bool left, bool right);
-String ChangeCase(String text, bool upper);
+enum class Ends { Left = 1, Right = 2, Both = 3 };
+String TrimBlanks(String text, Ends ends);
+enum class LetterCase { Lower, Upper };
+String ChangeCase(String text, LetterCase letters);
 
 SYSTEMTIME FieldsOf(const Value& date);
 Date LocalNow();

@@ -117,7 +117,7 @@ private:
         const double number = AsDouble(m_rest.substr(0, end));
         if (std::isinf(number)) Refuse(u"Invalid number");
         Take(end);
-        return end == wholeEnd && number <= INT32_MAX ? WholeValue(static_cast<LONG>(number), true) : number;
+        return end == wholeEnd && number <= INT32_MAX ? WholeValue(static_cast<LONG>(number), kMayBeInteger) : number;
     }
 
     /// Nothing when the "&" is the operator, before a name that starts with "h".

@@ -8,6 +8,9 @@ using Kind = Statement::Kind;
 
 constexpr StringView kBlockEnds[] = {u"end", u"else", u"elseif", u"case", u"next", u"loop", u"wend"};
 
+/// "Dim" declares names and may give sizes; "ReDim" sizes names again.
+enum class Declaration { Dim, ReDim };
+
 class Parser : ExpressionParser {
 public:
     Parser(std::vector<Token> tokens, Program& program) noexcept : ExpressionParser(std::move(tokens), program) {}
@@ -19,7 +22,7 @@ public:
             if (At(u"function") || At(u"sub")) {
                 ReadProcedure();
             } else if (hasAccess && !At(u"const")) {
-                ReadVariables(statements, false);
+                ReadVariables(statements, Declaration::Dim);
             } else {
                 ReadStatement(statements);
             }
@@ -113,8 +116,8 @@ private:
     void ReadStatement(Block& block) {
         Descend();
         m_statementStart = Peek().position;
-        if (Accept(u"dim")) return ReadVariables(block, false);
-        if (Accept(u"redim")) return ReadVariables(block, true);
+        if (Accept(u"dim")) return ReadVariables(block, Declaration::Dim);
+        if (Accept(u"redim")) return ReadVariables(block, Declaration::ReDim);
         if (Accept(u"const")) return ReadConstants(block);
         if (Accept(u"set")) return ReadAssignment(Append(block, Kind::Set), ReadReference());
         if (Accept(u"call")) return Append(block, Kind::Call).operands.push_back(AsCall(ReadReference()));
@@ -127,7 +130,8 @@ private:
         ReadAssignmentOrCall(Append(block, Kind::Let));
     }
 
-    void ReadVariables(Block& block, bool resizes) {
+    void ReadVariables(Block& block, Declaration declaration) {
+        const bool resizes = declaration == Declaration::ReDim;
         const Kind kind = resizes && Accept(u"preserve") ? Kind::Preserve : Kind::Dim;
         do {
             const Expression* name = Use(resizes ? ReadName() : Declare());

@@ -17,7 +17,7 @@ constexpr StringView kSpecialCharacters = u"€\x81‚ƒ„…†‡ˆ‰Š‹Œ
 
 /// The text as it is to be compared: argument `mode` asks for a comparison without case.
 String Comparable(Arguments a, std::size_t text, std::size_t mode, StringView otherwise = {}) {
-    return a.Within(mode, 0, 1) ? ChangeCase(a.Text(text, otherwise), false) : a.Text(text, otherwise);
+    return a.Within(mode, 0, 1) ? ChangeCase(a.Text(text, otherwise), LetterCase::Lower) : a.Text(text, otherwise);
 }
 
 Value Position(std::size_t index) noexcept { return static_cast<LONG>(index + 1); }  // 0 for "not found".
@@ -60,16 +60,18 @@ Value Chr(Arguments a) {
 Value Asc(Arguments a) {
     const char16_t unit = FirstUnit(a.Text(0));
     const std::size_t special = kSpecialCharacters.find(unit);
-    return WholeValue(special == StringView::npos ? unit : kFirstSpecialCode + static_cast<LONG>(special), true);
+    return WholeValue(special == StringView::npos ? unit : kFirstSpecialCode + static_cast<LONG>(special),
+                      kMayBeInteger);
 }
 
-String TrimBlanks(String text, bool left, bool right) {
-    if (right) text.erase(text.find_last_not_of(u' ') + 1);
-    if (left) text.erase(0, text.find_first_not_of(u' '));
+String TrimBlanks(String text, Ends ends) {
+    if (ends != Ends::Left) text.erase(text.find_last_not_of(u' ') + 1);
+    if (ends != Ends::Right) text.erase(0, text.find_first_not_of(u' '));
     return text;
 }
 
-String ChangeCase(String text, bool upper) {
+String ChangeCase(String text, LetterCase letters) {
+    const bool upper = letters == LetterCase::Upper;
     for (char16_t& unit : text) unit = static_cast<char16_t>(upper ? u_toupper(unit) : u_tolower(unit));
     return text;
 }
@@ -126,7 +128,7 @@ Value Join(Arguments a) {
 
 Value StrComp(Arguments a) {
     if (Is<Null>(a[1])) return Null();
-    return WholeValue(std::clamp(Comparable(a, 0, 2).compare(Comparable(a, 1, 2)), -1, 1), true);
+    return WholeValue(std::clamp(Comparable(a, 0, 2).compare(Comparable(a, 1, 2)), -1, 1), kMayBeInteger);
 }
 
 Value FormatNumber(Arguments a, double scale, StringView suffix) {

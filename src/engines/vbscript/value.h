@@ -63,6 +63,7 @@ void Append(String& text, StringView more);
 
 /// The narrowest of Integer (if allowed), Long and Double that holds the number.
 Value WholeValue(LONGLONG number, bool mayBeInteger = false) noexcept;
+inline constexpr bool kMayBeInteger = true;
 
 Value MakeArray(std::vector<Value> values);
 const std::vector<Value>& ElementsOf(const Value& array);

@@ -49,9 +49,8 @@ HRESULT AMFWriter::Close(bool allowed, bool endsNames) noexcept try {
     m_at.frame = m_at.outer.back();
     m_at.outer.pop_back();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 /// The empty string is never referred to.
 LONG AMFWriter::NumberString(BSTR text) noexcept { return View(text).empty() ? kNoNumber : m_at.strings++; }
@@ -62,32 +61,25 @@ HRESULT AMFWriter::Clone(IAMFWriter** clone) noexcept try {
     copy->m_stream = m_stream;
     copy->m_at = m_at;
     return copy.CopyTo(clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
-HRESULT AMFWriter::WriteMarker(Marker marker) noexcept try { return PutValue(Bytes(marker)); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT AMFWriter::WriteMarker(Marker marker) noexcept try { return PutValue(Bytes(marker)); }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteInteger(LONG value) noexcept try {
     return Count(value) <= kLargestInteger ? PutValue(Bytes(Marker::Integer).U29(value)) : WriteDouble(value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
-HRESULT AMFWriter::WriteDouble(double value) noexcept try {
-    return PutValue(Bytes(Marker::Double).Double(value));
-} catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT AMFWriter::WriteDouble(double value) noexcept try { return PutValue(Bytes(Marker::Double).Double(value)); }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteText(Marker marker, BSTR text, LONG* number) noexcept try {
     RETURN_IF_FAILED(PutValue(Bytes(marker).InlineText(View(text))));
     return HandOut(marker == Marker::String ? NumberString(text) : m_at.objects++, number);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteDate(DATE value, VARIANT_BOOL asNumber, LONG* number) noexcept try {
     if (asNumber == VARIANT_TRUE) {
@@ -96,9 +88,8 @@ HRESULT AMFWriter::WriteDate(DATE value, VARIANT_BOOL asNumber, LONG* number) no
     }
     RETURN_IF_FAILED(PutValue(Bytes(Marker::Date).InlineCount(0).Double(ConvertToJStime(value))));
     return HandOut(m_at.objects++, number);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteByteArray(SAFEARRAY** bytes, LONG* number) noexcept try {
     RETURN_IF_NULL(bytes && m_stream);
@@ -109,9 +100,8 @@ HRESULT AMFWriter::WriteByteArray(SAFEARRAY** bytes, LONG* number) noexcept try 
     RETURN_IF_FAILED(
         PutValue(Bytes(Marker::ByteArray).InlineCount(elements.size()).Append({elements.data(), elements.size()})));
     return HandOut(m_at.objects++, number);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteVariant(VARIANT* value, LONG* number) noexcept {
     HandOut(kNoNumber, number);
@@ -136,22 +126,19 @@ HRESULT AMFWriter::WriteReference(Marker marker, LONG number) noexcept try {
     RETURN_IF_NULL(m_stream);
     if (number < 0 || number >= (marker == Marker::String ? m_at.strings : m_at.objects)) return E_INVALIDARG;
     return PutValue(Bytes(marker).Reference(number));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::StartArray(LONG denseCount, LONG* number) noexcept try {
     return Open(Bytes(Marker::Array).InlineCount(Count(denseCount)), {AssociativeName}, number);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::EndAssociativePart() noexcept try {
     const bool allowed = m_at.frame.state == AssociativeName;
     return Put(Bytes().InlineText({}), allowed ? std::optional(Frame{DenseElements}) : std::nullopt);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 // No end checks that all announced values came: a clone or raw writes may have supplied them.
 HRESULT AMFWriter::EndArray() noexcept {
@@ -170,9 +157,8 @@ HRESULT AMFWriter::StartObject(BSTR className, LONG* number) noexcept try {
     ++m_at.traits;
     NumberString(className);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::StartObjectWithTraitsReference(LONG traitsNumber, LONG* number) noexcept try {
     RETURN_IF_NULL(m_stream);
@@ -180,9 +166,8 @@ HRESULT AMFWriter::StartObjectWithTraitsReference(LONG traitsNumber, LONG* numbe
     const auto start = m_at.startsByTraits.find(traitsNumber);
     if (start == m_at.startsByTraits.end()) return E_INVALIDARG;
     return Open(Bytes(Marker::Object).U29(Count(traitsNumber) << 2 | kTraitsReference), start->second, number);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::StartObjectWithTraits(BSTR className, LONG memberCount, VARIANT_BOOL dynamic, LONG* traitsNumber,
                                          LONG* number) noexcept try {
@@ -193,9 +178,8 @@ HRESULT AMFWriter::StartObjectWithTraits(BSTR className, LONG memberCount, VARIA
     const LONG taken = m_at.traits++;
     m_at.startsByTraits.emplace(taken, start.In(SealedValues));
     return HandOut(taken, traitsNumber);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::EndSealedMembers() noexcept {
     Frame values = m_at.frame.In(SealedValues);
@@ -210,29 +194,25 @@ HRESULT AMFWriter::WriteMemberName(BSTR name, LONG* number) noexcept try {
     if (next && next->state != SealedNames && View(name).empty()) return E_INVALIDARG;
     RETURN_IF_FAILED(Put(Bytes().InlineText(View(name)), next));
     return HandOut(NumberString(name), number);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteMemberNameReference(LONG number) noexcept try {
     RETURN_IF_NULL(m_stream);
     if (number < 0 || number >= m_at.strings) return E_INVALIDARG;
     return Put(Bytes().Reference(number), m_at.frame.AfterName());
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteRaw(ULONG value, int size) noexcept try {
     return Put(Bytes().BigEndian(value, size), m_at.frame);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT AMFWriter::WriteRawUTF8(BSTR text) noexcept try {
     const std::string utf8 = ToUtf8(View(text));
     return Put(Bytes().BigEndian(utf8.size(), sizeof(USHORT)).Append(utf8), m_at.frame);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

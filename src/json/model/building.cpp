@@ -149,11 +149,10 @@ template <class Node>
 HRESULT ParseText(Node& node, BSTR text) noexcept try {
     if (View(text).empty()) return S_OK;
     const auto reader = Make<JSONReader>();
-    const HRESULT result = reader->Tokens().Start(text, false);
+    const HRESULT result = reader->Tokens().Start(text, Tokenizer::kBorrowText);
     return result == S_OK ? Builder(OwnTokens(reader->Tokens())).Build(node, 0) : result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template <class Node>
 HRESULT Build(Node& node, IJSONReader* reader, LONG depth) noexcept try {
@@ -162,9 +161,8 @@ HRESULT Build(Node& node, IJSONReader* reader, LONG depth) noexcept try {
     const auto own = ImplementationOf<JSONReader>(reader);
     if (own && own.get() == reader) return Builder(OwnTokens(own->Tokens())).Build(node, depth);
     return Builder(ForeignTokens(*reader)).Build(node, depth);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template HRESULT ParseText(JSONObject&, BSTR) noexcept;
 template HRESULT ParseText(JSONArray&, BSTR) noexcept;

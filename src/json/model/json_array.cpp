@@ -39,9 +39,8 @@ HRESULT JSONArray::GetValueAsDateEx(LONG index, LONG type, VARIANT* value, VARIA
 HRESULT JSONArray::Add(Variant value, LONG decimals) noexcept try {
     m_elements.Append(JSONValue(std::move(value), decimals));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONArray::AddDate(DATE value) noexcept {
     Variant date;
@@ -71,9 +70,8 @@ HRESULT JSONArray::CreateElement(Interface** element) noexcept try {
     m_elements.Append(JSONValue(nested));
     *element = nested.detach()->AsInterface();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONArray::CreateElementObject(IJSONObject** element) noexcept { return CreateElement<JSONObject>(element); }
 HRESULT JSONArray::CreateElementArray(IJSONArray** element) noexcept { return CreateElement<JSONArray>(element); }
@@ -84,9 +82,8 @@ HRESULT JSONArray::SetValueAt(LONG index, VARIANT value) noexcept try {
     RETURN_IF_FAILED(copy.CopyFrom(value));
     m_elements.Insert(index, JSONValue(std::move(copy)));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONArray::DeleteAt(LONG index) noexcept {
     if (!At(index)) return E_INVALIDARG;

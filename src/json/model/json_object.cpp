@@ -26,9 +26,8 @@ HRESULT ResolveRawMember(JSONValue* cell) noexcept try {
     if (result == S_OK) result = object->ParseJSON(reader.get());
     if (result == S_OK) *cell = JSONValue(std::move(object));
     return result == E_OUTOFMEMORY ? result : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 
@@ -104,9 +103,8 @@ HRESULT JSONObject::GetValueAsObject(BSTR name, IJSONObject** value, VARIANT_BOO
 
 HRESULT JSONObject::AddMember(BSTR name, Variant value, LONG decimals) noexcept try {
     return name ? m_members.Add(View(name), JSONValue(std::move(value), decimals), m_allowReplace) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONObject::AddDate(BSTR name, DATE value) noexcept {
     Variant date;
@@ -147,9 +145,8 @@ HRESULT JSONObject::CreateMember(BSTR name, Interface** member) noexcept try {
     RETURN_IF_FAILED(m_members.Add(View(name), JSONValue(nested), m_allowReplace));
     *member = nested.detach()->AsInterface();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONObject::CreateMemberObject(BSTR name, IJSONObject** member) noexcept {
     return CreateMember<JSONObject>(name, member);
@@ -213,8 +210,7 @@ HRESULT JSONObject::GetObjectEnumerator(IEnumJSONObject** objects) noexcept try 
     std::vector<ComPtr<IJSONObject>> collected;
     RETURN_IF_FAILED(json::CollectObjects(*this, collected));
     return Make<SimpleEnumerator<IEnumJSONObject, IJSONObject>>(std::move(collected)).CopyTo(objects);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

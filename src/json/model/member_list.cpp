@@ -89,7 +89,7 @@ std::size_t MemberList::Find(StringView name, bool caseSensitive) noexcept {
 }
 
 HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
-    if (const std::size_t taken = Find(name, true); taken != kAbsent) {
+    if (const std::size_t taken = Find(name, kCaseSensitive); taken != kAbsent) {
         JSONValue& present = ValueAt(taken);
         if (!allowReplace || present.Type() != value.Type()) return E_FAIL;
         value.InheritHint(present);

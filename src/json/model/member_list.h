@@ -31,6 +31,7 @@ public:
 
     /// The first member of that name, or `kAbsent`.
     std::size_t Find(StringView name, bool caseSensitive) noexcept;
+    static constexpr bool kCaseSensitive = true;
 
     /// E_FAIL when the name is taken, unless a value of the same type may be replaced.
     HRESULT Add(StringView name, JSONValue&& value, bool allowReplace);

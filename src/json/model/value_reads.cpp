@@ -19,9 +19,8 @@ HRESULT Get(const JSONValue* cell, const void* value, VARIANT_BOOL* found, Conve
     RETURN_IF_FAILED(CopyOut(false, found));
     const HRESULT result = cell ? convert(cell->Borrow()) : kNotFound;
     return result == E_OUTOFMEMORY ? result : CopyOut(SUCCEEDED(result), found);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template <class T>
 HRESULT Coerce(const VARIANT& source, VARTYPE type, LCID locale, T& value) noexcept {

@@ -123,9 +123,8 @@ HRESULT Write(Node& node, BSTR name, IJSONWriter* writer) noexcept try {
     if (const auto own = ImplementationOf<JSONWriter>(writer); own && own.get() == writer) return own->Emit(write);
     ForeignWriter foreign(*writer);
     return write(foreign);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template <class Node>
 HRESULT WriteText(Node& node, IPropertySet* options, BSTR* text) noexcept try {
@@ -135,9 +134,8 @@ HRESULT WriteText(Node& node, IPropertySet* options, BSTR* text) noexcept try {
     if (options) ApplyOptions(*options, std::is_same_v<Node, JSONObject>, *writer);
     const HRESULT result = Write(node, nullptr, writer.get());
     return result == S_OK ? writer->GetOutputString(text) : result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template HRESULT Write(JSONObject&, BSTR, IJSONWriter*) noexcept;
 template HRESULT Write(JSONArray&, BSTR, IJSONWriter*) noexcept;

@@ -40,20 +40,17 @@ HRESULT ReadAsObject(IJSONReader& reader, REFCLSID clsid, IUnknown** object) noe
 HRESULT JSONReader::ReadFromStream(IStream* stream) noexcept try {
     RETURN_IF_NULL(stream);
     return m_tokens.Start(*stream);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::ReadFromString(BSTR text) noexcept try {
     RETURN_IF_NULL(text);
-    return m_tokens.Start(text, true);
-} catch (...) {
-    return CurrentExceptionResult();
+    return m_tokens.Start(text, json::Tokenizer::kCopyText);
 }
+CATCH_RETURN
 
-HRESULT JSONReader::Read() noexcept try { return m_tokens.Read(); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT JSONReader::Read() noexcept try { return m_tokens.Read(); }
+CATCH_RETURN
 
 HRESULT JSONReader::IsInPropertyName(VARIANT_BOOL* is) noexcept {
     return AnswerTest(m_tokens.State() == State::InPropertyName, is);
@@ -76,9 +73,8 @@ HRESULT JSONReader::ReadValueEx(VARIANT* value, LONG* decimals) noexcept try {
     const HRESULT result = m_tokens.Read();
     if (SUCCEEDED(result)) *value = read.detach();
     return result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 /// A caller frees nothing after a failure, so the text is handed out only once the reader has moved on.
 HRESULT JSONReader::HandOut(BString text, bool advance, BSTR* out) {
@@ -93,27 +89,24 @@ HRESULT JSONReader::ReadPropertyNameEx(VARIANT_BOOL advance, BSTR* name) noexcep
     StringView text;
     RETURN_IF_FAILED(m_tokens.PropertyName(text));
     return HandOut(BString(text), advance, name);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::ReadStringEx(VARIANT_BOOL advance, BSTR* value) noexcept try {
     RETURN_IF_NULL(value);
     BString text;
     RETURN_IF_FAILED(TokenAs(m_tokens, text));
     return HandOut(std::move(text), advance, value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template <class T>
 HRESULT JSONReader::ReadAs(HRESULT (*convert)(json::Tokenizer&, T&), bool advance, T* value) noexcept try {
     RETURN_IF_NULL(value);
     RETURN_IF_FAILED(convert(m_tokens, *value));
     return advance ? m_tokens.Read() : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::ReadLongEx(VARIANT_BOOL advance, LONG* value) noexcept {
     return ReadAs(json::TokenAs, advance, value);
@@ -149,9 +142,8 @@ HRESULT JSONReader::ReadSerializedObject(BSTR text, IUnknown** object) noexcept 
         case vemoJSONStartOfArray: return ReadAsObject<IJSONArray>(*reader, CLSID_JSONArray, object);
         default: return E_FAIL;
     }
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::put_NestedValueAsText(VARIANT_BOOL asText) noexcept {
     if (asText == VARIANT_TRUE || asText == VARIANT_FALSE) m_nestedValueAsText = asText;
@@ -172,9 +164,8 @@ HRESULT JSONReader::MoveToProperty(BSTR name, VARIANT_BOOL* found) noexcept try 
     const HRESULT result = json::SkipTo(m_tokens, State::EndOfObject, true, &search);
     *found = ToVariantBool(index == 0);
     return result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::ReadToEndOfObject(IStringArray* names, LONG* index) noexcept try {
     if (IsInArray()) return E_UNEXPECTED;
@@ -187,31 +178,25 @@ HRESULT JSONReader::ReadToEndOfObject(IStringArray* names, LONG* index) noexcept
     for (LONG i = 0; i < count; ++i) RETURN_IF_FAILED(names->get_Element(i, wanted.emplace_back().put()));
     const json::NameSearch search{wanted, index};
     return json::SkipTo(m_tokens, State::EndOfObject, true, &search);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
-HRESULT JSONReader::SkipTo(State end, bool advance) noexcept try {
-    return json::SkipTo(m_tokens, end, advance);
-} catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT JSONReader::SkipTo(State end, bool advance) noexcept try { return json::SkipTo(m_tokens, end, advance); }
+CATCH_RETURN
 
 HRESULT JSONReader::SetBookmark(BSTR name) noexcept try {
     if (!m_tokens.Window().IsComplete()) return E_FAIL;
     m_bookmarks.insert_or_assign(String(ViewToNul(name)), json::Tokenizer::Position(m_tokens.Where()));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::GoToBookmark(BSTR name) noexcept try {
     if (!m_tokens.Window().IsComplete()) return E_FAIL;
     const auto bookmark = m_bookmarks.find(ViewToNul(name));
     return bookmark == m_bookmarks.end() ? E_INVALIDARG : m_tokens.MoveTo(bookmark->second);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONReader::RemoveBookmark(BSTR name) noexcept {
     if (!m_tokens.Window().IsComplete()) return E_FAIL;

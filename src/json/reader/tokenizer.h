@@ -45,6 +45,8 @@ public:
 
     /// Both start over and read the first token. A text that is not copied must outlive its reading.
     HRESULT Start(BSTR text, bool copy);
+    static constexpr bool kCopyText = true;
+    static constexpr bool kBorrowText = false;
     HRESULT Start(IStream& stream);
 
     /// S_FALSE at the end of the input; a failure when it ends inside a container.

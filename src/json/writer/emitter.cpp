@@ -193,7 +193,7 @@ HRESULT Emitter::Value(const Name& name, const VARIANT& value) {
         case VT_I8: return Signed(name, value.llVal);
         case VT_R4: return Float(name, value.fltVal);
         case VT_R8: return Double(name, value.dblVal);
-        case VT_DATE: return Date(name, value.date, false);
+        case VT_DATE: return Date(name, value.date, kDateAsNumber);
         case VT_BSTR: return Text(name, View(value.bstrVal));
         case VT_UNKNOWN: return Nested(name, value.punkVal);
         case VT_ARRAY | VT_UI1: return Bytes(name, value.parray);

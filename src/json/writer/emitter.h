@@ -42,6 +42,7 @@ public:
     HRESULT Double(const Name& name, double value);
     HRESULT Rounded(const Name& name, double value, LONG decimals);
     HRESULT Date(const Name& name, DATE value, bool asText);
+    static constexpr bool kDateAsNumber = false;
     HRESULT Bytes(const Name& name, SAFEARRAY* bytes);
     /// E_INVALIDARG for a type that has no JSON form.
     HRESULT Value(const Name& name, const VARIANT& value);

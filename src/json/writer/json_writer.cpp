@@ -29,9 +29,8 @@ HRESULT JSONWriter::GetOutputBuffer(SAFEARRAY** bytes) noexcept {
 HRESULT JSONWriter::GetOutputString(BSTR* text) noexcept try {
     RETURN_IF_NULL(text);
     return m_emitter.Out().IsInMemory() ? m_emitter.Out().CopyText(text) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT JSONWriter::put_WriteFormatted(VARIANT_BOOL formatted) noexcept {
     m_emitter.SetFormatted(formatted != VARIANT_FALSE);

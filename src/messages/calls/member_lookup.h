@@ -14,9 +14,8 @@ public:
     HRESULT Set(BSTR name, VARIANT_BOOL value) noexcept try {
         m_values.insert_or_assign(String(View(name)), value);
         return S_OK;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     HRESULT Get(BSTR name, VARIANT_BOOL* value) const noexcept {
         const auto found = m_values.find(View(name));
@@ -41,9 +40,8 @@ public:
         for (; m_end < members.size(); ++m_end) m_later.try_emplace(nameOf(members[m_end]), m_end);
         const auto found = m_later.find(name);
         return found == m_later.end() ? S_FALSE : CopyOut(found->second, index);
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
 private:
     static constexpr std::size_t kSearchedDirectly = 32;

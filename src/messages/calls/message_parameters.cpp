@@ -95,15 +95,13 @@ HRESULT MessageParameters::Add(BSTR name, Variant value) noexcept try {
     if (View(name).empty()) return E_INVALIDARG;
     m_parameters.push_back({BString::Copy(name), std::move(value)});
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageParameters::AddString(BSTR name, BSTR value) noexcept try {
     return value ? Add(name, Variant(value)) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT MessageParameters::AddObject(BSTR name, IUnknown* value) noexcept {
     if (!value) return Add(name, Variant(VT_NULL, 0));

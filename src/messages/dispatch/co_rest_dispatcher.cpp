@@ -75,9 +75,8 @@ HRESULT CoRESTDispatcher::HandleRESTRequest(BSTR capabilities, BSTR path, BSTR o
     if (out) RETURN_IF_FAILED(out->ToJSONString(nullptr, output));
     *bytes = result.detach().parray;
     return handled;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRESTDispatcher::GetSchema(BSTR* schema) noexcept try {
     RETURN_IF_NULL(schema);
@@ -86,9 +85,8 @@ HRESULT CoRESTDispatcher::GetSchema(BSTR* schema) noexcept try {
     ComPtr<IJSONObject> json;
     RETURN_IF_FAILED(RESTSupport::ToJSONObject(m_root, json));
     return json->ToJSONString(nullptr, schema);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRESTDispatcher::Init(IRESTResource* root, IRESTServiceHandler* handler) noexcept try {
     if (!root || !handler) return E_INVALIDARG;
@@ -98,8 +96,7 @@ HRESULT CoRESTDispatcher::Init(IRESTResource* root, IRESTServiceHandler* handler
     m_root = std::move(tree);
     m_handler = handler;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -6,16 +6,14 @@ HRESULT CoRESTOperation::Join(const std::vector<String>& items, BSTR* list) noex
     String joined;
     for (const String& item : items) joined.append(joined.empty() ? u"" : u",").append(item);
     return CopyOut(joined, list);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRESTOperation::Split(BSTR list, std::vector<String>& items) noexcept try {
     items = RESTSupport::Tokenize(View(list));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRESTOperation::ToJSONObject(IJSONObject** object) noexcept try {
     RETURN_IF_NULL(object);
@@ -23,8 +21,7 @@ HRESULT CoRESTOperation::ToJSONObject(IJSONObject** object) noexcept try {
     ComPtr<IJSONObject> json;
     RETURN_IF_FAILED(RESTSupport::ToJSONObject(m_operation, json));
     return json.CopyTo(object);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -11,9 +11,8 @@ HRESULT Append(std::vector<ComPtr<Item>>& items, Item* item) noexcept try {
     if (!item) return E_INVALIDARG;
     items.emplace_back(item);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 template <class Item>
 HRESULT FindByName(const std::vector<ComPtr<Item>>& items, BSTR name, Item** found) noexcept {
@@ -32,9 +31,8 @@ HRESULT Enumerate(const std::vector<ComPtr<Item>>& items, Enumerator** enumerato
     RETURN_IF_NULL(enumerator);
     *enumerator = nullptr;
     return Make<SimpleEnumerator<Enumerator, Item>>(items).CopyTo(enumerator);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace
 
@@ -46,9 +44,8 @@ HRESULT CoRESTResource::ToJSONObject(IJSONObject** object) noexcept try {
     RETURN_IF_FAILED(RESTSupport::BuildResourceTree(*this, tree));
     RETURN_IF_FAILED(RESTSupport::ToJSONObject(tree, json));
     return json.CopyTo(object);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRESTResource::AddResource(IRESTResource* child) noexcept { return Append(m_resources, child); }
 HRESULT CoRESTResource::AddOperation(IRESTOperation* operation) noexcept { return Append(m_operations, operation); }

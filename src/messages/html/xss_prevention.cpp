@@ -9,9 +9,8 @@ namespace vemo {
 HRESULT XssPrevention::IsClean(BSTR text, VARIANT_BOOL* clean) noexcept try {
     RETURN_IF_FAILED(CopyOut(false, clean));
     return CopyOut(html::IsClean(View(text), m_allowed), clean);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XssPrevention::Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) noexcept try {
     RETURN_IF_NULL(result);
@@ -21,16 +20,14 @@ HRESULT XssPrevention::Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) no
     work = html::WalkTags(work, m_allowed);
     if (repair == VARIANT_TRUE) work = html::EscapeTextAndEntities(html::RemoveEmptyInlineElements(std::move(work)));
     return CopyOut(work, result);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT XssPrevention::AddAllowedElement(BSTR element) noexcept try {
     if (View(element).empty()) return E_INVALIDARG;
     m_allowed.Add(View(element));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

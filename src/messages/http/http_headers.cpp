@@ -75,9 +75,8 @@ HRESULT HttpHeaders::FormatHeader(BSTR name, BSTR value, BSTR* line) noexcept tr
     String text(WithoutFinalColon(View(name)));
     if (!View(value).empty()) text.append(u": ").append(View(value));
     return View(name).empty() || !IsOneLine(text) ? E_INVALIDARG : CopyOut(text, line);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT HttpHeaders::get_ContentType(BSTR* line) noexcept {
     RETURN_IF_NULL(line);
@@ -107,8 +106,7 @@ HRESULT HttpHeaders::ParseHeaderBlock(BSTR block) noexcept try {
     const std::vector<StringView> lines = DelimitedList(View(block), u"\r\n");
     for (std::size_t i = 1; i < lines.size(); ++i) RETURN_IF_FAILED(AddHeader(BString(lines[i])));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

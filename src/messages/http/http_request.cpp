@@ -13,9 +13,8 @@ HRESULT HttpRequest::put_Method(LONG method) noexcept {
 HRESULT HttpRequest::put_URL(BSTR url) noexcept try {
     m_url = BString::Copy(url);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT HttpRequest::get_Body(IMemoryBlobStream3** body) noexcept {
     RETURN_IF_NULL(body);

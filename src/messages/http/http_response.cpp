@@ -59,9 +59,8 @@ HRESULT HttpResponse::Clone(IClone** clone) noexcept try {
     ComPtr<IStream> body;
     if (m_body) RETURN_IF_FAILED(CopyBody(*m_body, body));
     return CopyWith(headers.get(), body.get()).CopyTo(clone);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT HttpResponse::Assign(IClone* source) noexcept try {
     RETURN_IF_NULL(source);
@@ -75,9 +74,8 @@ HRESULT HttpResponse::Assign(IClone* source) noexcept try {
     m_statusCode = other->m_statusCode;
     m_body = other->m_body;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT HttpResponse::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     const auto that = ImplementationOf<HttpResponse>(other);

@@ -23,9 +23,8 @@ HRESULT RESTParameters::SetConverted(BSTR name, const VARIANT& value, VARTYPE ty
 
 HRESULT RESTParameters::AddString(BSTR name, BSTR value) noexcept try {
     return value ? Set(name, Variant(value)) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT RESTParameters::AddJSONObject(BSTR name, IJSONObject* value) noexcept {
     return value ? Set(name, Variant(value)) : E_INVALIDARG;
@@ -86,8 +85,7 @@ HRESULT RESTParameters::Rebuild() noexcept try {
         m_queryText.append(UrlEncodeValue(View(name))).append(u"=").append(UrlEncodeValue(View(text)));
         return S_OK;
     });
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -29,9 +29,8 @@ HRESULT RESTRequest::BuildRequestEx(BSTR url, LONG method, VARIANT_BOOL multipar
     RETURN_IF_FAILED(put_IsMultipart(multipart));
     if (SendsParts()) return parameters ? AddParts(*parameters) : S_FALSE;
     return parameters ? AddQuery(*parameters) : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT RESTRequest::AddQuery(IRESTParameters& parameters) {
     const auto builder = Query<ICPPRESTParametersHelper>(&parameters);

@@ -144,9 +144,8 @@ HRESULT RESTSupport::IsRESTError(IStream* body, VARIANT_BOOL* isError) noexcept 
     if (SUCCEEDED(result)) return CopyOut(ErrorObjectOf(*root) || HasErrorStatus(*root), isError);
     if (result == E_OUTOFMEMORY) return result;
     return SetErrorInfo(0, nullptr);  // The parser's complaint belongs to no failure.
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ParseRESTError(IStream* body, IErrorInfo** info, HRESULT* code) noexcept try {
     if (!body || !info || !code) return E_POINTER;
@@ -160,8 +159,7 @@ HRESULT ParseRESTError(IStream* body, IErrorInfo** info, HRESULT* code) noexcept
     ComPtr<IErrorInfo> object;
     RETURN_IF_FAILED(MakeErrorObject(error.Text().c_str(), GUID_NULL, object));
     return object.CopyTo(info);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -112,7 +112,7 @@ bool EnvelopeWriter::LookupOrDeclarePrefix(StringView uri) {
 
 void EnvelopeWriter::WriteDeclaration(StringView prefix, StringView uri) {
     m_out.append(u" xmlns:").append(prefix).append(u"=\"");
-    WriteEscaped(uri, true);
+    WriteEscaped(uri, kAsValue);
     m_out += u'"';
 }
 

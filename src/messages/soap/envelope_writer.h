@@ -34,6 +34,7 @@ private:
     void WriteDeclaration(StringView prefix, StringView uri);
     void WriteName(StringView uri, StringView localName);
     void WriteEscaped(StringView text, bool isValue = false);
+    static constexpr bool kAsValue = true;
     HRESULT Flush();
 
     IStream& m_stream;

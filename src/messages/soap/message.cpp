@@ -24,9 +24,8 @@ HRESULT Message::put_NamespaceURI(BSTR uri) noexcept try {
     ComPtr<IPropertySet>& properties = m_tree->Properties();
     if (!properties) RETURN_IF_FAILED(CreateInstanceAs(properties, CLSID_PropertySet));
     return properties->SetProperty(c_xml_doc_ns_property, Variant(uri));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Message::get_Parameters(IXMLSerializeData** parameters) noexcept try {
     RETURN_IF_NULL(parameters);
@@ -34,9 +33,8 @@ HRESULT Message::get_Parameters(IXMLSerializeData** parameters) noexcept try {
     ComPtr<IXMLTypeMapper3> mapper;
     RETURN_IF_FAILED(CreateInstanceAs(mapper, CLSID_XMLTypeMapper));
     return Make<SerializeData>(m_tree, m_tree->CallElement(), mapper).CopyTo(parameters);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Message::ReadXML(IStream* stream) noexcept try {
     RETURN_IF_NULL(stream);
@@ -58,9 +56,8 @@ HRESULT Message::ReadXML(IStream* stream) noexcept try {
         m_namespaceUri = View(call.namespaceUri);
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Message::WriteXML(IStream* stream) noexcept try {
     RETURN_IF_NULL(stream);
@@ -72,8 +69,7 @@ HRESULT Message::WriteXML(IStream* stream) noexcept try {
     }
     const StringView name = m_name.c_str();
     return name.empty() ? E_INVALIDARG : writer.WriteCall(name, m_namespaceUri.c_str(), m_tree->CallElement());
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -25,9 +25,8 @@ HRESULT SerializeData::CheckRead(LONG index, const void* out) const noexcept {
 HRESULT SerializeData::Keep(BSTR text, BSTR& field) noexcept try {
     field = m_factory->Intern(View(text));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 ComPtr<SerializeData> SerializeData::ListOf(ElementNode& member) const {
     return Make<SerializeData>(m_factory, member, m_mapper, m_flags);
@@ -60,9 +59,8 @@ HRESULT SerializeData::GetObject(LONG index, BSTR namespaceURI, BSTR typeName, I
     if (!serializable) return E_INVALIDARG;
     RETURN_IF_FAILED(serializable->Deserialize(ListOf(member).get()));
     return object.CopyTo(value);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SerializeData::GetVariant(LONG index, VARIANT* value) noexcept {
     RETURN_IF_NULL(value);
@@ -99,9 +97,8 @@ HRESULT SerializeData::AddString(BSTR name, BSTR value) noexcept try {
     member.text = m_factory->Intern(View(value));
     m_element.children.push_back(&member);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SerializeData::AddObject(BSTR name, IUnknown* value) noexcept try {
     if (!IsXmlLocalName(View(name))) return E_INVALIDARG;
@@ -111,9 +108,8 @@ HRESULT SerializeData::AddObject(BSTR name, IUnknown* value) noexcept try {
     RETURN_IF_FAILED(result);
     if (result == S_OK) m_element.children.push_back(&member);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 /// S_FALSE for an object that is too new for the document: an older peer gets the call without it.
 HRESULT SerializeData::SerializeInto(ElementNode& member, IUnknown& object) {

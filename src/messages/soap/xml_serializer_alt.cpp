@@ -69,8 +69,7 @@ HRESULT XMLSerializerAlt::LoadFromString(BSTR xml, BSTR typeName, BSTR typeNames
     RETURN_IF_FAILED(message->get_Parameters(parameters.put()));
     RETURN_IF_FAILED(parameters->get_Count(&count));
     return count == 0 ? E_FAIL : parameters->GetObject(0, type.namespaceUri, type.name, object);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -26,6 +26,8 @@ std::string NamePart(int32_t (*part)(const char*, char*, int32_t, UErrorCode*), 
 
 /// The locales that ICU has data for, with or without such older names as "zh_TW".
 std::vector<std::string> AvailableLocales(bool withAliases);
+inline constexpr bool kWithAliases = true;
+inline constexpr bool kWithoutAliases = false;
 
 /// LOCALE_CUSTOM_UNSPECIFIED when the locale has no identifier of its own.
 LCID IdOf(const std::string& locale);

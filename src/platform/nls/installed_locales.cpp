@@ -76,7 +76,7 @@ InstalledLocale Describe(const Locale& locale, const std::string& userInterface)
 
 std::vector<InstalledLocale> ListLocales(const std::string& userInterface) {
     std::map<LCID, const Locale*> byId;
-    for (const std::string& name : icu_data::AvailableLocales(false)) {
+    for (const std::string& name : icu_data::AvailableLocales(icu_data::kWithoutAliases)) {
         if (icu_data::NamePart(uloc_getCountry, name).empty()) continue;
         const LCID id = icu_data::IdOf(name);
         if (const Locale* locale = id != LOCALE_CUSTOM_UNSPECIFIED ? Locale::Find(id) : nullptr)

@@ -86,7 +86,8 @@ public:
 
 private:
     Catalogue() {
-        for (const std::string& name : icu_data::AvailableLocales(true)) m_icuNames[KeyOf(ToUtf16(name))] = name;
+        for (const std::string& name : icu_data::AvailableLocales(icu_data::kWithAliases))
+            m_icuNames[KeyOf(ToUtf16(name))] = name;
     }
 
     const Locale m_invariant{"en", u"", LOCALE_INVARIANT};

@@ -103,24 +103,21 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, voi
     if (!source) source = LoadLibraryClasses();
     const HRESULT result = source ? source(clsid, outer, iid, out) : CLASS_E_CLASSNOTAVAILABLE;
     return result == CLASS_E_CLASSNOTAVAILABLE ? CreateOutsideClass(clsid, outer, iid, out) : result;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD, DWORD, DWORD* cookie) noexcept try {
     auto classFactory = Query<IClassFactory>(factory);
     if (!classFactory || !cookie) return E_INVALIDARG;
     *cookie = ClassObjectTable::Instance().Add(clsid, std::move(classFactory));
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CoRevokeClassObject(DWORD cookie) noexcept try {
     return ClassObjectTable::Instance().Remove(cookie) ? S_OK : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ProgIDFromCLSID(REFCLSID clsid, char16_t** progId) noexcept try {
     if (!progId) return E_INVALIDARG;
@@ -131,17 +128,15 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, char16_t** progId) noexcept try {
     if (!*progId) return E_OUTOFMEMORY;
     std::copy_n(text->c_str(), text->size() + 1, *progId);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CLSIDFromProgID(const char16_t* progId, CLSID* clsid) noexcept try {
     if (!progId || !clsid) return E_INVALIDARG;
     const auto text = RegKey::Open(HKEY_CLASSES_ROOT, String(progId) + u"\\CLSID").ReadString(u"");
     const auto found = text ? ParseGuid(StringView(*text)) : std::nullopt;
     return found ? CopyOut(*found, clsid) : CO_E_CLASSSTRING;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

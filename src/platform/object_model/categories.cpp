@@ -57,9 +57,8 @@ private:
     static HRESULT ForEach(ULONG count, const Item* items, Write write) noexcept try {
         if (count > 0) RETURN_IF_NULL(items);
         return std::ranges::all_of(std::span(items, count), write) ? S_OK : REGDB_E_WRITEREGDB;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     static HRESULT ChangeClass(REFCLSID clsid, StringView list, ULONG count, const CATID* categories,
                                bool (*change)(const String&)) noexcept {

@@ -43,9 +43,8 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** info) noexcept try {
     RETURN_IF_NULL(info);
     *info = nullptr;
     return Make<ErrorObject>().CopyTo(info);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SetErrorInfo(ULONG, IErrorInfo* info) noexcept {
     threadError = info;

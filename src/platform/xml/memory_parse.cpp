@@ -80,8 +80,7 @@ HRESULT ParseXml(std::string_view bytes, XmlHandler& handler, XmlError* error, X
     return result;
 } catch (const OutOfMemoryException&) {
     return E_OUTOFMEMORY;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

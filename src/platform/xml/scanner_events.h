@@ -38,9 +38,8 @@ public:
         return stop.result;
     } catch (const xercesc::OutOfMemoryException&) {
         return E_OUTOFMEMORY;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     /// Ends the running call: the document is ill-formed at the scanner's position.
     [[noreturn]] void Refuse(StringView reason);

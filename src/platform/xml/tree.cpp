@@ -120,9 +120,8 @@ HRESULT XmlTree::Parse(std::string_view bytes, std::shared_ptr<const XmlTree>& t
     if (parsed->m_nodes.empty()) return kIllFormedXml;
     tree = std::move(parsed);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 std::optional<StringView> XmlTree::LookupNamespace(NodeId element, StringView prefix) const noexcept {
     const auto found = m_bindings.find(prefix);

@@ -35,9 +35,8 @@ HRESULT CompressedFileStream::OpenWrite(BSTR path) noexcept try {
     if (!writer->file.Create()) return E_FAIL;
     m_writer = std::move(writer);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CompressedFileStream::OpenRead(BSTR path) noexcept try {
     if (!path) return E_INVALIDARG;
@@ -46,9 +45,8 @@ HRESULT CompressedFileStream::OpenRead(BSTR path) noexcept try {
     if (!FileExists(View(path)) || !reader->Open(View(path))) return E_FAIL;
     m_reader = std::move(reader);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT CompressedFileStream::Close() noexcept try {
     // Like zlib's reader, this one reports on closing only a file that was found cut short.
@@ -56,8 +54,7 @@ HRESULT CompressedFileStream::Close() noexcept try {
         return reader->GetFault() == GzipReader::Fault::CutShort ? E_FAIL : S_OK;
     const auto writer = std::move(m_writer);
     return !writer || (writer->deflater.Finish() && writer->file.Close()) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -52,9 +52,8 @@ HRESULT Compression::CompressTexture(vemoTextureFormat format, ULONG width, ULON
     if (!*packed) return E_OUTOFMEMORY;
     std::ranges::copy(m_work, *packed);
     return CopyOut(static_cast<ULONG>(m_work.size()), size);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Compression::UncompressTexture(vemoTextureFormat format, ULONG width, ULONG height, ULONG bands, ULONG size,
                                        const BYTE* packed, BYTE* pixels) noexcept try {
@@ -64,9 +63,8 @@ HRESULT Compression::UncompressTexture(vemoTextureFormat format, ULONG width, UL
     if (format != vemoTextureJpeg && format != vemoTextureJpegWithMask) return S_FALSE;
     const TextureLayout layout{.bandSequential = m_bandSequential != 0, .withMask = format == vemoTextureJpegWithMask};
     return UnpackTexture({packed, size}, shape, layout, pixels) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Compression::FreeBuffer(BYTE* packed) noexcept {
     CoTaskMemFree(packed);
@@ -79,9 +77,8 @@ HRESULT Compression::CompressTile(LONG size, const BYTE* pixels, LONG quality, U
     if (size < 0 || !PackTile({pixels, static_cast<std::size_t>(size)}, quality, m_work)) return E_FAIL;
     std::ranges::copy(m_work, packed);
     return CopyOut(static_cast<ULONG>(m_work.size()), packedSize);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT Compression::UncompressTile(LONG packedSize, const BYTE* packed, VARIANT_BOOL sixteenBits, ULONG* size,
                                     BYTE* pixels) noexcept try {
@@ -91,8 +88,7 @@ HRESULT Compression::UncompressTile(LONG packedSize, const BYTE* packed, VARIANT
     if (packedSize < 0) return E_FAIL;
     const auto unpacked = UnpackTile({packed, static_cast<std::size_t>(packedSize)}, sixteenBits != 0, pixels);
     return unpacked ? CopyOut(*unpacked, size) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

@@ -29,6 +29,7 @@ void LogParts(const Trace& trace, StringView url, IPropertySetArray* parts) {
 }
 
 SendResult Failure(HRESULT result, bool tokenRefused = false) noexcept { return {result, nullptr, tokenRefused}; }
+constexpr bool kTokenRefused = true;
 
 }  // namespace
 
@@ -42,7 +43,7 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
     LONG status = 0;
     for (int refreshes = 0;; ++refreshes) {
         if (const HRESULT placed = SetTokenAndReferer(state, escaped); FAILED(placed)) return Failure(placed);
-        state.connection->send(target, method, body, response, file);
+        state.connection->Send(target, method, body, response, file);
         status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.trace.LogLine("statusCode", status);
         state.RememberAcceptedCertificate(*state.connection);
@@ -54,7 +55,7 @@ SendResult SendBasic(ConnectionState& state, StringView url, LONG method, IStrea
         }
         if (const HRESULT refreshed = RefreshAuthToken(state, url); FAILED(refreshed)) {
             state.trace.LogLine("RefreshAuthToken failed", url);
-            return Failure(refreshed, true);
+            return Failure(refreshed, kTokenRefused);
         }
     }
     state.trace.LogLine("CheckHTTPStatusCode", status);
@@ -79,7 +80,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
     LONG status = 0;
     for (int refreshes = 0;; ++refreshes) {
         if (const HRESULT placed = SetTokenAndReferer(state, escaped); FAILED(placed)) return Failure(placed);
-        status = state.connection->multipartPost(target, *parts, response);
+        status = state.connection->PostMultipart(target, *parts, response);
         trace.LogLine(refreshes == 0 ? "MultipartPostBasic StatusCode" : "MultipartPostBasic Retry StatusCode", status);
         status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.RememberAcceptedCertificate(*state.connection);
@@ -87,7 +88,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) break;
         trace.LogStep(kName, "RefreshAuthToken attempt", View(url));
         if (const HRESULT refreshed = RefreshAuthToken(state, View(url)); FAILED(refreshed))
-            return Failure(refreshed, true);
+            return Failure(refreshed, kTokenRefused);
     }
     const HRESULT result = trace.LogFailure(MapHttpStatus(status), kName, "CheckHTTPStatusCode failed", View(url));
     if (FAILED(result)) return Failure(result, HttpStatus::IsTokenFailure(status));

@@ -87,13 +87,13 @@ HRESULT PropertyApplication::ApplyProxy() {
 
 void PropertyApplication::ApplyTransfer() {
     m_state.msgFormat = m_properties.Long(u"MESSAGEFORMAT"_bstr).value_or(m_state.msgFormat);
-    if (const auto seconds = m_properties.Long(u"HTTPTIMEOUT"_bstr)) m_connection.setTimeOut(*seconds);
+    if (const auto seconds = m_properties.Long(u"HTTPTIMEOUT"_bstr)) m_connection.SetTimeOut(*seconds);
 
     const auto verify = m_properties.Value(u"SSLVERIFYPEER"_bstr);
     if (!verify) return;
     if (verify->vt == VT_BOOL) m_settings.route.verifyPeer = verify->boolVal != VARIANT_FALSE;
     if (verify->vt == VT_BOOL && verify->boolVal != VARIANT_TRUE) return;
-    if (const auto path = m_properties.Text(u"SSLCERTPATH"_bstr)) m_connection.setCertPath(*path);
+    if (const auto path = m_properties.Text(u"SSLCERTPATH"_bstr)) m_connection.SetCertPath(*path);
 }
 
 void PropertyApplication::ApplyServer() {

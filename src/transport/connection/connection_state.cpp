@@ -28,7 +28,7 @@ void ApplyCertificateSettings(HttpConnection& connection) {
         !Succeeded(info->get_VerifyPeer(&verify)) || !Succeeded(info->get_CertPath(path.put())))
         return;
     connection.settings.route.verifyPeer = verify == VARIANT_TRUE;
-    connection.setCertPath(path.view());
+    connection.SetCertPath(path.view());
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void ConnectionState::ApplyProxySettings() {
 void ConnectionState::SetHttpAuth(const Credentials& credentials, StringView typedFor) {
     std::vector<std::string> urls;
     const auto add = [&](StringView url) {
-        if (IsHttpOrHtppsProtocol(url)) urls.push_back(ToUtf8(url));
+        if (IsHttpOrHttpsProtocol(url)) urls.push_back(ToUtf8(url));
     };
     add(typedFor);
     for (const BSTR name : kServerProperties) add(Properties().TextOrEmpty(name));

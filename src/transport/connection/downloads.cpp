@@ -77,7 +77,7 @@ HRESULT GetWithFreshToken(ConnectionState& state, StringView url, StringView fil
     const HttpConnection::CallLimit limit(*state.connection, true);
     for (int refreshes = 0;; ++refreshes) {
         RETURN_IF_FAILED(SetTokenAndReferer(state, escaped));
-        status = state.connection->get(escaped, file);
+        status = state.connection->Get(escaped, file);
         state.trace.LogLine(
             refreshes == 0 ? "GetFileWithPrompt: Initial statusCode" : "GetFileWithPrompt: Retried statusCode", status);
         state.RememberAcceptedCertificate(*state.connection);
@@ -154,7 +154,7 @@ HRESULT GetFileWithPrompt(ConnectionState& state, BSTR url, BSTR file) {
         const HRESULT prompted = Prompt(state, *dialog, escaped);
         RETURN_IF_FAILED(prompted);
         if (prompted == S_FALSE) break;
-        status = state.connection->get(escaped, View(file));
+        status = state.connection->Get(escaped, View(file));
         state.trace.LogLine("GetFileWithPrompt: Dialog retry statusCode", status);
     }
     state.trace.LogLine("GetFileWithPrompt: Exit", status);

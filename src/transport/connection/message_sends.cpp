@@ -1,6 +1,7 @@
 #include "transport/connection/message_sends.h"
 
 #include "hubkit/message_namespaces.h"
+#include "hubkit/stream_io.h"
 #include "transport/connection/basic_sends.h"
 #include "transport/http/url_text.h"
 
@@ -16,7 +17,7 @@ HRESULT WriteMessage(const ConnectionState& state, StringView url, ISystemMessag
                             "SetStreamVersionWithMsgNamespace failed"));
     const auto persistent = Query<IPersistStream>(&message);
     if (!persistent) return logged(E_NOINTERFACE, "IPersistStreamPtr invalid");
-    return logged(persistent->Save(&stream, false), "Save failed");
+    return logged(persistent->Save(&stream, kKeepDirty), "Save failed");
 }
 
 HRESULT ReadMessage(const ConnectionState& state, StringView url, IStream* stream, ComPtr<ISystemMessage>& message) {
@@ -104,7 +105,7 @@ HRESULT CheckUrl(ConnectionState& state, BSTR url, VARIANT_BOOL* ok) {
     state.connection->headers = {};
     state.connection->headers.Add(u"Content-Type: text/html");
     ComPtr<IStream> ignored;
-    RETURN_IF_FAILED(MapHttpStatus(state.connection->send(EscapeUrlSpaces(View(url)), vemoHttpPost, nullptr, ignored)));
+    RETURN_IF_FAILED(MapHttpStatus(state.connection->Send(EscapeUrlSpaces(View(url)), vemoHttpPost, nullptr, ignored)));
     return CopyOut(true, ok);
 }
 

@@ -59,7 +59,7 @@ LONG HttpConnection::TimeOutFor(bool toFile) const noexcept {
     return toFile && settings.downloadTimeOut > 0 ? settings.downloadTimeOut : settings.timeOut;
 }
 
-LONG HttpConnection::send(StringView url, LONG method, IStream* body, ComPtr<IStream>& response, StringView file) {
+LONG HttpConnection::Send(StringView url, LONG method, IStream* body, ComPtr<IStream>& response, StringView file) {
     response.reset();
     lastAnswer = {CheckProtocol(url), {}, {}};
     if (lastAnswer.status != 0) return lastAnswer.status;
@@ -76,7 +76,7 @@ LONG HttpConnection::send(StringView url, LONG method, IStream* body, ComPtr<ISt
     return lastAnswer.status;
 }
 
-LONG HttpConnection::multipartPost(StringView url, IPropertySetArray& parts, ComPtr<IStream>& response) {
+LONG HttpConnection::PostMultipart(StringView url, IPropertySetArray& parts, ComPtr<IStream>& response) {
     response.reset();
     lastAnswer = {CheckProtocol(url), {}, {}};
     if (lastAnswer.status != 0) return lastAnswer.status;
@@ -92,14 +92,14 @@ LONG HttpConnection::multipartPost(StringView url, IPropertySetArray& parts, Com
     return lastAnswer.status;
 }
 
-LONG HttpConnection::get(StringView url, StringView file) {
+LONG HttpConnection::Get(StringView url, StringView file) {
     ComPtr<IStream> none;
-    return send(url, vemoHttpGet, nullptr, none, file);
+    return Send(url, vemoHttpGet, nullptr, none, file);
 }
 
-void HttpConnection::setTimeOut(LONG seconds) { settings.timeOut = seconds < 1 ? DefaultHttpTimeout() : seconds; }
+void HttpConnection::SetTimeOut(LONG seconds) { settings.timeOut = seconds < 1 ? DefaultHttpTimeout() : seconds; }
 
-void HttpConnection::setCertPath(StringView path) {
+void HttpConnection::SetCertPath(StringView path) {
     const bool isMissingDefault = path == SSLInfo::DefaultCertPath() && !PathExists(path);
     settings.route.caPath = isMissingDefault ? std::string() : ToUtf8(path);
 }
@@ -147,6 +147,20 @@ HttpAnswer HttpConnection::AnswerOf(const http::Reply& reply, LONG status) {
     if (!reply.acceptedCertificate.empty()) acceptedCertificate = ToUtf16(reply.acceptedCertificate);
     if (reply.failure != http::Failure::None) return {status, {}, {}};
     return {status, ToUtf16(reply.reason), ToUtf16(reply.headers)};
+}
+
+std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept {
+    using enum http::Failure;
+    switch (failure) {
+        case TrustStore: return HttpStatus::kBadCaCertificate;
+        case Source: return HttpStatus::kNotSent;
+        case Sink: return HttpStatus::kOutputFileError;
+        case CutShort: return HttpStatus::kCutShort;
+        case CutChunk: return HttpStatus::kCutChunk;
+        case BadEncoding: return HttpStatus::kBadEncoding;
+        case Memory: return HttpStatus::kOutOfMemory;
+        default: return std::nullopt;
+    }
 }
 
 std::unique_ptr<HttpConnection> CreateHttpConnection() {

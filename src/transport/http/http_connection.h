@@ -76,13 +76,13 @@ public:
 
     /// `method` is a `tagVemoHttpOperation`; `body` is optional, and read for POST and PUT only. With a `file` the
     /// answer's body goes there and `response` is null.
-    LONG send(StringView url, LONG method, IStream* body, ComPtr<IStream>& response, StringView file = {});
-    LONG multipartPost(StringView url, IPropertySetArray& parts, ComPtr<IStream>& response);
-    LONG get(StringView url, StringView file);
+    LONG Send(StringView url, LONG method, IStream* body, ComPtr<IStream>& response, StringView file = {});
+    LONG PostMultipart(StringView url, IPropertySetArray& parts, ComPtr<IStream>& response);
+    LONG Get(StringView url, StringView file);
 
     /// In seconds. A value below 1 means the user's default.
-    void setTimeOut(LONG seconds);
-    void setCertPath(StringView path);
+    void SetTimeOut(LONG seconds);
+    void SetCertPath(StringView path);
 
     ULONGLONG CookieJarId() const noexcept { return m_client.CookieJarId(); }
 
@@ -116,5 +116,9 @@ protected:
 
 /// The kind of connection that the user's settings ask for.
 std::unique_ptr<HttpConnection> CreateHttpConnection();
+
+/// The status of a failure on our side of a request, which both kinds of connection report alike; none for a failure
+/// that the server or the network caused.
+std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept;
 
 }  // namespace vemo

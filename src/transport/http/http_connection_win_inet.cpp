@@ -26,6 +26,7 @@ bool IsFailureStatus(LONG status) noexcept {
 }
 
 LONG StatusOf(const http::Reply& reply) noexcept {
+    if (const auto own = StatusOfOwnFailure(reply.failure)) return *own;
     using enum http::Failure;
     switch (reply.failure) {
         case None: return reply.status;
@@ -39,14 +40,7 @@ LONG StatusOf(const http::Reply& reply) noexcept {
         case CertificateDate: return kCertificateDateInvalid;
         case CertificateName: return kCertificateNameInvalid;
         case CertificateAuthority: return kInvalidAuthority;
-        case TrustStore: return HttpStatus::kBadCaCertificate;
-        case Source: return HttpStatus::kNotSent;
-        case Sink: return HttpStatus::kOutputFileError;
-        case CutShort: return HttpStatus::kCutShort;
-        case CutChunk: return HttpStatus::kCutChunk;
-        case BadEncoding: return HttpStatus::kBadEncoding;
-        case Memory: return HttpStatus::kOutOfMemory;
-        case Other: break;
+        default: break;
     }
     return kConnectionAborted;
 }
@@ -72,7 +66,7 @@ const char* NameOf(LONG error) noexcept {
 }  // namespace
 
 LONG HttpConnectionWinInet::CheckProtocol(StringView url) const noexcept {
-    return IsHttpOrHtppsProtocol(url) ? 0 : HttpStatus::kUnsupportedProtocol;
+    return IsHttpOrHttpsProtocol(url) ? 0 : HttpStatus::kUnsupportedProtocol;
 }
 
 bool HttpConnectionWinInet::OpenConnectAndSend(http::Request request, AnswerBody& body) {

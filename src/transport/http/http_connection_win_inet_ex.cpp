@@ -12,19 +12,13 @@ AnswerBody::StatusTest WantedStatuses(StringView file) noexcept {
 }
 
 LONG StatusOf(const http::Reply& reply) noexcept {
+    if (const auto own = StatusOfOwnFailure(reply.failure)) return *own;
     using enum http::Failure;
     switch (reply.failure) {
         case None: return reply.status;
         case CertificateDate:
         case CertificateName:
         case CertificateAuthority: return HttpStatus::kBadServerCertificate;
-        case TrustStore: return HttpStatus::kBadCaCertificate;
-        case Source: return HttpStatus::kNotSent;
-        case Sink: return HttpStatus::kOutputFileError;
-        case CutShort: return HttpStatus::kCutShort;
-        case CutChunk: return HttpStatus::kCutChunk;
-        case BadEncoding: return HttpStatus::kBadEncoding;
-        case Memory: return HttpStatus::kOutOfMemory;
         default: return reply.errorNumber;  // The error table numbers the rest as libcurl does.
     }
 }
@@ -32,7 +26,7 @@ LONG StatusOf(const http::Reply& reply) noexcept {
 }  // namespace
 
 LONG HttpConnectionWinInetEx::CheckProtocol(StringView url) const noexcept {
-    if (IsHttpOrHtppsProtocol(url)) return 0;
+    if (IsHttpOrHttpsProtocol(url)) return 0;
     return url.find(u"://") == url.npos ? HttpStatus::kMalformedUrl : HttpStatus::kUnsupportedProtocol;
 }
 

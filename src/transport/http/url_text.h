@@ -11,7 +11,7 @@ namespace vemo {
 inline constexpr std::size_t kLongestUrl = 2084;
 
 constexpr bool IsHttpsProtocol(StringView url) noexcept { return StartsWithNoCase(url, u"https://"); }
-constexpr bool IsHttpOrHtppsProtocol(StringView url) noexcept {
+constexpr bool IsHttpOrHttpsProtocol(StringView url) noexcept {
     return IsHttpsProtocol(url) || StartsWithNoCase(url, u"http://");
 }
 

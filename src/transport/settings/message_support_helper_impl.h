@@ -15,9 +15,8 @@ public:
         if (!seconds) return E_INVALIDARG;
         if (!m_seconds) m_seconds = DefaultHttpTimeout();
         return CopyOut(*m_seconds, seconds);
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
 private:
     std::optional<LONG> m_seconds;

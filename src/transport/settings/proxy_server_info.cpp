@@ -107,8 +107,7 @@ HRESULT ProxyServerInfo::WriteProxySettings(HKEY root, bool updateSystemKey) con
     const bool written = addressWritten && key.WriteString(u"Username", m_user) &&
                          key.Write(u"Password", REG_BINARY, SafeArray(cipher).Elements<const BYTE>());
     return written && batch.Commit() ? S_OK : E_SETTING_NOT_WRITTEN;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

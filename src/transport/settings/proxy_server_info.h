@@ -20,13 +20,13 @@ public:
     HRESULT get_Enabled(VARIANT_BOOL* enabled) noexcept override;
     HRESULT put_Enabled(VARIANT_BOOL enabled) noexcept override { return Store(m_enabled, enabled == VARIANT_TRUE); }
     HRESULT Load() noexcept override { return ReadSettings(HKEY_CURRENT_USER); }
-    HRESULT Save() noexcept override { return WriteProxySettings(HKEY_CURRENT_USER, false); }
+    HRESULT Save() noexcept override { return WriteProxySettings(HKEY_CURRENT_USER, kUserKeyOnly); }
 
     HRESULT get_ProcessFlag(VARIANT_BOOL* flag) noexcept override;
     HRESULT put_ProcessFlag(VARIANT_BOOL flag) noexcept override;
     HRESULT StoreSessionCredentials() noexcept override;
 
-    HRESULT WriteSettings(HKEY root) noexcept override { return WriteProxySettings(root, true); }
+    HRESULT WriteSettings(HKEY root) noexcept override { return WriteProxySettings(root, kUpdateSystemKey); }
     HRESULT ReadSettings(HKEY root) noexcept override;
 
 private:
@@ -34,6 +34,8 @@ private:
     HRESULT ReadAddress(HKEY root, const RegKey& ownKey);
     bool WriteAddress(const RegKey& key, StringView addressName, StringView enabledName) const;
     HRESULT WriteProxySettings(HKEY root, bool updateSystemKey) const noexcept;
+    static constexpr bool kUpdateSystemKey = true;
+    static constexpr bool kUserKeyOnly = false;
 
     String m_address;
     bool m_enabled = false;

@@ -12,9 +12,8 @@ HRESULT SSLInfo::WriteSettings(HKEY root) noexcept try {
     const RegKey key = RegKey::Create(root, kInternetSettingsKey);
     const bool written = key.WriteString(u"CertPath", m_certPath) && key.WriteDword(u"VerifyPeer", m_verifyPeer);
     return written && batch.Commit() ? S_OK : E_SETTING_NOT_WRITTEN;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SSLInfo::ReadSettings(HKEY root) noexcept try {
     const RegKey key = RegKey::Open(root, kInternetSettingsKey);
@@ -26,8 +25,7 @@ HRESULT SSLInfo::ReadSettings(HKEY root) noexcept try {
     if (!verify) return E_SETTING_NOT_FOUND;
     m_verifyPeer = verify == 1u;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

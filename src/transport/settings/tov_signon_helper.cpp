@@ -25,16 +25,14 @@ HRESULT TovSignonHelper::get_AppID(BSTR proof, BSTR* id, BSTR* second) noexcept 
     RETURN_IF_FAILED(CopyOut(StringView(), second));
     *id = copy.detach();
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TovSignonHelper::EncryptString(BSTR proof, BSTR text, VARIANT* cipher) noexcept try {
     RETURN_IF_FAILED(CheckCaller(proof));
     return Encrypt::EncryptString(View(text), cipher);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT TovSignonHelper::DecryptString(BSTR proof, VARIANT cipher, BSTR* text) noexcept try {
     RETURN_IF_FAILED(CheckCaller(proof));
@@ -43,8 +41,7 @@ HRESULT TovSignonHelper::DecryptString(BSTR proof, VARIANT cipher, BSTR* text) n
     String plain;
     RETURN_IF_FAILED(Encrypt::DecryptString(cipher, plain));
     return CopyOut(plain, text);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

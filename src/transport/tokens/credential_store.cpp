@@ -17,6 +17,8 @@ struct StoreAnswer {
     Variant extra2;
 };
 
+constexpr bool kStoredOnly = false;
+
 Token PortalToken(const ConnectionState& state, bool renew) {
     const auto store = CreateInstanceAs<IPortalTokenStore>(CLSID_CredentialStore);
     if (!store) return {};
@@ -31,7 +33,7 @@ Token PortalToken(const ConnectionState& state, bool renew) {
 
 }  // namespace
 
-Token LookupStoredToken(const ConnectionState& state) { return PortalToken(state, false); }
+Token LookupStoredToken(const ConnectionState& state) { return PortalToken(state, kStoredOnly); }
 
 HRESULT RenewStoredToken(const ConnectionState& state, Token& token) {
     token = PortalToken(state, HostShowsDialogs().value_or(true));

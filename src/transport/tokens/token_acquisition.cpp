@@ -44,7 +44,7 @@ public:
     SignIn(ConnectionState& state, Credentials credentials)
         : m_state(state), m_credentials(std::move(credentials)), m_serviceUrl(state.GetTokenServiceUrl()) {
         m_connection->settings.route = state.connection->settings.route;
-        m_connection->setTimeOut(state.internalCallsTimeoutSecs);
+        m_connection->SetTimeOut(state.internalCallsTimeoutSecs);
         // The whole sign-in has the time of one token request, and no more than the call that needs it.
         m_connection->deadline = state.connection->deadline;
         m_limit.emplace(*m_connection);
@@ -81,7 +81,7 @@ HRESULT SignIn::FetchPublicKey(std::optional<RsaPublicKeyContext>& key) {
     const String adminUrl = m_state.Properties().TextOrEmpty(u"AdminURL"_bstr);
     if (adminUrl.empty()) return E_FAIL;
     RETURN_IF_FAILED(
-        MapHttpStatus(m_connection->send(adminUrl + u"/publicKey?f=json", vemoHttpGet, nullptr, m_answer)));
+        MapHttpStatus(m_connection->Send(adminUrl + u"/publicKey?f=json", vemoHttpGet, nullptr, m_answer)));
     ComPtr<IJSONObject> answer;
     RETURN_IF_FAILED(ParseTokenResponse(m_answer.get(), answer));
     const String exponent = TextMember(*answer, u"publicKey"_bstr).value_or(String());
@@ -118,7 +118,7 @@ LONG SignIn::Post(StringView url, StringView form) {
     if (FAILED(CreateBlobStream(ToUtf8(form), body))) return HttpStatus::kOutOfMemory;
     m_connection->settings.stayAtOrigin = true;  // A redirect could take the form along.
     m_connection->headers.Replace(u"Content-Type", u"application/x-www-form-urlencoded");
-    const LONG status = m_connection->send(url, vemoHttpPost, body.get(), m_answer);
+    const LONG status = m_connection->Send(url, vemoHttpPost, body.get(), m_answer);
     m_state.RememberAcceptedCertificate(*m_connection);
     return status;
 }
@@ -157,7 +157,7 @@ LONG SignIn::SendLegacyGet() {
         HttpConnection::Clock::time_point deadline =
             std::exchange(owner.deadline, std::min(owner.deadline, signIn.deadline));
     } const pending{*m_state.connection, *m_connection};
-    return pending.owner.send(url, vemoHttpGet, nullptr, m_answer);
+    return pending.owner.Send(url, vemoHttpGet, nullptr, m_answer);
 }
 
 HRESULT SignIn::ReadToken(Form form, String& token) const {

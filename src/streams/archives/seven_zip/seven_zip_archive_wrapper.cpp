@@ -68,9 +68,8 @@ private:
 
 HRESULT SevenZipArchiveWrapper::OpenArchive(BSTR path) noexcept try {
     return PathExists(View(path)) ? Store(m_path, View(path)) : E_INVALIDARG;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SevenZipArchiveWrapper::CreateArchive(BSTR path) noexcept try {
     if (View(path).empty()) return E_INVALIDARG;
@@ -78,9 +77,8 @@ HRESULT SevenZipArchiveWrapper::CreateArchive(BSTR path) noexcept try {
     if (!CreateDirectoryTree(FolderOf(m_path)) || !Library::Load()) return E_FAIL;
     DeleteFile(m_path);
     return File().Open(m_path, File::Mode::Create) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SevenZipArchiveWrapper::Extract(StringView name, StringView folder) const noexcept try {
     if (m_path.empty() || folder.empty()) return E_INVALIDARG;
@@ -89,9 +87,8 @@ HRESULT SevenZipArchiveWrapper::Extract(StringView name, StringView folder) cons
     vemoSevenZip::C7ZipReader reader(*library);
     RETURN_IF_FAILED(reader.Open(m_path));
     return name.empty() ? reader.ExtractAll(folder) : reader.ExtractItem(name, folder);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SevenZipArchiveWrapper::AddFile(BSTR path) noexcept { return Add(View(path), FolderOf(View(path))); }
 
@@ -100,9 +97,8 @@ HRESULT SevenZipArchiveWrapper::Add(StringView path, StringView basePath) const 
     Addition addition(basePath);
     addition.Take(path);
     return addition.WriteTo(m_path);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT SevenZipArchiveWrapper::AddFolder(BSTR folder, VARIANT_BOOL descend) noexcept try {
     if (!IsDirectory(View(folder))) return E_FAIL;
@@ -110,8 +106,7 @@ HRESULT SevenZipArchiveWrapper::AddFolder(BSTR folder, VARIANT_BOOL descend) noe
     Addition addition(View(folder));
     addition.TakeItemsOf(View(folder), descend == VARIANT_TRUE);
     return addition.WriteTo(m_path);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 }  // namespace vemo

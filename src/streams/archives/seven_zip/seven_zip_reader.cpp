@@ -53,9 +53,8 @@ public:
         m_wanted = mode != kSkipMode;
         if (mode == kExtractMode) RETURN_IF_FAILED(CreateTarget(index));
         return m_output.CopyTo(stream);
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     HRESULT SetOperationResult(LONG result) noexcept override {
         if (m_wanted && result != 0) m_failed = true;

@@ -72,9 +72,8 @@ public:
         if (property == Property::IsAnti) return CopyOut(Flag(false), value);
         return update.item ? CopyOut(PropertyOf(*update.item, property), value)
                            : m_old.GetProperty(update.oldIndex, property, value);
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
     HRESULT GetStream(ULONG index, ISequentialInStream** stream) noexcept override try {
         *stream = nullptr;
@@ -83,9 +82,8 @@ public:
         if (item->status.isDirectory) return S_OK;
         const auto input = Make<FileAdapter>();
         return input->file.Open(item->path, File::Mode::Read) ? input.CopyTo(stream) : E_FAIL;
-    } catch (...) {
-        return CurrentExceptionResult();
     }
+    CATCH_RETURN
 
 private:
     PROPVARIANT PropertyOf(const NewItem& item, Property property) const {

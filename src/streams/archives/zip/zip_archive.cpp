@@ -20,9 +20,8 @@ HRESULT ZipArchive::put_CompressionMethod(LONG method) noexcept {
     return std::ranges::count(kMethods, method) ? Store(m_method, method) : E_INVALIDARG;
 }
 
-HRESULT ZipArchive::put_BasePath(BSTR folder) noexcept try { return SetBasePath(View(folder)); } catch (...) {
-    return CurrentExceptionResult();
-}
+HRESULT ZipArchive::put_BasePath(BSTR folder) noexcept try { return SetBasePath(View(folder)); }
+CATCH_RETURN
 
 HRESULT ZipArchive::SetBasePath(StringView folder) {
     if (folder.empty()) return E_INVALIDARG;
@@ -43,9 +42,8 @@ HRESULT ZipArchive::OpenArchive(BSTR path) noexcept try {
     if (!reader->Open(View(path))) return E_INVALIDARG;
     m_reader = std::move(reader);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::OpenArchiveIndexed(BSTR path, VARIANT_BOOL useIndex) noexcept {
     m_foldSlashes = useIndex == VARIANT_TRUE;
@@ -60,18 +58,16 @@ HRESULT ZipArchive::CreateArchive(BSTR path) noexcept try {
     if (!writer->Create()) return E_INVALIDARG;
     m_writer = std::move(writer);
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::CloseArchive() noexcept try {
     RETURN_IF_FAILED(CloseFile());
     m_reader.reset();
     const auto writer = std::move(m_writer);
     return !writer || writer->Close() ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 void ZipArchive::AbandonArchive() noexcept {
     CloseFile();
@@ -89,9 +85,8 @@ HRESULT ZipArchive::CloseEntry(std::optional<ZipWriter::RawTotals> totals) noexc
     if (IsReadingEntry()) return m_reader->CloseEntry() ? S_OK : E_FAIL;
     if (IsWritingEntry()) return m_writer->CloseEntry(totals) ? S_OK : E_FAIL;
     return S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 char* ZipArchive::Block() {
     if (!m_block) m_block = std::make_unique_for_overwrite<char[]>(kBlockSize);
@@ -107,18 +102,16 @@ HRESULT ZipArchive::GetFileNames(IEnumBSTR** names) noexcept try {
     std::vector<String> texts;
     for (ZipReader::Listed& entry : m_reader->List(m_grouping)) texts.push_back(std::move(entry.name));
     return Make<EnumBSTR>(std::move(texts)).CopyTo(names);
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::OpenEntry(StringView name, bool raw) noexcept try {
     if (name.empty()) return E_INVALIDARG;
     if (!m_reader) return E_UNEXPECTED;
     const auto index = m_reader->Find(name);
     return index ? OpenEntryAt(*index, name, raw) : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::OpenEntryAt(ULONGLONG index, StringView name, bool raw) {
     m_entryName = name;
@@ -127,7 +120,7 @@ HRESULT ZipArchive::OpenEntryAt(ULONGLONG index, StringView name, bool raw) {
 
 HRESULT ZipArchive::OpenFileRaw(BSTR name, ULONGLONG* size, ULONGLONG* crc) noexcept {
     if (!size || !crc) return E_INVALIDARG;
-    RETURN_IF_FAILED(OpenEntry(View(name), true));
+    RETURN_IF_FAILED(OpenEntry(View(name), kRawBytes));
     const auto entry = m_reader->Describe();
     if (!entry) return E_FAIL;
     *size = entry->size;
@@ -149,7 +142,7 @@ HRESULT ZipArchive::OpenNextPart() {
     const String next = NextPartName(m_entryName);
     if (!m_reader->Find(next)) return S_FALSE;
     RETURN_IF_FAILED(CloseFile());
-    return OpenEntry(next, false);
+    return OpenEntry(next, kContent);
 }
 
 HRESULT ZipArchive::Read(void* buffer, ULONG size, ULONG* read) noexcept try {
@@ -167,9 +160,8 @@ HRESULT ZipArchive::Read(void* buffer, ULONG size, ULONG* read) noexcept try {
     }
     if (read) *read = total;
     return total > 0 || size == 0 ? S_OK : S_FALSE;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) noexcept {
     if (!IsReadingEntry()) return E_UNEXPECTED;
@@ -181,11 +173,10 @@ HRESULT ZipArchive::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* posit
 
 HRESULT ZipArchive::ExtractFile(BSTR name, BSTR folder) noexcept try {
     if (View(folder).empty()) return E_INVALIDARG;
-    RETURN_IF_FAILED(OpenEntry(View(name), false));
+    RETURN_IF_FAILED(OpenEntry(View(name), kContent));
     return ExtractCurrentEntry(View(folder));
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::ExtractAll(BSTR folder) noexcept try {
     if (View(folder).empty()) return E_INVALIDARG;
@@ -198,13 +189,12 @@ HRESULT ZipArchive::ExtractAll(BSTR folder) noexcept try {
         String spelling = name;
         std::ranges::replace(spelling, u'/', u'\\');
         if (!extracted.insert(std::move(spelling)).second) continue;
-        RETURN_IF_FAILED(OpenEntryAt(index, name, false));
+        RETURN_IF_FAILED(OpenEntryAt(index, name, kContent));
         RETURN_IF_FAILED(ExtractCurrentEntry(View(folder)));
     }
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::ExtractCurrentEntry(StringView folder) {
     const auto path = ExtractionPath(folder, m_entryName);
@@ -237,9 +227,8 @@ HRESULT ZipArchive::StartEntry(StringView name, bool raw, const FileStat* source
     RETURN_IF_FAILED(CloseFile());
     m_entryName = name;
     return m_writer->OpenEntry(name, m_method, raw, source) ? S_OK : E_FAIL;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::Write(const void* buffer, ULONG size, ULONG* written) noexcept try {
     if (written) *written = 0;
@@ -251,15 +240,14 @@ HRESULT ZipArchive::Write(const void* buffer, ULONG size, ULONG* written) noexce
         const std::size_t room = kPartSize - std::min(m_writer->EntrySize(), kPartSize);
         const String next = NextPartName(m_entryName);
         if (!m_writer->Write(bytes.substr(0, room)) || next.empty()) return E_FAIL;
-        RETURN_IF_FAILED(StartEntry(next, false, nullptr));
+        RETURN_IF_FAILED(StartEntry(next, kContent, nullptr));
         bytes.remove_prefix(room);
     }
     if (!m_writer->Write(bytes)) return E_FAIL;
     if (written) *written = size;
     return S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::PrepareToAdd(StringView path) {
     if (m_reading || IsWritingEntry()) return E_UNEXPECTED;
@@ -270,7 +258,7 @@ HRESULT ZipArchive::PrepareToAdd(StringView path) {
 
 HRESULT ZipArchive::AddSource(StringView path) noexcept try {
     const auto status = GetFileStat(path);
-    if (!status || !Accepts(path, *status, false)) return E_INVALIDARG;
+    if (!status || !Accepts(path, *status, kAsFile)) return E_INVALIDARG;
     RETURN_IF_FAILED(PrepareToAdd(path));
     if (!m_writer) return E_UNEXPECTED;
 
@@ -278,13 +266,12 @@ HRESULT ZipArchive::AddSource(StringView path) noexcept try {
     File file;
     if (!status->isRegular || m_writer->IsOwnFile(*status) || !file.Open(path, File::Mode::Read)) return E_FAIL;
     char* const block = Block();
-    RETURN_IF_FAILED(StartEntry(EntryNameOf(path, m_basePath), false, &*status));
+    RETURN_IF_FAILED(StartEntry(EntryNameOf(path, m_basePath), kContent, &*status));
     const HRESULT copied = CopyToEntry(file, block);
     const HRESULT closed = CloseFile();
     return FAILED(copied) ? copied : closed;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::CopyToEntry(File& file, char* block) noexcept {
     for (;;) {
@@ -297,13 +284,12 @@ HRESULT ZipArchive::CopyToEntry(File& file, char* block) noexcept {
 
 HRESULT ZipArchive::AddFolder(BSTR folder) noexcept try {
     const auto status = GetFileStat(View(folder));
-    if (!status || !Accepts(View(folder), *status, true)) return E_INVALIDARG;
+    if (!status || !Accepts(View(folder), *status, kAsFolder)) return E_INVALIDARG;
     RETURN_IF_FAILED(PrepareToAdd(View(folder)));
     if (!m_writer) return E_UNEXPECTED;
     return status->isDirectory ? AddItemsOf(View(folder)) : S_OK;
-} catch (...) {
-    return CurrentExceptionResult();
 }
+CATCH_RETURN
 
 HRESULT ZipArchive::AddItemsOf(StringView folder) {
     const auto items = HasStackRoom() ? ListFolder(folder) : std::nullopt;

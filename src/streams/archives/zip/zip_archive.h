@@ -42,7 +42,7 @@ public:
     }
 
     HRESULT GetFileNames(IEnumBSTR** names) noexcept override;
-    HRESULT OpenStoredFile(BSTR name) noexcept override { return OpenEntry(View(name), false); }
+    HRESULT OpenStoredFile(BSTR name) noexcept override { return OpenEntry(View(name), kContent); }
     HRESULT OpenFileRaw(BSTR name, ULONGLONG* size, ULONGLONG* crc) noexcept override;
     HRESULT GetCurrentFileSize(ULONGLONG* size) noexcept override;
     HRESULT Read(void* buffer, ULONG size, ULONG* read) noexcept override;
@@ -50,8 +50,8 @@ public:
     HRESULT ExtractFile(BSTR name, BSTR folder) noexcept override;
     HRESULT ExtractAll(BSTR folder) noexcept override;
 
-    HRESULT OpenNewFile(BSTR name) noexcept override { return StartEntry(View(name), false, nullptr); }
-    HRESULT OpenNewFileRaw(BSTR name) noexcept override { return StartEntry(View(name), true, nullptr); }
+    HRESULT OpenNewFile(BSTR name) noexcept override { return StartEntry(View(name), kContent, nullptr); }
+    HRESULT OpenNewFileRaw(BSTR name) noexcept override { return StartEntry(View(name), kRawBytes, nullptr); }
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) noexcept override;
     HRESULT AddFile(BSTR path) noexcept override { return AddSource(View(path)); }
     HRESULT AddFolder(BSTR folder) noexcept override;
@@ -75,6 +75,13 @@ private:
     void AbandonArchive() noexcept;
     HRESULT CloseEntry(std::optional<ZipWriter::RawTotals> totals) noexcept;
     char* Block();
+
+    /// For `raw`: the entry's bytes as stored, or its content through the codec.
+    static constexpr bool kRawBytes = true;
+    static constexpr bool kContent = false;
+    /// For `asFolder` of `Accepts`.
+    static constexpr bool kAsFolder = true;
+    static constexpr bool kAsFile = false;
 
     HRESULT OpenEntry(StringView name, bool raw) noexcept;
     HRESULT OpenEntryAt(ULONGLONG index, StringView name, bool raw);
