@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -351,6 +353,19 @@ TEST(TimeZoneFactory, GivesEveryZoneOfTzdataItsWindowsZone) {
                                         {"Asia/Qostanay", u"West Asia Standard Time"},
                                         {"Europe/Kiev", u"FLE Standard Time"}})
         EXPECT_EQ(Get(factory, &F::ConvertIanaIDToWindowsID, Text(id).get()), windowsId) << id;
+
+    // Those that ICU's data lacks are listed with their Windows zones too, and found in any case like the others.
+    for (const auto& [id, windowsId] : {std::pair{"America/Ciudad_Juarez", "Mountain Standard Time"},
+                                        {"America/Coyhaique", "Magallanes Standard Time"}}) {
+        Variant ids(VT_ARRAY | VT_BSTR, nullptr);
+        ASSERT_OK(factory->QueryIanaIDs(Text(windowsId), &ids.parray));
+        const auto listed = SafeArray(ids).Elements<BSTR>();
+        EXPECT_EQ(std::ranges::count(listed, ToUtf16(id), [](BSTR listedId) { return String(View(listedId)); }), 1)
+            << windowsId;
+        std::string lowerCase(id);
+        std::ranges::transform(lowerCase, lowerCase.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(ToUtf8(Get(factory, &F::ConvertIanaIDToWindowsID, Text(lowerCase).get())), windowsId);
+    }
 }
 
 TEST(TimeZoneFactory, GivesEachWindowsZoneAMainZoneOfItsOwn) {

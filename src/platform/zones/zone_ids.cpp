@@ -150,6 +150,14 @@ String WindowsIdOfZone(StringView ianaId) {
     return {};
 }
 
+std::vector<String> ZonesMissingFromIcu() {
+    std::vector<String> ids;
+    for (const auto& [ianaId, windowsId] : kZonesNewerThanIcu) {
+        if (CanonicalZoneId(ianaId).empty() && !ZoneFilePath(ianaId).empty()) ids.emplace_back(ianaId);
+    }
+    return ids;
+}
+
 // The tables of this service are never destroyed: other threads may outlast the process's statics.
 const std::map<String, String, std::less<>>& MainZonesOfWindowsIds() {
     static const auto& zones = *new auto(ReadMainZones());

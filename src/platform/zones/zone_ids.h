@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/text/text.h"
 
@@ -13,6 +14,10 @@ namespace vemo {
 VEMO_PLATFORM_SERVICE String CanonicalZoneId(StringView id);
 /// A link without a Windows id of its own takes that of the zone it names.
 VEMO_PLATFORM_SERVICE String WindowsIdOfZone(StringView ianaId);
+
+/// The zones of the system's tzdata that ICU's data lacks and the Windows mapping names, such as
+/// "America/Ciudad_Juarez".
+VEMO_PLATFORM_SERVICE std::vector<String> ZonesMissingFromIcu();
 
 /// Each Windows id with its main IANA zone.
 VEMO_PLATFORM_SERVICE const std::map<String, String, std::less<>>& MainZonesOfWindowsIds();
