@@ -11,6 +11,8 @@ namespace {
 
 enum class Naming { Refused, Plain, Prefixed };
 
+constexpr StringView kXmlns = u"xmlns";
+
 /// A local name; without a namespace also a qualified name, such as "xml:lang". Namespaces are declared through the
 /// list of declarations only, so that the writer knows them: no name has the prefix "xmlns".
 Naming NamingOf(StringView name, StringView namespaceURI) noexcept {
@@ -18,7 +20,7 @@ Naming NamingOf(StringView name, StringView namespaceURI) noexcept {
     const std::size_t colon = name.find(u':');
     if (!namespaceURI.empty() || colon == StringView::npos) return Naming::Refused;
     const StringView prefix = name.substr(0, colon);
-    const bool isName = IsXmlLocalName(prefix) && IsXmlLocalName(name.substr(colon + 1)) && prefix != u"xmlns";
+    const bool isName = IsXmlLocalName(prefix) && IsXmlLocalName(name.substr(colon + 1)) && prefix != kXmlns;
     return isName ? Naming::Prefixed : Naming::Refused;
 }
 
@@ -29,7 +31,7 @@ Naming NamingOf(StringView localName, StringView namespaceURI, const XMLAttribut
     if (naming == Naming::Prefixed && !namespaceURI.empty()) naming = Naming::Plain;  // Open finds its prefix.
     if (attributes) {
         for (const auto& [name, uri, value] : attributes->Items()) {
-            const Naming attribute = name.view() == u"xmlns" ? Naming::Refused : NamingOf(name.view(), uri.view());
+            const Naming attribute = name.view() == kXmlns ? Naming::Refused : NamingOf(name.view(), uri.view());
             if (attribute == Naming::Refused) return attribute;
             naming = std::max(naming, attribute);
         }
@@ -38,7 +40,7 @@ Naming NamingOf(StringView localName, StringView namespaceURI, const XMLAttribut
         for (const auto& [prefix, uri] : declarations->Items()) {
             // Only the default namespace can be undeclared.
             if (prefix.empty()) continue;
-            if (!IsXmlLocalName(prefix.view()) || prefix.view() == u"xmlns" || uri.empty()) return Naming::Refused;
+            if (!IsXmlLocalName(prefix.view()) || prefix.view() == kXmlns || uri.empty()) return Naming::Refused;
         }
     }
     return naming;

@@ -71,21 +71,22 @@ void NamespaceScopes::ForgetIdle() {
     m_idle.clear();
 }
 
-std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName) const noexcept {
+std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool isElement) const noexcept {
     if (!IsQualifiedName(qualifiedName)) return std::nullopt;
-    const auto binding = m_bindings.find(XmlName{qualifiedName, {}}.Prefix());
+    const StringView prefix = XmlName{qualifiedName, {}}.Prefix();
+    if (isElement && !prefix.empty() && prefix == u"xmlns") return std::nullopt;
+    const auto binding = m_bindings.find(prefix);
     if (binding == m_bindings.end() || binding->second.empty()) return std::nullopt;
     const auto& [uri, use] = *binding->second.back();
     return XmlName{qualifiedName, uri, use.id};
 }
 
 std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) const noexcept {
-    if (qualifiedName.starts_with(u"xmlns:")) return std::nullopt;
-    return Resolve(qualifiedName);
+    return Resolve(qualifiedName, true);
 }
 
 std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) const noexcept {
-    if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName);
+    if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, false);
     const auto& [uri, use] = *(qualifiedName == u"xmlns" ? m_ofDeclarations : m_noNamespace);
     return XmlName{qualifiedName, uri, use.id};
 }

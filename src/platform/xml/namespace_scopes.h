@@ -38,7 +38,7 @@ private:
     using Uri = UriTable::iterator;
 
     Uri Bind(StringView prefix, StringView uri);
-    std::optional<XmlName> Resolve(StringView qualifiedName) const noexcept;
+    std::optional<XmlName> Resolve(StringView qualifiedName, bool isElement) const noexcept;
     void ForgetIdle();
 
     const UriLifetime m_lifetime;
