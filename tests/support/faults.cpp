@@ -1,8 +1,7 @@
 #include "support/faults.h"
 
-#include <sys/mount.h>
-
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -62,15 +61,17 @@ std::size_t LargestAllocation(const std::function<void()>& job) {
     return largestAllocation;
 }
 
-SmallDisk::SmallDisk(std::size_t size) {
-    const std::string path = ScratchPath("disk");
-    std::filesystem::create_directories(path);
-    const std::string options = "size=" + std::to_string(size) + ",mode=0700";
-    if (::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0) m_path = path;
+FileSizeLimit::FileSizeLimit(std::size_t size) {
+    // The signal would end the process; without it the write answers EFBIG, as one on a full disk answers ENOSPC.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    const rlimit limit{.rlim_cur = size, .rlim_max = m_old.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 }
 
-SmallDisk::~SmallDisk() {
-    if (!m_path.empty()) ::umount2(m_path.c_str(), MNT_DETACH);
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 ScopedClock::ScopedClock(std::chrono::system_clock::time_point now) {

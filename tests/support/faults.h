@@ -1,6 +1,8 @@
 // Making allocations and writes fail, and setting the clock.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -25,19 +27,17 @@ inline constexpr HRESULT kWrongResult = ResultCode(0x8004FFFF);
 /// The size of the largest allocation by `operator new` that `job` asks for.
 std::size_t LargestAllocation(const std::function<void()>& job);
 
-/// A file system of `size` bytes, mounted on a new scratch folder while it lives, for what only a disk that fills in
-/// the middle of a write shows. The seam of `SweepWrites` refuses whole writes. `Path` is empty where none can be
-/// mounted, and the test should then skip.
-class SmallDisk {
+/// Lets no file of the process grow beyond `size` bytes while it lives, as a disk that fills would: the write that
+/// crosses the limit is cut short, and those after it fail. The seam of `SweepWrites` refuses whole writes only.
+class FileSizeLimit {
 public:
-    explicit SmallDisk(std::size_t size);
-    SmallDisk(const SmallDisk&) = delete;
-    ~SmallDisk();
-
-    const std::string& Path() const noexcept { return m_path; }
+    explicit FileSizeLimit(std::size_t size);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
 
 private:
-    std::string m_path;
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
 };
 
 /// Stops the library's clock at a time while it lives.

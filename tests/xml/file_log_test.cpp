@@ -70,20 +70,20 @@ TEST(XMLFileLog, StaysWellFormedWhenWritesFail) {
 }
 
 TEST(XMLFileLog, LosesWholeMessagesWhenTheDiskIsFull) {
-    const SmallDisk disk(64 << 10);
-    if (disk.Path().empty()) GTEST_SKIP() << "no file system can be mounted here";
-    const std::string filler = disk.Path() + "/filler";
-    WriteFile(filler, std::string(8 << 10, 'f'));
     const auto log = Create<ILog2>(CLSID_XMLFileLog);
-    ASSERT_OK(As<IXMLFileLog>(log)->Init(10, 3, PathText(disk.Path()), u"L"_bstr));
+    const std::string folder = ScratchPath("full");
+    std::filesystem::create_directories(folder);
+    ASSERT_OK(As<IXMLFileLog>(log)->Init(10, 3, PathText(folder), u"L"_bstr));
     const BString text = Text(std::string(300, 'x'));
-    for (LONG i = 0; i < 300; ++i) ASSERT_OK(log->AddMessage(1, i, text));
-    ASSERT_TRUE(ReadFile(disk.Path() + "/L.dat").ends_with("</Msg>\r\n"));
+    {
+        const FileSizeLimit full(56 << 10);
+        for (LONG i = 0; i < 300; ++i) ASSERT_OK(log->AddMessage(1, i, text));
+    }
+    ASSERT_TRUE(ReadFile(folder + "/L.dat").ends_with("</Msg>\r\n"));
 
-    std::filesystem::remove(filler);
     ASSERT_OK(log->AddMessage(1, 300, u"after"_bstr));
-    const std::string lines = std::to_string(std::ranges::count(ReadFile(disk.Path() + "/L.dat"), '\n'));
-    const std::string document = "'" + disk.Path() + "/L.xml'";
+    const std::string lines = std::to_string(std::ranges::count(ReadFile(folder + "/L.dat"), '\n'));
+    const std::string document = "'" + folder + "/L.xml'";
     EXPECT_EQ(RunCommand("xmllint --noent --xpath 'count(/Log/Msg)' " + document), lines + "\n");
     EXPECT_EQ(RunCommand("xmllint --noent --xpath 'string(/Log/Msg[last()])' " + document), "after\n");
 }
