@@ -76,13 +76,15 @@ TEST(Downloads, ACompressedBodyIsWholeOrAFailure) {
         "raw = zlib.compressobj(9, zlib.DEFLATED, -15)\n"
         "forms = {'gzip': gzip.compress(text), 'deflate': zlib.compress(text),\n"
         "         'members': gzip.compress(text[:1000]) + gzip.compress(text[1000:]),\n"
-        "         'raw': raw.compress(text) + raw.flush()}\n"
+        "         'raw': raw.compress(text) + raw.flush(), 'br': b'not asked for'}\n"
         "for name, form in forms.items(): open(name, 'wb').write(form)\"");
     const std::string text = ReadFile(ScratchPath("text"));
     const Server server([](const Seen& seen) {
         const std::string name = seen.target.substr(1, seen.target.find('/', 1) - 1);
         std::string form = ReadFile(ScratchPath(name));
         if (seen.target.ends_with("/half")) form.resize(form.size() / 2);
+        if (seen.target.ends_with("/trailer")) form.resize(form.size() - 3);
+        if (seen.target.ends_with("/garbage")) form += "garbage";
         const std::string coding = name == "members" ? "gzip" : name == "raw" ? "deflate" : name;
         return Answer(200, form, "Content-Encoding: " + coding + "\r\n");
     });
@@ -90,9 +92,16 @@ TEST(Downloads, ACompressedBodyIsWholeOrAFailure) {
     for (const DWORD old : {0, 1}) {
         SetSetting(u"UseOldWininetWrapper", old);
         const auto connection = Connect();
-        for (const char* path : {"/gzip/half", "/deflate/half"}) {
+        constexpr StringView kDamaged = u"The answer's compressed body is damaged or incomplete.";
+        const std::pair<const char*, StringView> failures[] = {
+            {"/gzip/half", kDamaged},
+            {"/deflate/half", kDamaged},
+            {"/gzip/trailer", kDamaged},
+            {"/members/garbage", kDamaged},
+            {"/br/", u"The answer's body is in a coding that was not asked for."}};
+        for (const auto& [path, description] : failures) {
             EXPECT_RESULT(Fetch(connection, server.Url(path)).result, E_FAIL) << path;
-            EXPECT_EQ(TakeErrorDescription(), u"The answer's compressed body is damaged or incomplete.");
+            EXPECT_EQ(TakeErrorDescription(), description) << path;
             EXPECT_RESULT(connection->GetFile2(server.Url(path), PathText(file)), E_FAIL) << path;
             EXPECT_FALSE(std::filesystem::exists(file));
         }

@@ -250,7 +250,7 @@ Failure Exchange::ReceiveBody(std::string_view bytes) {
     if (IsRedirect()) return Failure::None;
     if (const Failure failure = BeginBody(); failure != Failure::None) return failure;
     if (m_coding == ContentDecoder::Coding::Identity) return m_sink.Write(bytes);
-    if (m_coding == ContentDecoder::Coding::Unknown) return Failure::BadEncoding;
+    if (m_coding == ContentDecoder::Coding::Unknown) return Failure::UnknownEncoding;
     if (!m_decoder) m_decoder.emplace(m_coding);
     return m_decoder->Write(bytes, m_sink);
 }

@@ -25,11 +25,12 @@ enum class Failure {
     CertificateName,
     CertificateAuthority,
     TrustStore,
-    Source,       ///< The request's body could not be read.
-    Sink,         ///< The answer's body could not be written.
-    CutShort,     ///< The connection ended before the head or the body had come in full.
-    CutChunk,     ///< A chunked body ended, or was malformed, before its last chunk.
-    BadEncoding,  ///< A compressed body is damaged or does not reach the end of its stream.
+    Source,           ///< The request's body could not be read.
+    Sink,             ///< The answer's body could not be written.
+    CutShort,         ///< The connection ended before the head or the body had come in full.
+    CutChunk,         ///< A chunked body ended, or was malformed, before its last chunk.
+    BadEncoding,      ///< A compressed body is damaged or does not reach the end of its stream.
+    UnknownEncoding,  ///< The body is in a coding that was not asked for.
     Memory,
     Other,
 };

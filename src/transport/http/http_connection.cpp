@@ -158,6 +158,7 @@ std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept {
         case CutShort: return HttpStatus::kCutShort;
         case CutChunk: return HttpStatus::kCutChunk;
         case BadEncoding: return HttpStatus::kBadEncoding;
+        case UnknownEncoding: return HttpStatus::kUnknownEncoding;
         case Memory: return HttpStatus::kOutOfMemory;
         default: return std::nullopt;
     }

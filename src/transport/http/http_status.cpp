@@ -14,6 +14,7 @@ constexpr std::pair<LONG, const char16_t*> kBrokenAnswers[] = {
     {HttpStatus::kCutShort, u"The connection ended before the whole answer had come."},
     {HttpStatus::kCutChunk, u"The answer's chunked body was cut short or malformed."},
     {HttpStatus::kBadEncoding, u"The answer's compressed body is damaged or incomplete."},
+    {HttpStatus::kUnknownEncoding, u"The answer's body is in a coding that was not asked for."},
 };
 
 struct ConnectionErrorBase final : UnknownErrorBase {

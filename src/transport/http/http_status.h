@@ -33,8 +33,10 @@ inline constexpr LONG kOutOfMemory = 1001;
 inline constexpr LONG kCutShort = 1002;
 /// A chunked body ended, or was malformed, before its last chunk.
 inline constexpr LONG kCutChunk = 1003;
-/// A compressed body is damaged, ends before its stream does, or has a coding that was not asked for.
+/// A compressed body is damaged, or ends before its stream does.
 inline constexpr LONG kBadEncoding = 1004;
+/// The body is in a coding that was not asked for, or in several.
+inline constexpr LONG kUnknownEncoding = 1005;
 
 constexpr bool IsSuccess(LONG status) noexcept { return status / 100 == 2; }
 constexpr bool IsTokenFailure(LONG status) noexcept { return status == kInvalidToken || status == kTokenRequired; }
