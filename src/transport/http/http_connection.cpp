@@ -48,11 +48,9 @@ bool RequestHeaders::HasRange() const noexcept {
 }
 
 HttpConnection::CallLimit::CallLimit(HttpConnection& connection, bool toFile)
-    : CallLimit(connection, connection.TimeOutFor(toFile)) {}
-
-HttpConnection::CallLimit::CallLimit(HttpConnection& connection, LONG seconds)
     : m_connection(connection), m_outer(connection.deadline) {
-    m_connection.deadline = std::min(m_outer, Clock::now() + std::chrono::seconds(std::max<LONG>(seconds, 0)));
+    const std::chrono::seconds limit(std::max<LONG>(connection.TimeOutFor(toFile), 0));
+    m_connection.deadline = std::min(m_outer, Clock::now() + limit);
 }
 
 LONG HttpConnection::TimeOutFor(bool toFile) const noexcept {

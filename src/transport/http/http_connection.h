@@ -62,8 +62,6 @@ public:
     public:
         /// For a call that downloads to a file, the download's time-out counts.
         explicit CallLimit(HttpConnection& connection, bool toFile = false);
-        /// A bound of `seconds` from now.
-        CallLimit(HttpConnection& connection, LONG seconds);
         CallLimit(const CallLimit&) = delete;
         ~CallLimit() { m_connection.deadline = m_outer; }
 
