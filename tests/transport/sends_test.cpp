@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "servers.h"
@@ -129,6 +134,30 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
     parts->Add(Properties({{u"partName", "e"}, {u"fileToPost", ScratchPath("missing")}}).get());
     EXPECT_RESULT(connection->SendMultipartPostRequest(server.Url(), parts.get(), nullptr), E_FAIL);
     EXPECT_EQ(calls, 2);
+}
+
+// In a process of its own, which alone sees a name server that never answers.
+TEST(Sends, ANameThatTakesLongToLookUpKeepsNoCallPastItsTimeOut) {
+    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace can be made here";
+    InFreshProcess([] {
+        const std::string server = "127.0.53." + std::to_string(getpid() % 250 + 1);
+        const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{AF_INET, htons(53), {inet_addr(server.c_str())}, {}};
+        ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        WriteFile(ScratchPath("resolv.conf"), "nameserver " + server + "\noptions timeout:5 attempts:2\n");
+        ASSERT_EQ(unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(mount(ScratchPath("resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
+        for (const DWORD old : {0, 1}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_RESULT(
+                Connect({{u"HTTPTIMEOUT", 1}})->GetFile2(u"http://slow.test/"_bstr, PathText(ScratchPath("out"))),
+                ResultCode(0x80045317));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << old;
+        }
+        close(silent);
+    });
 }
 
 TEST(Sends, BrokenPeersLeaveNoFileAndNameTheCause) {

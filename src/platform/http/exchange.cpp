@@ -104,6 +104,8 @@ void Exchange::SetTarget() {
     Set(CURLOPT_URL, url.c_str());
     Set(CURLOPT_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_NOSIGNAL, 1L);
+    // A name still being looked up when the exchange ends is left to its thread; libcurl would wait for it.
+    Set(CURLOPT_QUICK_EXIT, 1L);
     Set(CURLOPT_SHARE, m_cookies.share);
     Set(CURLOPT_COOKIEFILE, "");  // Names no file, but turns the sending of cookies on.
     Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
