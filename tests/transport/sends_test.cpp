@@ -136,14 +136,14 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
     EXPECT_EQ(calls, 2);
 }
 
-// In a process of its own, which alone sees a name server that never answers.
+// In a process of its own, which alone sees a name server that never answers. Standing in the name server takes
+// root's rights: port 53 and a mount namespace.
 TEST(Sends, ANameThatTakesLongToLookUpKeepsNoCallPastItsTimeOut) {
-    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace can be made here";
     InFreshProcess([] {
         const std::string server = "127.0.53." + std::to_string(getpid() % 250 + 1);
         const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{AF_INET, htons(53), {inet_addr(server.c_str())}, {}};
-        ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << "not run as root";
         WriteFile(ScratchPath("resolv.conf"), "nameserver " + server + "\noptions timeout:5 attempts:2\n");
         ASSERT_EQ(unshare(CLONE_NEWNS), 0);
         ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
