@@ -4,7 +4,9 @@
 #include "hubkit/uid_value.h"
 #include "node.h"
 #include "support/faults.h"
+#include "support/values.h"
 #include "vemo/collections.h"
+#include "vemo/formats.h"
 
 namespace vemo::test {
 namespace {
@@ -25,25 +27,31 @@ HRESULT Load(std::string_view bytes, ComPtr<IUnknown>& object) {
     return ObjectStreamOn(StreamOf(bytes))->LoadObject(IUnknown::kIID, nullptr, object.put());
 }
 
-ComPtr<Node> NodeIn(const VARIANT& value) { return ImplementationOf<Node>(ObjectOf(value)); }
+ComPtr<Node> NodeIn(const VARIANT& value) { return Node::Of(ObjectOf(value)); }
 
-/// A node with texts, numbers in two dimensions and a shared object.
-ComPtr<Node> RichNode() {
+/// Texts, numbers in two dimensions and an object that is there twice.
+Variant RichValue(const ComPtr<Node>& shared = Make<Node>(Variant(1.5))) {
     const SAFEARRAYBOUND bounds[] = {{2, -1}, {3, 5}};
     const Variant grid(VT_ARRAY | VT_I2, SafeArrayCreate(VT_I2, 2, bounds));
     SafeArray(grid).Elements<SHORT>()[5] = 7;
     const Variant text(u"größe");
-    const Variant shared(Make<Node>(Variant(1.5))->AsUnknown());
-    const VARIANT elements[] = {grid, text, shared, shared};
-    auto node = Make<Node>();
-    Require(SafeArray::ToVariant(VT_VARIANT, elements, std::size(elements), &node->value));
-    return node;
+    const Variant object(shared->AsUnknown());
+    const VARIANT elements[] = {grid, text, object, object};
+    Variant value;
+    Require(SafeArray::ToVariant(VT_VARIANT, elements, std::size(elements), &value));
+    return value;
 }
+
+ComPtr<Node> RichNode() { return Make<Node>(RichValue()); }
+
+/// The library's cloning, on a set of the library that holds the rich value.
+const BString kValue = Text("Value");
+ComPtr<IClone> RichSet(const ComPtr<Node>& shared) { return As<IClone>(SetOf(kValue.get(), RichValue(shared))); }
 
 TEST_F(ObjectStreams, ACycleIsStoredOnceAndComesBack) {
     const auto a = Make<Node>();
     a->value = Variant(Make<Node>(Variant(a->AsUnknown()))->AsUnknown());
-    const std::string bytes = Saved(static_cast<IClone*>(a.get()));
+    const std::string bytes = Saved(a->AsUnknown());
     a->value = {};
     EXPECT_EQ(Hex(bytes),
               kNodeClass + "00 00 00 00 0D 00 " + kNodeClass + "01 00 00 00 0D 00 " + kNodeClass + "00 00 00 00");
@@ -51,7 +59,7 @@ TEST_F(ObjectStreams, ACycleIsStoredOnceAndComesBack) {
 
     ComPtr<IUnknown> loaded;
     ASSERT_OK(Load(bytes, loaded));
-    const auto first = ImplementationOf<Node>(loaded.get());
+    const auto first = Node::Of(loaded.get());
     EXPECT_EQ(NodeIn(NodeIn(first->value)->value), first);
     first->value = {};
 }
@@ -88,7 +96,7 @@ TEST_F(ObjectStreams, NumbersOutliveTheWrappedStream) {
 TEST_F(ObjectStreams, ARepeatedObjectMustHaveTheInterface) {
     const auto objects = ObjectStreamOn(StreamOf(FromHex(kNodeClass + "00000000 0000" + kNodeClass + "00000000")));
     ComPtr<IUnknown> object;
-    EXPECT_OK(objects->LoadObject(IClone::kIID, nullptr, object.put()));
+    EXPECT_OK(objects->LoadObject(IPersistStream::kIID, nullptr, object.put()));
     EXPECT_RESULT(objects->LoadObject(IUID::kIID, nullptr, object.put()), E_NOINTERFACE);
     EXPECT_FALSE(object);
 }
@@ -188,40 +196,44 @@ TEST_F(ObjectStreams, ALongChainOfBackReferencesIsReleasedWithoutRecursion) {
 
     ComPtr<IUnknown> object;
     ASSERT_OK(Load(stored, object));
-    EXPECT_EQ(ModuleLockCount.Value(), kLinks + 1);
+    EXPECT_EQ(Node::alive, kLinks + 1);
 }
 
 TEST_F(Cloning, CopiesAndComparesTheWholeGraph) {
-    const auto node = RichNode();
-    const auto clone = ImplementationOf<Node>(Get(node, &IClone::Clone).get());
-    const auto elements = SafeArray(clone->value).Elements<VARIANT>();
+    const auto shared = Make<Node>(Variant(1.5));
+    const auto set = RichSet(shared);
+    const auto clone = Get(set, &IClone::Clone);
+    const Variant value = Get(clone, &IPropertySet::GetProperty, kValue.get());
+    const auto elements = SafeArray(value).Elements<VARIANT>();
     ASSERT_EQ(elements.size(), 4u);
     EXPECT_EQ(SafeArray(elements[0]).Elements<SHORT>()[5], 7);
     EXPECT_EQ(elements[0].parray->rgsabound[0].lLbound, 5);
     EXPECT_EQ(View(elements[1].bstrVal), u"größe");
     EXPECT_EQ(elements[2].punkVal, elements[3].punkVal);
-    EXPECT_TRUE(Get(node, &IClone::IsEqual, clone.get()));
-    EXPECT_OK(node->IsDirty());
+    EXPECT_TRUE(Get(set, &IClone::IsEqual, clone.get()));
+    EXPECT_OK(shared->IsDirty());
 
     VARIANT_BOOL same = VARIANT_TRUE;
-    EXPECT_RESULT(node->IsIdentical(clone.get(), &same), S_FALSE);
-    EXPECT_OK(node->IsIdentical(node.get(), &same));
-    EXPECT_RESULT(node->IsEqual(clone.get(), nullptr), E_POINTER);
-    EXPECT_RESULT(node->Clone(nullptr), E_INVALIDARG);
+    EXPECT_RESULT(set->IsIdentical(clone.get(), &same), S_FALSE);
+    EXPECT_OK(set->IsIdentical(set.get(), &same));
+    EXPECT_RESULT(set->IsEqual(clone.get(), nullptr), E_POINTER);
+    EXPECT_RESULT(set->Clone(nullptr), E_INVALIDARG);
 
     NodeIn(elements[2])->value.dblVal = 2;
-    EXPECT_FALSE(Get(node, &IClone::IsEqual, clone.get()));
-    EXPECT_OK(node->Assign(clone.get()));
-    EXPECT_TRUE(Get(node, &IClone::IsEqual, clone.get()));
-    EXPECT_RESULT(node->Assign(Create<IClone>(CLSID_PropertySet).get()), E_FAIL);
+    EXPECT_FALSE(Get(set, &IClone::IsEqual, clone.get()));
+    EXPECT_OK(set->Assign(clone.get()));
+    EXPECT_TRUE(Get(set, &IClone::IsEqual, clone.get()));
+    EXPECT_RESULT(set->Assign(Create<IClone>(CLSID_ScaleFormat).get()), E_FAIL);
 }
 
 TEST_F(Cloning, ReportsFailedAllocations) {
-    const auto node = RichNode();
+    const auto set = RichSet(Make<Node>(Variant(1.5)));
     SweepAllocations([&] {
         ComPtr<IClone> clone;
-        RETURN_IF_FAILED(node->Clone(clone.put()));
-        return SafeArray(ImplementationOf<Node>(clone.get())->value).Count() == 4 ? S_OK : kWrongResult;
+        RETURN_IF_FAILED(set->Clone(clone.put()));
+        Variant value;
+        RETURN_IF_FAILED(Query<IPropertySet>(clone)->GetProperty(kValue.get(), value.put()));
+        return SafeArray(value).Count() == 4 ? S_OK : kWrongResult;
     });
 }
 
