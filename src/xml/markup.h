@@ -17,8 +17,6 @@ constexpr std::string_view EntityFor(char16_t c) noexcept {
     }
 }
 
-inline constexpr StringView kEntityCharacters = u"\"&'<>";
-
 /// Writes each of the characters in `escaped` as its entity, or else as a character reference.
 void AppendEscaped(String& markup, StringView text, StringView escaped);
 

@@ -3,6 +3,13 @@
 #include "xml/markup.h"
 
 namespace vemo {
+namespace {
+
+// A parser would turn a line break or a tab that stood as it is into something else.
+constexpr StringView kEscapedInText = u"\"&'<>\r";
+constexpr StringView kEscapedInValue = u"\"&'<>\t\n\r";
+
+}  // namespace
 
 void TextCursor::BeginStep() noexcept {
     m_stepStarted = false;
@@ -44,7 +51,7 @@ std::vector<std::pair<StringView, StringView>> TextCursor::NamespacesInScope() c
 
 void TextCursor::BeginCapture() {
     m_capture = u'<' + m_qualifiedName;
-    for (const auto& [prefix, uri] : NamespacesInScope()) AppendDeclaration(*m_capture, prefix, uri, kEntityCharacters);
+    for (const auto& [prefix, uri] : NamespacesInScope()) AppendDeclaration(*m_capture, prefix, uri, kEscapedInValue);
     CaptureAttributes();
 }
 
@@ -52,7 +59,7 @@ String TextCursor::EndCapture() noexcept { return std::exchange(m_capture, std::
 
 void TextCursor::CaptureAttributes() {
     for (const auto& [name, value] : m_attributes)
-        AppendAttribute(*m_capture, name.qualifiedName, value, kEntityCharacters);
+        AppendAttribute(*m_capture, name.qualifiedName, value, kEscapedInValue);
     *m_capture += u'>';
 }
 
@@ -110,7 +117,7 @@ HRESULT TextCursor::StartElement(const XmlName& name, std::span<const XmlAttribu
     m_capture->append(u"<").append(name.qualifiedName);
     for (const XmlAttribute& attribute : attributes) {
         if (const auto prefix = attribute.DeclaredPrefix())
-            AppendDeclaration(*m_capture, *prefix, attribute.value, kEntityCharacters);
+            AppendDeclaration(*m_capture, *prefix, attribute.value, kEscapedInValue);
     }
     CaptureAttributes();
     return S_OK;
@@ -125,7 +132,7 @@ HRESULT TextCursor::EndElement(const XmlName& name) {
 }
 
 HRESULT TextCursor::Characters(StringView text) {
-    if (m_capture) AppendEscaped(*m_capture, text, kEntityCharacters);
+    if (m_capture) AppendEscaped(*m_capture, text, kEscapedInText);
     // Text after an end tag is not kept, or the space between the children of a large element would pile up.
     m_event = m_isOpen ? Event::Text : Event::End;
     if (m_isOpen) m_text += text;

@@ -89,6 +89,16 @@ TEST(XMLTextReader, HandsOutAnElementWithTheNamespacesInScope) {
     EXPECT_RESULT(ended->ReadElement(BString().put()), E_UNEXPECTED);
 }
 
+TEST(XMLTextReader, HandsOutAnElementThatReadsBackUnchanged) {
+    // Readers turn a line break or a tab that stands as it is into something else.
+    const String value = u"1\t2\n3\r4\r\n5", text = u"x\ry\r\nz\t";
+    const auto reader = Open("<r><a k='1&#9;2&#10;3&#13;4&#13;&#10;5'>x&#13;y&#13;\nz\t</a></r>");
+    ASSERT_EQ(NextName(reader), u"a");
+    const auto again = Open(ToUtf8(Get(reader, &IXMLTextReader::ReadElement)));
+    EXPECT_EQ(Get(Get(again, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0), value);
+    EXPECT_EQ(Get(again, &IXMLTextReader::ReadText), text);
+}
+
 TEST(XMLTextReader, TypesAValueByItsMarks) {
     const std::tuple<const char*, HRESULT, VARTYPE> kCases[] = {
         {"/>", S_OK, VT_BSTR},
