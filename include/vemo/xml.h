@@ -60,7 +60,8 @@ struct IXMLFlags : Extends<IUnknown, "{647F4C09-3699-4868-A74C-108122A968DC}"_gu
 struct IXMLWriter : Extends<IUnknown, "{5F50E520-1278-4C7A-937C-AE5874548431}"_guid> {
     /// Open elements stay open, so a document can go on in another stream.
     virtual HRESULT WriteTo(IStream* stream) noexcept = 0;
-    /// Both lists are optional. E_INVALIDARG for an empty name, or a namespace that has not been declared.
+    /// Both lists are optional. E_INVALIDARG, and nothing written, for what is no XML name, a namespace that has not
+    /// been declared, an attribute named twice, a prefix declared twice, or a binding that namespaces reserve.
     virtual HRESULT WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttributes* attributes,
                                   IXMLNamespaces* namespaces, VARIANT_BOOL empty) noexcept = 0;
     /// Escapes the text, ends it at a zero unit and drops the characters that XML cannot hold.

@@ -19,9 +19,12 @@ public:
     /// An attribute cannot use the default namespace.
     const String* LookupPrefix(StringView uri, bool forAttribute = false) const noexcept;
     /// Whether a prefix is declared, or is "xml", which needs no declaration.
-    bool Binds(StringView prefix) const noexcept {
-        return prefix == u"xml" ||
-               std::ranges::find(m_declarations, prefix, &Declaration::prefix) != m_declarations.end();
+    bool Binds(StringView prefix) const noexcept { return prefix == u"xml" || LookupUri(prefix); }
+    /// The URI of the innermost declaration of the prefix; else null.
+    const String* LookupUri(StringView prefix) const noexcept {
+        const auto found =
+            std::ranges::find(m_declarations.rbegin(), m_declarations.rend(), prefix, &Declaration::prefix);
+        return found == m_declarations.rend() ? nullptr : &found->uri;
     }
 
 private:

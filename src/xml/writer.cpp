@@ -38,12 +38,18 @@ Naming NamingOf(StringView localName, StringView namespaceURI, const XMLAttribut
     }
     if (declarations) {
         for (const auto& [prefix, uri] : declarations->Items()) {
-            // Only the default namespace can be undeclared.
-            if (prefix.empty()) continue;
-            if (!IsXmlLocalName(prefix.view()) || prefix.view() == kXmlns || uri.empty()) return Naming::Refused;
+            const bool isName = prefix.empty() || IsXmlLocalName(prefix.view());
+            if (!isName || !CanBindNamespace(prefix.view(), uri.view())) return Naming::Refused;
         }
     }
     return naming;
+}
+
+/// Whether a name comes twice. It sorts the names.
+template <class Name>
+bool HasRepeats(std::vector<Name>& names) {
+    std::ranges::sort(names);
+    return std::ranges::adjacent_find(names) != names.end();
 }
 
 void PutDeclarations(Utf8Output& out, const XMLNamespaces& declarations) noexcept {
@@ -103,6 +109,30 @@ bool XMLWriter::CanPrefix(StringView localName, const XMLAttributes* attributes)
     });
 }
 
+std::pair<StringView, StringView> XMLWriter::ExpandedName(StringView name, StringView namespaceURI) const noexcept {
+    const std::size_t colon = name.find(u':');
+    if (!namespaceURI.empty() || colon == StringView::npos) return {namespaceURI, name};
+    const StringView prefix = name.substr(0, colon);
+    const String* uri = m_scopes.LookupUri(prefix);
+    return {uri ? StringView(*uri) : prefix == u"xml" ? kXmlNamespaceUri : prefix, name.substr(colon + 1)};
+}
+
+HRESULT XMLWriter::CheckNamedOnce(const XMLAttributes* attributes, const XMLNamespaces* declared) const noexcept try {
+    if (declared && declared->Items().size() > 1) {
+        std::vector<StringView> prefixes;
+        for (const auto& [prefix, uri] : declared->Items()) prefixes.push_back(prefix.view());
+        if (HasRepeats(prefixes)) return E_INVALIDARG;
+    }
+    if (attributes && attributes->Items().size() > 1) {
+        std::vector<std::pair<StringView, StringView>> names;
+        for (const auto& [name, uri, value] : attributes->Items())
+            names.push_back(ExpandedName(name.view(), uri.view()));
+        if (HasRepeats(names)) return E_INVALIDARG;
+    }
+    return S_OK;
+}
+CATCH_RETURN
+
 void XMLWriter::PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept {
     for (const auto& [localName, namespaceURI, value] : attributes.Items()) {
         out.Markup(" ");
@@ -121,9 +151,11 @@ HRESULT XMLWriter::WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttribut
     const Naming naming = NamingOf(View(localName), View(namespaceURI), attributeList.get(), declarations.get());
     if (naming == Naming::Refused) return E_INVALIDARG;
     RETURN_IF_FAILED(Open(View(localName), View(namespaceURI), declarations.get()));
-    if (naming == Naming::Prefixed && !CanPrefix(View(localName), attributeList.get())) {
+    const bool canPrefix = naming != Naming::Prefixed || CanPrefix(View(localName), attributeList.get());
+    if (const HRESULT checked = canPrefix ? CheckNamedOnce(attributeList.get(), declarations.get()) : E_INVALIDARG;
+        FAILED(checked)) {
         Close();
-        return E_INVALIDARG;
+        return checked;
     }
 
     const HRESULT result = Write([&](Utf8Output& out) {

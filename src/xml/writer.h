@@ -77,6 +77,10 @@ private:
     /// that are given qualified.
     bool CanPrefix(StringView localName, const XMLAttributes* attributes) const noexcept;
     bool IsBound(StringView qualifiedName) const noexcept;
+    /// The namespace and local name of an attribute whose prefix, if any, is bound.
+    std::pair<StringView, StringView> ExpandedName(StringView name, StringView namespaceURI) const noexcept;
+    /// E_INVALIDARG when the tag declares a prefix twice, or names two attributes alike.
+    HRESULT CheckNamedOnce(const XMLAttributes* attributes, const XMLNamespaces* declared) const noexcept;
     void PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept;
 
     ComPtr<IStream> m_stream;

@@ -65,14 +65,49 @@ TEST(XMLWriter, RefusesWhatIsNoNameAndWritesNothing) {
     EXPECT_RESULT(open("e", nullptr, attribute("a:b", "urn:p")), E_INVALIDARG);
     EXPECT_RESULT(open("q:e"), E_INVALIDARG);  // A prefix that is not declared.
     EXPECT_RESULT(open("e", nullptr, attribute("q:k")), E_INVALIDARG);
-    for (const auto& [prefix, uri] : {std::pair{"1p", "urn:p"}, {"a b", "urn:p"}, {"xmlns", "urn:p"}, {"q", ""}})
-        EXPECT_RESULT(open("e", nullptr, {}, Declaring({{prefix, uri}})), E_INVALIDARG) << prefix;
+    constexpr auto kXmlUri = "http://www.w3.org/XML/1998/namespace", kXmlnsUri = "http://www.w3.org/2000/xmlns/";
+    for (const auto& [prefix, uri] : {std::pair{"1p", "urn:p"},
+                                      {"a b", "urn:p"},
+                                      {"xmlns", "urn:p"},
+                                      {"q", ""},
+                                      {"xml", "urn:p"},
+                                      {"q", kXmlUri},
+                                      {"", kXmlUri},
+                                      {"q", kXmlnsUri},
+                                      {"", kXmlnsUri}})
+        EXPECT_RESULT(open("e", nullptr, {}, Declaring({{prefix, uri}})), E_INVALIDARG) << prefix << " " << uri;
     EXPECT_EQ(out.Bytes(), "<r xmlns:p='urn:p'/>");
     EXPECT_RESULT(out->WriteEndTag(), E_UNEXPECTED);
 
     ASSERT_OK(open("é-a.b_c", nullptr, attribute("xml:lang")));
     ASSERT_OK(open("p:e", nullptr, attribute("k", "urn:p"), Declaring({{"p", "urn:p"}, {"", ""}})));
     EXPECT_EQ(out.Bytes(), "<r xmlns:p='urn:p'/><é-a.b_c xml:lang='v'/><p:e p:k='v' xmlns:p='urn:p' xmlns=''/>");
+}
+
+TEST(XMLWriter, RefusesATagThatNamesAnAttributeTwice) {
+    Output out;
+    ASSERT_OK(out->WriteStartTag(u"r"_bstr, nullptr, nullptr, Declaring({{"p", "urn:p"}, {"q", "urn:p"}}).get(),
+                                 VARIANT_FALSE));
+    const std::string before = out.Bytes();
+    using Attribute = std::pair<const char*, const char*>;
+    const auto open = [&](std::initializer_list<Attribute> attributes, const ComPtr<IXMLNamespaces>& declared = {}) {
+        const auto list = Create<IXMLAttributes>(CLSID_XMLAttributes);
+        for (const auto& [name, uri] : attributes) Require(list->AddAttribute(Text(name), Text(uri), u"v"_bstr));
+        return out->WriteStartTag(u"e"_bstr, nullptr, list.get(), declared.get(), VARIANT_TRUE);
+    };
+    // The same name, or two names for one namespace and local name.
+    EXPECT_RESULT(open({{"k", ""}, {"k", ""}}), E_INVALIDARG);
+    EXPECT_RESULT(open({{"k", "urn:p"}, {"k", "urn:p"}}), E_INVALIDARG);
+    EXPECT_RESULT(open({{"p:k", ""}, {"k", "urn:p"}}), E_INVALIDARG);
+    EXPECT_RESULT(open({{"p:k", ""}, {"q:k", ""}}), E_INVALIDARG);
+    EXPECT_RESULT(open({{"s:k", ""}, {"k", "urn:s"}}, Declaring({{"s", "urn:s"}})), E_INVALIDARG);
+    EXPECT_RESULT(open({}, Declaring({{"s", "urn:s"}, {"s", "urn:t"}})), E_INVALIDARG);
+    EXPECT_RESULT(open({}, Declaring({{"", "urn:s"}, {"", ""}})), E_INVALIDARG);
+    EXPECT_EQ(out.Bytes(), before);
+
+    ASSERT_OK(open({{"k", ""}, {"p:j", ""}, {"k", "urn:p"}, {"xml:k", ""}, {"k", "urn:s"}},
+                   Declaring({{"s", "urn:s"}, {"p", "urn:t"}})));
+    EXPECT_EQ(out.Bytes(), before + "<e k='v' p:j='v' q:k='v' xml:k='v' s:k='v' xmlns:s='urn:s' xmlns:p='urn:t'/>");
 }
 
 TEST(XMLWriter, WhatItWritesReadsBackUnchanged) {

@@ -7,9 +7,6 @@
 namespace vemo {
 namespace {
 
-constexpr StringView kXmlUri = u"http://www.w3.org/XML/1998/namespace";
-constexpr StringView kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
-
 /// Unused URIs and prefixes that are kept, so that a name declared again and again is not made anew each time.
 constexpr std::size_t kMostIdle = 64;
 
@@ -26,8 +23,8 @@ bool IsXmlLocalNameBeyondAscii(StringView name) noexcept {
 }
 
 NamespaceScopes::NamespaceScopes(UriLifetime lifetime)
-    : m_lifetime(lifetime), m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsUri)) {
-    Bind(u"xml", kXmlUri);
+    : m_lifetime(lifetime), m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsNamespaceUri)) {
+    Bind(u"xml", kXmlNamespaceUri);
 }
 
 NamespaceScopes::Uri NamespaceScopes::Bind(StringView prefix, StringView uri) {
@@ -43,8 +40,7 @@ NamespaceScopes::Uri NamespaceScopes::Bind(StringView prefix, StringView uri) {
 }
 
 bool NamespaceScopes::Declare(StringView prefix, StringView uri) {
-    if (prefix == u"xmlns" || uri == kXmlnsUri || (prefix == u"xml") != (uri == kXmlUri)) return false;
-    if (uri.empty() && !prefix.empty()) return false;
+    if (!CanBindNamespace(prefix, uri)) return false;
     Bind(prefix, uri);
     return true;
 }

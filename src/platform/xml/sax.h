@@ -56,6 +56,17 @@ constexpr bool IsXmlText(StringView text) noexcept {
     return std::ranges::all_of(text.substr(0, text.find(u'\0')), IsXmlCharacter);
 }
 
+inline constexpr StringView kXmlNamespaceUri = u"http://www.w3.org/XML/1998/namespace";
+inline constexpr StringView kXmlnsNamespaceUri = u"http://www.w3.org/2000/xmlns/";
+
+/// Whether a start tag may bind the prefix, empty for the default namespace, to the URI: "xmlns" and its namespace are
+/// never bound, "xml" only to its own, and only the default namespace can be undeclared.
+constexpr bool CanBindNamespace(StringView prefix, StringView uri) noexcept {
+    if (prefix == u"xmlns" || uri == kXmlnsNamespaceUri || (prefix == u"xml") != (uri == kXmlNamespaceUri))
+        return false;
+    return !uri.empty() || prefix.empty();
+}
+
 struct XmlName {
     StringView qualifiedName;
     StringView uri;  ///< Empty for no namespace. Unlike the other texts of an event, it lasts as long as the parse.
