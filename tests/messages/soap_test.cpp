@@ -60,6 +60,7 @@ TEST(Soap, RefusesWhatXmlCannotHold) {
         ASSERT_OK(call->put_Name(u"Go"_bstr));
     }
     EXPECT_RESULT(call->put_NamespaceURI(u"urn:\x01"_bstr), E_INVALIDARG);
+    EXPECT_RESULT(parameters->put_TypeNamespaceURI(u"urn:\xFFFF"_bstr), E_INVALIDARG);
     EXPECT_RESULT(parameters->put_TypeName(u"a:b"_bstr), E_INVALIDARG);
     EXPECT_EQ(Get(parameters, &Members::get_Count), 0);
     EXPECT_EQ(BodyOf(call), "<tns:Go></tns:Go>");

@@ -26,7 +26,9 @@ public:
     HRESULT put_TypeName(BSTR name) noexcept override {
         return View(name).empty() || IsXmlLocalName(View(name)) ? Keep(name, m_element.typeName) : E_INVALIDARG;
     }
-    HRESULT put_TypeNamespaceURI(BSTR uri) noexcept override { return Keep(uri, m_element.typeNamespace); }
+    HRESULT put_TypeNamespaceURI(BSTR uri) noexcept override {
+        return IsXmlText(View(uri)) ? Keep(uri, m_element.typeNamespace) : E_INVALIDARG;
+    }
     HRESULT get_Properties(IPropertySet** set) noexcept override { return m_factory->Properties().CopyTo(set); }
     HRESULT putref_Properties(IPropertySet* set) noexcept override { return Store(m_factory->Properties(), set); }
     HRESULT Find(BSTR name, LONG* index) noexcept override;
