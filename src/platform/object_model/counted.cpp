@@ -7,8 +7,8 @@
 namespace vemo {
 
 void EndCounted(Counted& object) noexcept {
-    object.m_references.store(
-        1, std::memory_order_relaxed);  // A destructor may lend the object out without ending it twice.
+    // A destructor may lend the object out without ending it twice.
+    object.m_references.store(1, std::memory_order_relaxed);
 
     thread_local constinit struct {
         bool isRunning = false;
