@@ -47,7 +47,7 @@ TEST(Soap, RefusesWhatXmlCannotHold) {
     using namespace std::literals;
     const auto call = NewCall(CLSID_Message);
     const auto parameters = ParametersOf(call);
-    for (const StringView value : {u"a\x01"sv, u"\x0B"sv, u"a\xFFFE"sv, u"\xFFFF"sv}) {
+    for (const StringView value : {u"a\x01"sv, u"\x0B"sv, u"a\xFFFE"sv, u"\xFFFF"sv, u"a\xD800"sv, u"\xDC00\xD800"sv}) {
         EXPECT_RESULT(parameters->AddString(u"s"_bstr, BString(value)), E_INVALIDARG);
         const Variant text(VT_BSTR, BString(value).detach());
         EXPECT_RESULT(parameters->AddVariant(u"v"_bstr, &text), E_INVALIDARG);
@@ -61,9 +61,11 @@ TEST(Soap, RefusesWhatXmlCannotHold) {
     }
     EXPECT_RESULT(call->put_NamespaceURI(u"urn:\x01"_bstr), E_INVALIDARG);
     EXPECT_RESULT(parameters->put_TypeNamespaceURI(u"urn:\xFFFF"_bstr), E_INVALIDARG);
+    EXPECT_RESULT(call->put_NamespaceURI(u"urn:\xDFFF"_bstr), E_INVALIDARG);
+    ASSERT_OK(parameters->AddString(u"s"_bstr, u"\xD83D\xDE00"_bstr));
+    EXPECT_EQ(Get(ParametersOf(MessageOf(XmlOf(call))), &Members::GetString, 0), u"\xD83D\xDE00");
     EXPECT_RESULT(parameters->put_TypeName(u"a:b"_bstr), E_INVALIDARG);
-    EXPECT_EQ(Get(parameters, &Members::get_Count), 0);
-    EXPECT_EQ(BodyOf(call), "<tns:Go></tns:Go>");
+    EXPECT_EQ(Get(parameters, &Members::get_Count), 1);
 }
 
 TEST(Soap, TextComesBackUnchanged) {

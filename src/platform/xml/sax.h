@@ -51,9 +51,18 @@ constexpr bool IsXmlCharacter(char16_t c) noexcept {
     return c >= u' ' ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-/// Whether XML can hold a text up to its first zero unit.
+/// Whether XML can hold a text up to its first zero unit. A surrogate that is not one of a pair has no encoding.
 constexpr bool IsXmlText(StringView text) noexcept {
-    return std::ranges::all_of(text.substr(0, text.find(u'\0')), IsXmlCharacter);
+    text = text.substr(0, text.find(u'\0'));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at];
+        if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
+            ++at;
+        } else if (!IsXmlCharacter(c) || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 inline constexpr StringView kXmlNamespaceUri = u"http://www.w3.org/XML/1998/namespace";
