@@ -425,7 +425,8 @@ struct IHostLog : Extends<IUnknown, "{32D4C328-E473-4615-922C-63C108F55E60}"_gui
 /// `XMLFileLog`: an `ILog2` for any number of threads. A message that cannot be written is lost without a failure.
 struct IXMLFileLog : Extends<IUnknown, "{0611F1CC-74D2-4AA7-8E13-DA322FDBE873}"_guid> {
     /// Messages up to `level` are appended to NAME.dat, which NAME.xml makes a document. The file is emptied when it
-    /// has passed the limit. E_INVALIDARG for a name with a separator or a double quote; E_FAIL for a failed opening.
+    /// has passed the limit. E_INVALIDARG for a name with a separator, a double quote, a zero unit or a character that
+    /// XML cannot hold; E_FAIL for a failed opening.
     virtual HRESULT Init(LONG limitInMegabytes, LONG level, BSTR folder, BSTR name) noexcept = 0;
 };
 

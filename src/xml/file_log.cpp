@@ -7,6 +7,7 @@
 #include "hubkit/replacing_file.h"
 #include "hubkit/stream_io.h"
 #include "hubkit/xml_values.h"
+#include "platform/xml/sax.h"
 #include "platform/zones/local_time.h"
 #include "xml/attributes.h"
 #include "xml/writer.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr LONGLONG kMegabyte = 1 << 20;
 constexpr double kNoElapsedTime = -1;
+constexpr StringView kRefusedInName{u"/\\\"\0", 4};
 constexpr StringView kLevelNames[] = {u"Error", u"Warning", u"Normal", u"Detailed", u"Debug"};
 
 /// Gives `write` a writer, and the file all that it wrote.
@@ -75,7 +77,8 @@ XMLFileLog::XMLFileLog() noexcept : m_process(getpid()), m_thread(gettid()) {}
 
 HRESULT XMLFileLog::Init(LONG limitInMegabytes, LONG level, BSTR folder, BSTR name) noexcept try {
     // The name goes into a path, and between the quotes of the entity's declaration.
-    if (!folder || !name || View(name).find_first_of(u"/\\\"") != StringView::npos) return E_INVALIDARG;
+    if (!folder || !name || View(name).find_first_of(kRefusedInName) != StringView::npos || !IsXmlText(View(name)))
+        return E_INVALIDARG;
     const std::lock_guard lock(m_mutex);
     m_sizeLimit = limitInMegabytes * kMegabyte;
     m_level = level;

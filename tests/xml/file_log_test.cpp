@@ -22,6 +22,7 @@ std::string MessageCount() { return RunCommand("xmllint --noent --xpath 'count(/
 
 TEST(XMLFileLog, AppendsOneLineForEachMessageOfItsLevel) {
     using namespace std::chrono;
+    using namespace std::literals;
     const ScopedClock clock(sys_days(2020y / January / 2) + 3h + 250ms);
     WriteFile(ScratchPath("log.xml"), std::string(500, 'x'));
     EXPECT_OK(OpenLog()->AddMessage(1, 42, u"disk\r\na<b"_bstr));
@@ -30,7 +31,9 @@ TEST(XMLFileLog, AppendsOneLineForEachMessageOfItsLevel) {
     EXPECT_EQ(Get(log, &ILog::IsLogging, 4), VARIANT_FALSE);
     EXPECT_OK(log->AddMessage(4, 0, u"dropped"_bstr));
     EXPECT_RESULT(Init(log, 1, u"../log"_bstr), E_INVALIDARG);
-    EXPECT_RESULT(Init(log, 1, u"a\"b"_bstr), E_INVALIDARG);
+    // The name goes into the declaration of the entity, which XML must be able to hold.
+    for (const StringView name : {u"a\"b"sv, u"a\x01"sv, u"\xFFFE"sv, u"a\xD800"sv, u"a\0b"sv})
+        EXPECT_RESULT(Init(log, 1, BString(name)), E_INVALIDARG);
     EXPECT_RESULT(As<IXMLFileLog>(log)->Init(1, 3, PathText(ScratchPath("missing")), u"log"_bstr), E_FAIL);
     EXPECT_OK(log->AddMessageEx(0, u"Lo\r\na\td"_bstr, -7, -1, u"second"_bstr));
 
