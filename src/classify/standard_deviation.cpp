@@ -20,6 +20,7 @@ HRESULT StandardDeviation::ComputeBreaks(Histogram histogram, LONG& classCount) 
     if (!m_validate && *m_deviation < 0) return E_INVALIDARG;
 
     const DeviationGrid grid{*m_mean, *m_deviation, m_interval};
+    // A validated grid ignores the mean-centred flag: legends drawn from validated breaks were made without it.
     auto breaks = m_validate ? BoundedDeviationBreaks(*range, grid) : OpenDeviationBreaks(*range, grid, m_meanCentered);
     return breaks ? Keep(std::move(*breaks), classCount) : E_INVALIDARG;
 }

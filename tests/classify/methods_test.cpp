@@ -168,7 +168,7 @@ TEST(DefinedInterval, AGivenRangeCountsUntilTheNextHistogram) {
 }
 
 TEST(StandardDeviation, LaysAGridAroundTheMean) {
-    enum Mode { kValidated, kCentered, kPlain };
+    enum Mode { kValidated, kCentered, kPlain, kValidatedCentered };
     const Outcome none{S_FALSE, 3, {}};
     const Outcome refused{E_INVALIDARG, 3, {}};
     const struct {
@@ -179,6 +179,7 @@ TEST(StandardDeviation, LaysAGridAroundTheMean) {
         Outcome expected;
     } cases[] = {
         {{0, 100}, 10, 1, kValidated, Made({0, 25, 35, 45, 55, 65, 75, 100})},
+        {{0, 100}, 10, 1, kValidatedCentered, Made({0, 25, 35, 45, 55, 65, 75, 100})},
         {{20, 80}, 10, 2, kValidated, Made({20, 20, 40, 60, 80})},
         {{30, 60}, 10, 1, kCentered, Made({30, 35, 45, 55, 60})},
         {{30, 60}, 10, 1, kPlain, Made({30, 40, 50, 60})},
@@ -199,8 +200,8 @@ TEST(StandardDeviation, LaysAGridAroundTheMean) {
         method->put_StandardDev(c.deviation);
         ASSERT_OK(method->put_DeviationInterval(c.interval));
         EXPECT_RESULT(method->put_DeviationInterval(3), E_INVALIDARG);
-        method->put_MeanCentered(ToVariantBool(c.mode == kCentered));
-        As<IClassifyValidation>(method)->put_Validate(c.mode == kValidated);
+        method->put_MeanCentered(ToVariantBool(c.mode == kCentered || c.mode == kValidatedCentered));
+        As<IClassifyValidation>(method)->put_Validate(c.mode == kValidated || c.mode == kValidatedCentered);
         EXPECT_EQ(Classify(method, c.range, 3), c.expected) << "case " << &c - cases;
         EXPECT_EQ(Get(method, &IClassify::get_ClassBreaks).vt == VT_EMPTY, c.expected.result == S_FALSE);
     }
