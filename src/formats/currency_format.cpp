@@ -21,6 +21,8 @@ HRESULT CurrencyFormat::ValueToString(double value, BSTR* text) noexcept try {
 }
 CATCH_RETURN
 
+// Reads in the product locale although it writes in the user's: amounts stored as text were written in the product's.
+// Like every format but the direction's, it answers S_OK whatever the text.
 HRESULT CurrencyFormat::StringToValue(BSTR text, double* value) noexcept try {
     const NumberLayout& layout = VEMOLocale::Product().Currency();
     const char16_t negative = layout.negativePrefix.starts_with(u'(') ? u'(' : layout.negativeSign[0];

@@ -11,6 +11,7 @@ HRESULT TextFormat::ValueToString(double value, BSTR* text) noexcept try {
 }
 CATCH_RETURN
 
+// S_OK for any text, a number or not: hosts read a field's value whatever the user typed, and check it themselves.
 HRESULT TextFormat::StringToValue(BSTR text, double* value) noexcept try {
     return CopyOut(ValueOf(ViewToNul(text)), value);
 }

@@ -108,6 +108,9 @@ TEST(NumberFormats, AnswerNullPointersAndExtremeValues) {
         EXPECT_RESULT(format->StringToValue(u"1"_bstr, nullptr), E_POINTER);
         EXPECT_RESULT(As<INumberFormatOperations>(format)->Increment(1, nullptr), E_POINTER);
         ASSERT_OK(LoadBytes(format.get(), FromHex(form.current)));
+        double read = 0;
+        EXPECT_RESULT(format->StringToValue(u"no number"_bstr, &read),
+                      form.clsid == CLSID_DirectionFormat ? S_FALSE : S_OK);
         for (const double value : {double(NAN), double(-INFINITY), 1.7e308, 5e-324}) {
             BString text;
             const bool refused = form.clsid == CLSID_CurrencyFormat && !(std::abs(value) < 1);
