@@ -41,6 +41,12 @@ TEST(Names, HaveAStoredForm) {
     EXPECT_RESULT(LoadBytes(shortcut.get(), FromHex("0100 04000000 6200")), E_FAIL);
     EXPECT_EQ(Get(shortcut, &IName::get_NameString), u"file:a");
     EXPECT_TRUE(Get(shortcut, &IShortcutName::get_TargetName));
+
+    const auto name = As<IPersistStream>(Create<IFileName>(CLSID_FileName));
+    EXPECT_RESULT(name->IsDirty(), S_FALSE);
+    As<IFileName>(name)->put_Path(u"a"_bstr);
+    ASSERT_OK(name->Save(StreamOf().get(), true));
+    EXPECT_OK(name->IsDirty());
 }
 
 TEST(Names, ArePackedAndFound) {
