@@ -66,6 +66,7 @@ TEST(PropertySet, GetsAndSetsManyAtOnce) {
     EXPECT_RESULT(set->GetProperties(Strings({u"", u"missing"}), found.put()), E_FAIL);
     EXPECT_OK(set->GetProperties(Strings({}), &found));
     EXPECT_EQ(found.vt, VT_EMPTY);
+    EXPECT_RESULT(As<IPersistStream>(set)->IsDirty(), S_FALSE);
 }
 
 TEST(PropertySet, KeepsTheOldValueWhenTheCopyFails) {

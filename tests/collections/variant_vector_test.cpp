@@ -110,6 +110,7 @@ TEST(VariantVector, ChecksIndexesAndKinds) {
     EXPECT_RESULT(vector->RemoveRange(1, UINT64_MAX), E_INVALIDARG);
     EXPECT_RESULT(vector->Resize(UINT64_MAX), E_OUTOFMEMORY);
     EXPECT_FALSE(Query<IPersist>(vector));
+    EXPECT_OK(As<IPersistStream>(vector)->IsDirty());
 
     EXPECT_OK(vector->RemoveRange(0, 2));
     EXPECT_OK(native->GetStringElement(1, &text));

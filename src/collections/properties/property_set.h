@@ -36,6 +36,7 @@ public:
     HRESULT GetProperty(BSTR name, VARIANT* value) noexcept override;
     HRESULT GetProperties(VARIANT names, VARIANT* values) noexcept override;
     HRESULT GetAllProperties(VARIANT* names, VARIANT* values) noexcept override;
+    // Leaves the set clean: `IsDirty` stays S_FALSE, and owners that save settings track their changes themselves.
     HRESULT SetProperty(BSTR name, VARIANT value) noexcept override { return m_list.Set(ViewToNul(name), value); }
     HRESULT SetProperties(VARIANT names, VARIANT values) noexcept override;
     HRESULT IsEqual(IPropertySet* other, VARIANT_BOOL* equal) noexcept override {

@@ -37,6 +37,7 @@ public:
     HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept override;
     HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept override;
 
+    // Always dirty: owners save a vector each time they are saved, whatever it says.
     HRESULT IsDirty() noexcept override { return S_OK; }
     HRESULT Load(IStream* stream) noexcept override;
     HRESULT Save(IStream* stream, BOOL clearDirty) noexcept override;
