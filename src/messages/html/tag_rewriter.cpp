@@ -16,6 +16,8 @@ StringView TrailingName(StringView text) noexcept {
 
 String SanitizeUrl(StringView value) {
     String url = EscapeTextAndEntities(value);
+    // Whatever stands before the first colon is taken as a scheme ("/p?t=1:2" becomes "#:2"): pages cleaned before
+    // must come out the same.
     if (HasForbiddenScheme(url)) url.replace(0, url.find(u':'), u"#");
     return url;
 }

@@ -23,6 +23,7 @@ HRESULT XssPrevention::Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) no
 }
 CATCH_RETURN
 
+// Takes any name, also one that no page holds: hosts allow their own element names.
 HRESULT XssPrevention::AddAllowedElement(BSTR element) noexcept try {
     if (View(element).empty()) return E_INVALIDARG;
     m_allowed.Add(View(element));

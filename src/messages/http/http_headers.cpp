@@ -104,6 +104,7 @@ HRESULT HttpHeaders::put_ContentType(BSTR line) noexcept {
 HRESULT HttpHeaders::ParseHeaderBlock(BSTR block) noexcept try {
     if (View(block).empty()) return E_INVALIDARG;
     const std::vector<StringView> lines = DelimitedList(View(block), u"\r\n");
+    // The first line is dropped whatever it holds: callers pass a response's block with its status line.
     for (std::size_t i = 1; i < lines.size(); ++i) RETURN_IF_FAILED(AddHeader(BString(lines[i])));
     return S_OK;
 }

@@ -17,6 +17,7 @@ StringView QuerySeparator(StringView url) noexcept {
 }  // namespace
 
 HRESULT RESTRequest::put_Method(LONG method) noexcept {
+    // HEAD is taken though the message names four methods: hosts probe resources with it.
     if (method >= vemoHttpPost && method <= vemoHttpHead) return Store(m_method, method);
     return ReportError(*this, E_INVALIDARG, u"Only GET, POST, PUT and DELETE methods supported.", IHttpRequest::kIID);
 }
