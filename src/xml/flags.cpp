@@ -17,6 +17,7 @@ HRESULT FlagList::AddAll(IXMLFlags* flags) {
 
 HRESULT FlagList::Set(BSTR name, VARIANT_BOOL value) noexcept try {
     RETURN_IF_NULL(name);
+    // A name set again gets a second entry: hosts list the switches back as they set them, and count the calls.
     entries.push_back({String(View(name)), value});
     return S_OK;
 }

@@ -68,6 +68,13 @@ ComPtr<IXMLFlags> FlagsWith(BSTR name) {
     return flags;
 }
 
+TEST(XMLFlags, KeepEveryCallAndAnswerTheLast) {
+    const auto flags = FlagsWith(u"f"_bstr);
+    EXPECT_EQ(Get(flags, &IXMLFlags::get_Count), 2);
+    EXPECT_EQ(Get(flags, &IXMLFlags::get_Value, 0), VARIANT_FALSE);
+    EXPECT_EQ(Get(flags, &IXMLFlags::GetFlag, u"f"_bstr), VARIANT_TRUE);
+}
+
 /// The member list that reads an element, as an object is given it.
 ComPtr<IXMLSerializeData3> ListOf(const std::string& xml, IXMLFlags* flags = nullptr, HRESULT expected = S_OK) {
     ComPtr<IXMLSerializeData3> list;
