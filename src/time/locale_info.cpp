@@ -86,6 +86,7 @@ HRESULT LocaleInfo::Assign(IClone* source) noexcept try {
 }
 CATCH_RETURN
 
+// The locale id alone: hosts take two objects of one locale as equal, whatever else was loaded into them.
 HRESULT LocaleInfo::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     const auto locale = ImplementationOf<LocaleInfo>(other);
     return CopyOut(locale && locale->m_data.LocaleID == m_data.LocaleID, equal);

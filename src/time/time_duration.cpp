@@ -186,6 +186,7 @@ HRESULT TimeDuration::Assign(IClone* source) noexcept {
     return Take(value);
 }
 
+// The sign counts also for a duration of zero ("P" and "-P" differ): hosts keep the sign of a difference.
 HRESULT TimeDuration::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     RETURN_IF_FAILED(CopyOut(false, equal));
     const auto duration = Query<ITimeDuration>(other);

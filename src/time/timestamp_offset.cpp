@@ -101,6 +101,7 @@ HRESULT TimestampOffset::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
                    equal);
 }
 
+// S_FALSE for another object, where the other time values answer S_OK: hosts written for it test the result code.
 HRESULT TimestampOffset::IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept {
     RETURN_IF_FAILED(CopyOut(IsSameObject(AsUnknown(), other), identical));
     return *identical ? S_OK : S_FALSE;
