@@ -39,6 +39,8 @@ TEST_F(SevenZip, WeReadWhatTheToolWrites) {
     RunCommand("mkdir tree/hollow; touch -d '2020-02-03 04:05:06' tree/sub/noise; chmod 4555 tree/sub/noise");
     Tool("a a.7z tree");
     ASSERT_OK(archive->OpenArchive(Scratch("a.7z")));
+    ComPtr<IEnumBSTR> names;
+    EXPECT_RESULT(archive->GetFileNames(names.put()), E_NOTIMPL);
     ASSERT_OK(archive->ExtractFile(u"TREE\\GRÖßE 😀.TXT"_bstr, Scratch("one")));
     EXPECT_EQ(RunCommand("find one -type f"), "one/tree/größe 😀.txt\n");
     EXPECT_RESULT(archive->ExtractFile(u"missing"_bstr, Scratch("one")), E_FAIL);

@@ -14,6 +14,7 @@ public:
     HRESULT CreateArchive(BSTR path) noexcept override;
     HRESULT CloseArchive() noexcept override { return Store(m_path, StringView()); }
     HRESULT AddFile(BSTR path) noexcept override;
+    // Never lists: hosts take E_NOTIMPL as the sign to extract an archive of this kind whole.
     HRESULT GetFileNames(IEnumBSTR**) noexcept override { return E_NOTIMPL; }
     HRESULT ExtractFile(BSTR name, BSTR folder) noexcept override {
         return View(name).empty() ? E_INVALIDARG : Extract(View(name), View(folder));
