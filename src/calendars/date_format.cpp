@@ -15,6 +15,7 @@ HRESULT DateFormat::ValueToString(double value, BSTR* text) noexcept try {
 }
 CATCH_RETURN
 
+// Reads a plain number, not a date: hosts that read back a formatted date parse it themselves.
 HRESULT DateFormat::StringToValue(BSTR text, double* value) noexcept try {
     return CopyOut(vemo::StringToValue(ViewToNul(text)), value);
 }
@@ -29,6 +30,7 @@ CATCH_RETURN
 
 HRESULT DateFormat::DateFromComponents(LONG year, LONG month, LONG day, LONG hour, LONG minute, LONG second,
                                        LONG millisecond, DATE* date) noexcept {
+    // Unchecked and always Gregorian: a date that does not exist leaves only the time, which hosts use as time-only.
     return CopyOut(TicksToOADate(TicksFromParts({year, month, day, hour, minute, second, millisecond}).Ticks), date);
 }
 

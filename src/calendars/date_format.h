@@ -26,6 +26,7 @@ public:
                                DATE* date) noexcept override;
     HRESULT ComponentsFromDate(DATE date, LONG* year, LONG* month, LONG* day, LONG* hour, LONG* minute, LONG* second,
                                LONG* millisecond, LONG* dayOfWeek) noexcept override;
+    // Any non-zero value, where the milliseconds need VARIANT_TRUE: hosts pass both as they always have.
     HRESULT put_TimeOnly(VARIANT_BOOL timeOnly) noexcept override { return Store(m_options.timeOnly, timeOnly != 0); }
     HRESULT get_TimeOnly(VARIANT_BOOL* timeOnly) noexcept override { return CopyOut(m_options.timeOnly, timeOnly); }
     HRESULT FormatDateWithOffset(DATE date, SHORT offsetMinutes, BSTR* text) noexcept override;

@@ -40,6 +40,7 @@ TickValue OADateToTicks(DATE date) noexcept {
     return std::clamp<LONGLONG>(milliseconds * kTicksPerMillisecond + kOleOrigin, 0, kMaxTicks);
 }
 
+// Ticks within 0001-01-01 are a time of day on OLE day 0: hosts make a time-only value from year 1 that way.
 DATE TicksToOADate(TickValue ticks) noexcept {
     LONGLONG milliseconds = (ticks < kTicksPerDay ? ticks.TimeOfDay() : ticks - kOleOrigin) / kTicksPerMillisecond;
     if (const LONGLONG rest = milliseconds % kMillisecondsPerDay; rest < 0)

@@ -112,6 +112,7 @@ TEST(DateFormat, ComponentsAreGregorian) {
     EXPECT_EQ(from(1899, 12, 29, 6, 0, 0, 0), -1.25);
     EXPECT_EQ(from(2023, 2, 30, 12, 0, 0, 0), 0.5);
     EXPECT_EQ(from(0, 0, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(from(1, 1, 1, 18, 0, 0, 0), 0.75);
 
     std::array<LONG, 8> parts{};
     LONG* p = parts.data();
