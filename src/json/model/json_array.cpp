@@ -76,6 +76,7 @@ CATCH_RETURN
 HRESULT JSONArray::CreateElementObject(IJSONObject** element) noexcept { return CreateElement<JSONObject>(element); }
 HRESULT JSONArray::CreateElementArray(IJSONArray** element) noexcept { return CreateElement<JSONArray>(element); }
 
+// Inserts, never replaces: hosts put an element into its place with it, and delete the old one first to replace.
 HRESULT JSONArray::SetValueAt(LONG index, VARIANT value) noexcept try {
     if (index < 0 || std::cmp_greater(index, m_elements.Size())) return E_INVALIDARG;
     Variant copy;

@@ -24,6 +24,7 @@ public:
     HRESULT ToJSON(BSTR name, IJSONWriter* writer) noexcept override;
 
     HRESULT get_CaseSensitive(VARIANT_BOOL* sensitive) noexcept override { return CopyOut(m_caseSensitive, sensitive); }
+    // On for VARIANT_TRUE alone, as every switch of the model: hosts that pass 1 have always got the switch off.
     HRESULT put_CaseSensitive(VARIANT_BOOL sensitive) noexcept override {
         return Store(m_caseSensitive, ToVariantBool(sensitive == VARIANT_TRUE));
     }
