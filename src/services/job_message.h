@@ -8,6 +8,7 @@
 namespace vemo {
 
 /// One message of a job's log.
+// No `IPersist`: hosts that gather storable objects by asking for it leave a job's messages out.
 class JobMessage final : public Component<JobMessage, IJobMessage, IXMLSerialize, Only<IPersistStream>> {
 public:
     static constexpr ClassInfo kClass{CLSID_JobMessage, u"JobMessage"};

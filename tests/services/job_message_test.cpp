@@ -18,6 +18,7 @@ TEST(JobMessage, IsStoredWithoutAVersion) {
     ASSERT_OK(LoadBytes(message.get(), SavedBytes(MessageOf(7, u"ok").get())));
     EXPECT_EQ(Get(message, &IJobMessage::get_MessageType), 7);
     EXPECT_EQ(Get(message, &IPersistStream::GetSizeMax), 12u);
+    EXPECT_FALSE(Query<IPersist>(message));
 }
 
 TEST(JobMessage, GoesThroughXml) {
