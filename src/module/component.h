@@ -13,6 +13,7 @@ namespace vemo {
 struct ClassInfo {
     CLSID id;  ///< GUID_NULL for a class that is not created by identifier.
     const char16_t* name;
+    /// Both in double quotes, as in `u"\"vemoSystem.XMLReader\""`: hosts compare them with the quoted texts they know.
     const char16_t* errorSource = nullptr;
     const char16_t* helpFile = nullptr;
 };

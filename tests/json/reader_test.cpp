@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "documents.h"
+#include "vemo/platform/error_info.h"
 
 namespace vemo::test {
 namespace {
@@ -104,7 +105,10 @@ TEST(Reader, DetectsTheEncoding) {
     }
     const auto reader = Create<IJSONReader>(CLSID_JSONReader);
     EXPECT_RESULT(reader->ReadFromStream(StreamOf("abc").get()), E_INVALIDARG);
-    EXPECT_EQ(TakeErrorDescription(), u"Could not determine encoding");
+    ComPtr<IErrorInfo> error;
+    ASSERT_OK(GetErrorInfo(0, error.put()));
+    EXPECT_EQ(Get(error, &IErrorInfo::GetDescription), u"Could not determine encoding");
+    EXPECT_EQ(Get(error, &IErrorInfo::GetSource), u"\"vemoSystem.JSONReader\"");
     EXPECT_RESULT(reader->ReadFromStream(StreamOf("[\"a text of some length \xC3 and more of it\"]").get()),
                   E_INVALIDARG);
     EXPECT_TRUE(TakeErrorDescription().starts_with(u"Input buffer is empty or contains invalid UTF8"));

@@ -1,4 +1,5 @@
 #include "documents.h"
+#include "vemo/platform/error_info.h"
 
 namespace vemo::test {
 namespace {
@@ -170,7 +171,10 @@ TEST(XMLReader, RefusesIllFormedAndHostileDocuments) {
         EXPECT_RESULT(reader->get_LocalName(BString().put()), E_UNEXPECTED);
     }
     EXPECT_RESULT(reader->ReadFrom(StreamOf("<a>\n<b>&#1;</b>\n</a>").get()), E_FAIL);
-    const String description = TakeErrorDescription();
+    ComPtr<IErrorInfo> error;
+    ASSERT_OK(GetErrorInfo(0, error.put()));
+    EXPECT_EQ(Get(error, &IErrorInfo::GetSource), u"\"vemoSystem.XMLReader\"");
+    const String description = Get(error, &IErrorInfo::GetDescription);
     EXPECT_TRUE(description.ends_with(u"\nLinepos:8\nSource:<b>&#1;</b>.")) << ToUtf8(description);
 }
 
