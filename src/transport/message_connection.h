@@ -89,6 +89,7 @@ public:
     }
     HRESULT get_UseInMemoryCache(VARIANT_BOOL* on) noexcept override { return CopyOut(m_state.useInMemoryCache, on); }
     HRESULT AddAcceptInvalidCertUrl(BSTR url) noexcept override;
+    // On for any non-zero value, unlike the switches above: hosts have always passed 1 for it.
     HRESULT put_DisableTokenRefresh(VARIANT_BOOL on) noexcept override {
         return Store(m_state.disableTokenRefresh, on != VARIANT_FALSE);
     }

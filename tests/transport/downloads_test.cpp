@@ -349,7 +349,8 @@ TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     EXPECT_EQ(ReadFile(ScratchPath("out")), "7");
 
     EXPECT_EQ(Send(ann, Request(server.Url("/bad"))).body, "8");
-    EXPECT_EQ(Send(ann, Request(server.Url("/bad")), {{u"UseInMemoryCacheForErrors", true}}).body, "9");
+    EXPECT_EQ(Send(ann, Request(server.Url("/bad")), {{u"UseInMemoryCacheForErrors", Variant(VT_BOOL, SHORT{1})}}).body,
+              "9");
     const Fetched error = Send(ann, Request(server.Url("/bad")));
     EXPECT_EQ(error.body, "9");
     EXPECT_RESULT(error.result, E_HTTP_NOT_FOUND);

@@ -52,6 +52,7 @@ HRESULT GenericRequest::ReadOptions(const PropertyReader& options) {
     } else if (type != vemoHttpRespTypeStream) {
         return E_INVALIDARG;
     }
+    // On for any non-zero value, where other switches need VARIANT_TRUE: hosts have always passed 1 for it.
     m_cachesErrors = options.Boolean(u"UseInMemoryCacheForErrors"_bstr).value_or(VARIANT_FALSE) != VARIANT_FALSE;
     return S_OK;
 }
