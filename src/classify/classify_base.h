@@ -58,7 +58,8 @@ private:
     StringId m_methodName;
     std::vector<double> m_values;
     std::vector<LONG> m_frequencies;
-    std::optional<Breaks> m_breaks = Breaks();  ///< Nothing once a classification has left no break.
+    /// An empty array on a new object, nothing once a classification has left no break: legends tell the two apart.
+    std::optional<Breaks> m_breaks = Breaks();
 };
 
 }  // namespace vemo
