@@ -30,6 +30,8 @@ HRESULT EqualInterval::ComputeBreaks(Histogram histogram, LONG& classCount) {
     return Keep(EqualIntervalBreaks(*range, classes), made);
 }
 
+// The wanted count is not asked, and the last break may pass the maximum (3 to 37 by 10 ends at 40): legends show
+// whole widths.
 HRESULT DefinedInterval::ComputeBreaks(Histogram histogram, LONG& classCount) {
     classCount = 0;
     if (m_width <= 0) return E_INVALIDARG;
