@@ -13,6 +13,7 @@ public:
     /// The setting "DisableUIPopups", which all threads share.
     static bool PopupsDisabled() noexcept;
 
+    // Does nothing: hosts call it on every step of a job and keep their own logs.
     HRESULT LogMessage(LONG, BSTR) noexcept override { return S_OK; }
     HRESULT put_ShowDialogs(VARIANT_BOOL show) noexcept override { return Store(m_showDialogs, show); }
     HRESULT get_ShowDialogs(VARIANT_BOOL* show) noexcept override {

@@ -24,6 +24,7 @@ HRESULT VEMOScriptEngine::CreateEngine(REFCLSID clsid, StringId failureText, HRE
 
 HRESULT VEMOScriptEngine::put_Language(BSTR name) noexcept try {
     RETURN_IF_NULL(name);
+    // The old engine goes first and its name stays when the new one fails: hosts read the name back to retry.
     DropEngine();
     String language(name);
     if (EqualsNoCase(language, u"VBScript")) {
