@@ -212,6 +212,10 @@ TEST_F(Images, TheMaskFormatAppendsTheBlockOrAFullMask) {
     ASSERT_OK(Unpack(jpeg, 1, out, vemoTextureJpegWithMask));
     EXPECT_EQ(std::ranges::count(out, 0xFF), kCount / 8);
     EXPECT_RESULT(Unpack(jpeg, 1, out, vemoTextureFormat{5}), S_FALSE);
+    ULONG size = 0;
+    BYTE* block = nullptr;
+    EXPECT_RESULT(textures->CompressTexture(vemoTextureFormat{5}, kSide, kSide, 1, out.data(), &size, &block), S_FALSE);
+    EXPECT_EQ(block, nullptr);
 }
 
 TEST_F(Images, WhatDoesNotFitOrIsCorruptFails) {

@@ -8,6 +8,7 @@
 namespace vemo {
 namespace {
 
+// Quality 0 is taken as the usual default, not as the worst: hosts that never set it get 60.
 constexpr LONG kQualityForZero = 60;
 
 }  // namespace
@@ -44,6 +45,7 @@ HRESULT Compression::Uncompress(ULONG size, const BYTE* source, ULONG* targetSiz
 HRESULT Compression::CompressTexture(vemoTextureFormat format, ULONG width, ULONG height, ULONG bands,
                                      const BYTE* pixels, ULONG* size, BYTE** packed) noexcept try {
     RETURN_IF_NULL(pixels && size && packed);
+    // An unknown format is no failure: hosts try each format in turn and take S_FALSE as "not this one".
     if (format != vemoTextureJpeg) return S_FALSE;
     const TextureShape shape{width, height, bands};
     if (!shape.IsValid() || !PackTexture(shape, pixels, m_quality ? m_quality : kQualityForZero, m_work)) return E_FAIL;
