@@ -26,7 +26,8 @@ public:
     HRESULT putref_MultipartParts(IUnknown* parts) noexcept override;
 
 protected:
-    /// Method and body obey VARIANT_TRUE alone, while the parts are open to any true value.
+    /// Method and body obey VARIANT_TRUE alone, while the parts are open to any true value: hosts set 1 to hold parts
+    /// beside a body.
     bool SendsParts() const noexcept { return m_isMultipart == VARIANT_TRUE; }
 
     ComPtr<IHttpHeaders> m_headers;
