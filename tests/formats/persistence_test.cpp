@@ -120,6 +120,22 @@ TEST(NumberFormats, AnswerNullPointersAndExtremeValues) {
     }
 }
 
+// Fixed numbers, too small for most: hosts know them, and nothing sizes a buffer by them.
+TEST(NumberFormats, AnswerFixedSizesAndStayDirty) {
+    const std::tuple<CLSID, ULONGLONG, HRESULT> cases[] = {
+        {CLSID_NumericFormat, 24, S_OK},       {CLSID_AngleFormat, 4, S_OK},      {CLSID_LatLonFormat, 6, S_OK},
+        {CLSID_PercentageFormat, 4, S_OK},     {CLSID_RateFormat, 520, S_OK},     {CLSID_CurrencyFormat, 2, S_OK},
+        {CLSID_CustomNumberFormat, 512, S_OK}, {CLSID_FractionFormat, 10, S_OK},  {CLSID_ScientificFormat, 2, S_OK},
+        {CLSID_DirectionFormat, 2, S_OK},      {CLSID_ScaleFormat, 192, S_FALSE},
+    };
+    for (const auto& [clsid, size, dirty] : cases) {
+        const auto format = Create<IPersistStream>(clsid);
+        EXPECT_EQ(Get(format, &IPersistStream::GetSizeMax), size);
+        ASSERT_OK(format->Save(StreamOf().get(), true));
+        EXPECT_RESULT(format->IsDirty(), dirty);
+    }
+}
+
 TEST(XmlForm, HoldsTheNumericSettingsOnly) {
     const auto format = Create<IUnknown>(CLSID_PercentageFormat);
     ASSERT_OK(LoadBytes(format.get(), FromHex("0200 FFFF" + kNew)));
