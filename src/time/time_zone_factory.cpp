@@ -28,7 +28,8 @@ HRESULT Clear(T** out) noexcept {
     return S_OK;
 }
 
-/// Hands what follows an item of a list to `give`; after the last comes the first, with S_FALSE.
+/// Hands what follows an item of a list to `give`; after the last comes the first, with S_FALSE: hosts step through
+/// Windows ids and locales in a ring.
 template <class List, class Give>
 HRESULT GiveNextInRing(const List& list, typename List::const_iterator item, Give give) {
     if (list.size() < 2 || item == list.end()) return E_FAIL;
@@ -279,6 +280,7 @@ CATCH_RETURN
 HRESULT TimeZoneFactory::QueryNextIanaID(BSTR ianaId, BSTR* next) noexcept try {
     RETURN_IF_FAILED(Clear(next));
     const auto& ids = IanaOrder();
+    // No ring, unlike the Windows ids and locales: hosts of the IANA list came later and stop at its end.
     auto found = std::ranges::find(ids, ResolveIanaId(ianaId));
     return found == ids.end() || ++found == ids.end() ? S_FALSE : CopyOut(*found, next);
 }

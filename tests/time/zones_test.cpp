@@ -270,6 +270,8 @@ TEST(TimeZoneFactory, ListsZonesFromWestToEast) {
     BString next;
     EXPECT_RESULT(Factory()->QueryNextTimeZoneID(Text(WindowsIds().back()), next.put()), S_FALSE);
     EXPECT_EQ(next.view(), u"UTC");
+    EXPECT_RESULT(Factory()->QueryNextIanaID(Text(IanaIds().back()), next.put()), S_FALSE);
+    EXPECT_EQ(next.view(), u"");
     EXPECT_RESULT(Factory()->QueryNextTimeZoneID(u"utc"_bstr, next.put()), E_FAIL);
     EXPECT_EQ(Get(WindowsZone("W. Europe Standard Time"), &ITimeZoneInfo::get_DisplayName), u"(UTC+01:00) Berlin");
 }
