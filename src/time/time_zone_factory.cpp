@@ -204,6 +204,7 @@ CATCH_RETURN
 
 HRESULT TimeZoneFactory::ConvertWindowsIDToIanaID(BSTR windowsId, VARIANT_BOOL daylight, BSTR* ianaId) noexcept try {
     RETURN_IF_FAILED(Clear(ianaId));
+    // An unknown id gives an empty text with S_OK: hosts test the text, not the result.
     return CopyOut(Catalog().ConvertWindowsId(View(windowsId), daylight != VARIANT_FALSE), ianaId);
 }
 CATCH_RETURN
