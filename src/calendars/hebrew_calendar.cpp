@@ -150,6 +150,7 @@ String FormatHebrewNumber(int number) {
         if (number >= 10) text += kTens[number / 10 - 1];
         if (number % 10 != 0) text += kUnits[number % 10 - 1];
     }
+    // The ASCII quotation mark and apostrophe, not gershayim and geresh: stored texts and hosts' parsers use them.
     return text.size() >= 2 ? text.insert(text.size() - 1, 1, u'"') : text + u'\'';
 }
 
