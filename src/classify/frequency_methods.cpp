@@ -35,6 +35,7 @@ HRESULT NaturalBreaks::ComputeBreaks(Histogram histogram, LONG& classCount) {
     if (histogram.Size() == 0) return NoClasses(classCount);
     if (auto breaks = JenksBreaks(histogram, Possible(classCount, histogram)))
         return Keep(std::move(*breaks), classCount);
+    // A class without weight ends the search with S_FALSE, not a failure: hosts then offer another method.
     classCount = 0;
     return S_FALSE;
 }
