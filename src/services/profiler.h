@@ -33,6 +33,7 @@ public:
 
     HRESULT get_CurrentProcessID(LONG* id) noexcept override;
     HRESULT get_ProcessID(LONG* id) noexcept override { return CopyOut(m_process, id); }
+    // Process 0 is E_POINTER, not E_INVALIDARG: hosts written for it test for that code.
     HRESULT put_ProcessID(LONG id) noexcept override { return id == 0 ? E_POINTER : Store(m_process, id); }
     HRESULT get_CreationTime(BSTR* time) noexcept override;
     HRESULT get_KernelTime(BSTR* time) noexcept override;
