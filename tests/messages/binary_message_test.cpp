@@ -39,6 +39,9 @@ TEST(BinaryMessage, ACountBeyondItsRecordsFails) {
         FromHex("0100 00000000 04000000 47006F00 02000000 7500") + kNoObject + FromHex("0100") + kNoObject;
     const std::string record = FromHex("02000000 6E00 0300 07000000");
     EXPECT_OK(LoadBytes(Create<IUnknown>(CLSID_BinaryMessage).get(), head + FromHex("01000000") + record));
+    const auto unnamed = Create<ISystemMessage>(CLSID_BinaryMessage);
+    ASSERT_OK(LoadBytes(unnamed.get(), head + FromHex("02000000 00000000 0300 07000000") + record));
+    EXPECT_EQ(Get(ParametersOf(unnamed), &Members::get_Count), 1);
     for (const char* count : {"FFFFFFFF", "00000080", "02000000"}) {
         SCOPED_TRACE(count);
         const auto message = Create<IUnknown>(CLSID_BinaryMessage);

@@ -135,6 +135,7 @@ HRESULT MessageParameters::Load(IStream* stream) noexcept {
         Variant value;
         RETURN_IF_FAILED(ReadString(*stream, name));
         RETURN_IF_FAILED(ReadVariant(*stream, value));
+        // A record without a name is dropped, and the records add to those held: messages of older writers hold both.
         if (!name.empty()) RETURN_IF_FAILED(Add(name, std::move(value)));
     }
     return S_OK;
