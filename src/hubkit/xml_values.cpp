@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kDoubleDigits = 17;
 constexpr auto kFloatNaN = std::bit_cast<float>(0x7FC00000U);
+// Its lowest bit set, as older readers gave it: hosts compare the values that they read bit for bit.
 constexpr auto kDoubleNaN = std::bit_cast<double>(0x7FF8000000000001ULL);
 
 char* Put(std::string_view text, char* out) noexcept { return std::ranges::copy(text, out).out; }
@@ -91,6 +92,7 @@ HRESULT ParseReal(StringView text, VARTYPE type, T notANumber, Variant& value) {
     return FAILED(result) && result != E_OUTOFMEMORY ? E_INVALIDARG : result;
 }
 
+// The leading digits only ("12abc" is 12, "abc" is 0): documents of older writers hold such bytes.
 HRESULT ParseByte(StringView text, Variant& value) noexcept {
     const LONG number = AsLong(text);
     return std::in_range<BYTE>(number) ? Assign(value, VT_UI1, BYTE(number)) : E_INVALIDARG;
@@ -155,6 +157,7 @@ HRESULT XmlScalarText::CopyTo(BSTR* text) const noexcept {
 
 HRESULT ParseXmlValue(StringView text, VARTYPE type, Variant& value) noexcept try {
     switch (type) {
+        // Never fails: any text but "true" and "1" is false, "True" too, as the documents of older writers expect.
         case VT_BOOL: return Assign(value, type, ToVariantBool(text == u"true" || text == u"1"));
         case VT_UI1: return ParseByte(text, value);
         case VT_I2: return ParseNumber<SHORT>(text, type, value);
