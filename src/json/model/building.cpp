@@ -71,6 +71,22 @@ private:
     ComPtr<IJSONReader2> m_reader2;
 };
 
+/// The flags that a container hands on to those inside it.
+struct Flags {
+    VARIANT_BOOL caseSensitive;
+    bool allowReplace;
+
+    /// Those of a container of the type `Node` inside this one, as `JSONBase::MakeNested` sets them.
+    template <class Node>
+    Flags Nested() const noexcept {
+        if constexpr (std::is_same_v<Node, JSONObject>)
+            return {ToVariantBool(caseSensitive == VARIANT_TRUE), allowReplace};
+        return *this;
+    }
+};
+
+/// Fills a document. The containers inside it are packed as long as they are read: their cells, members and names wait
+/// in lists of the builder, the innermost last, until each container ends.
 template <class Tokens>
 class Builder {
 public:
@@ -82,35 +98,39 @@ public:
         node.DeleteAll();
         const LONG type = m_tokens.Type();
         if (type == vemoJSONNoToken && m_tokens.Read() == S_FALSE) return S_OK;
-        return type == kStart ? Fill(node, std::max(depth, 0)) : E_UNEXPECTED;
+        if (type != kStart) return E_UNEXPECTED;
+        RETURN_IF_FAILED(m_tokens.Read());
+        return FillRest(node, std::max(depth, 0), {node.CaseSensitivity(), node.AllowsReplace()});
     }
 
 private:
-    HRESULT Fill(JSONObject& object, LONG depth) {
+    /// Packed containers are released by recursion, so a packed one holds at most this many levels of them.
+    static constexpr std::size_t kMostPackedHeight = 16;
+    /// An object with more members is indexed: checking its names one by one would take their number squared.
+    static constexpr std::size_t kMostPackedMembers = 24;
+
+    HRESULT FillRest(JSONObject& object, LONG depth, Flags flags) {
         MemberList& members = object.Members();
         MemberList::Extent& usual = m_lastExtents[std::min(depth, kShallowDepth)];
-        RETURN_IF_FAILED(m_tokens.Read());
         members.Reserve(std::exchange(usual, {}));
         const std::size_t nameStart = m_names.size();
         while (m_tokens.Type() != vemoJSONEndOfObject) {
             RETURN_IF_FAILED(m_tokens.TakeName(m_names));
-            RETURN_IF_FAILED(TakeItem(object, depth, [&](JSONValue&& value) {
-                const StringView name(m_names.data() + nameStart, m_names.size() - nameStart);
-                return members.Add(name, std::move(value), object.AllowsReplace());
-            }));
+            JSONValue value;
+            RETURN_IF_FAILED(TakeItem(flags, depth, value));
+            const StringView name(m_names.data() + nameStart, m_names.size() - nameStart);
+            RETURN_IF_FAILED(members.Add(name, std::move(value), flags.allowReplace));
             m_names.resize(nameStart);
         }
         usual = members.Used();
         return PassEnd();
     }
 
-    HRESULT Fill(JSONArray& array, LONG depth) {
-        RETURN_IF_FAILED(m_tokens.Read());
+    HRESULT FillRest(JSONArray& array, LONG depth, Flags flags) {
         while (m_tokens.Type() != vemoJSONEndOfArray) {
-            RETURN_IF_FAILED(TakeItem(array, depth, [&](JSONValue&& value) {
-                array.Elements().Append(std::move(value));
-                return S_OK;
-            }));
+            JSONValue value;
+            RETURN_IF_FAILED(TakeItem(flags, depth, value));
+            array.Elements().Append(std::move(value));
         }
         return PassEnd();
     }
@@ -120,25 +140,134 @@ private:
         return S_OK;
     }
 
-    /// Reads one value of `parent`, and gives it to `add` once it is whole.
-    template <class Add>
-    HRESULT TakeItem(const JSONBase& parent, LONG depth, Add add) {
+    /// Reads one value of a container with `flags` into `value`. `m_height` is then that of the packed containers in
+    /// it.
+    HRESULT TakeItem(Flags flags, LONG depth, JSONValue& value) {
         const LONG type = m_tokens.Type();
-        if (type == vemoJSONStartOfObject) return TakeNested<JSONObject>(parent, depth + 1, add);
-        if (type == vemoJSONStartOfArray) return TakeNested<JSONArray>(parent, depth + 1, add);
-        return type >= vemoJSONString && type <= vemoJSONNull ? m_tokens.TakeValue(add) : E_UNEXPECTED;
+        if (type == vemoJSONStartOfObject) return TakeObject(flags.Nested<JSONObject>(), depth + 1, value);
+        if (type == vemoJSONStartOfArray) return TakeArray(flags.Nested<JSONArray>(), depth + 1, value);
+        m_height = 0;
+        if (type < vemoJSONString || type > vemoJSONNull) return E_UNEXPECTED;
+        return m_tokens.TakeValue([&](JSONValue&& taken) {
+            value = std::move(taken);
+            return S_OK;
+        });
     }
 
-    template <class Node, class Add>
-    HRESULT TakeNested(const JSONBase& parent, LONG depth, Add add) {
+    /// Passes the start of a container.
+    HRESULT Enter(LONG depth) {
         if (depth > kShallowDepth && (depth > kMostDepth || !HasStackRoom())) return E_FAIL;
-        auto nested = parent.MakeNested<Node>();
-        RETURN_IF_FAILED(Fill(*nested, depth));
-        return add(JSONValue(std::move(nested)));
+        return m_tokens.Read();
+    }
+
+    template <class Node>
+    static ComPtr<Node> MakeNode(Flags flags) {
+        auto node = Make<Node>();
+        node->put_CaseSensitive(flags.caseSensitive);
+        node->put_AllowReplace(ToVariantBool(flags.allowReplace));
+        return node;
+    }
+
+    HRESULT TakeArray(Flags flags, LONG depth, JSONValue& array) {
+        RETURN_IF_FAILED(Enter(depth));
+        const std::size_t first = m_cells.size();
+        std::size_t height = 0;
+        while (m_tokens.Type() != vemoJSONEndOfArray) {
+            JSONValue value;
+            RETURN_IF_FAILED(TakeItem(flags, depth, value));
+            m_cells.push_back(std::move(value));
+            height = std::max(height, m_height);
+        }
+        RETURN_IF_FAILED(PassEnd());
+        const std::span cells(m_cells.data() + first, m_cells.size() - first);
+        if (height < kMostPackedHeight) {
+            array = JSONValue::Pack(cells, flags.caseSensitive, flags.allowReplace);
+            m_height = height + 1;
+        } else {
+            auto node = MakeNode<JSONArray>(flags);
+            node->Elements().Reserve(cells.size());
+            for (JSONValue& cell : cells) node->Elements().Append(std::move(cell));
+            array = JSONValue(std::move(node));
+            m_height = 0;
+        }
+        m_cells.resize(first);
+        return S_OK;
+    }
+
+    HRESULT TakeObject(Flags flags, LONG depth, JSONValue& object) {
+        RETURN_IF_FAILED(Enter(depth));
+        const std::size_t first = m_members.size();
+        const std::size_t nameBase = m_names.size();
+        std::size_t height = 0;
+        while (m_tokens.Type() != vemoJSONEndOfObject) {
+            if (m_members.size() - first == kMostPackedMembers) {
+                auto node = ObjectOf(first, nameBase, flags);
+                RETURN_IF_FAILED(FillRest(*node, depth, flags));
+                m_height = 0;
+                object = JSONValue(std::move(node));
+                return S_OK;
+            }
+            const std::size_t nameStart = m_names.size();
+            RETURN_IF_FAILED(m_tokens.TakeName(m_names));
+            JSONValue value;
+            RETURN_IF_FAILED(TakeItem(flags, depth, value));
+            RETURN_IF_FAILED(AddMember(first, nameStart, std::move(value), flags.allowReplace));
+            height = std::max(height, m_height);
+        }
+        RETURN_IF_FAILED(PassEnd());
+        if (height < kMostPackedHeight) {
+            const std::span members(m_members.data() + first, m_members.size() - first);
+            for (PackedMember& member : members) member.nameStart -= static_cast<ULONG>(nameBase);
+            const StringView names(m_names.data() + nameBase, m_names.size() - nameBase);
+            object = JSONValue::Pack(members, names, flags.caseSensitive, flags.allowReplace);
+            m_members.resize(first);
+            m_names.resize(nameBase);
+            m_height = height + 1;
+        } else {
+            object = JSONValue(ObjectOf(first, nameBase, flags));
+            m_height = 0;
+        }
+        return S_OK;
+    }
+
+    /// Adds the member whose name begins at `nameStart` to the packed object whose members begin at `first`, as
+    /// `MemberList::Add` would.
+    HRESULT AddMember(std::size_t first, std::size_t nameStart, JSONValue&& value, bool allowReplace) {
+        const auto nameSize = static_cast<ULONG>(m_names.size() - nameStart);
+        const StringView name(m_names.data() + nameStart, nameSize);
+        for (std::size_t i = first; i < m_members.size(); ++i) {
+            PackedMember& present = m_members[i];
+            if (present.nameSize != nameSize || StringView(m_names.data() + present.nameStart, nameSize) != name)
+                continue;
+            if (!allowReplace || present.value.Type() != value.Type()) return E_FAIL;
+            value.InheritHint(present.value);
+            present.value = std::move(value);
+            m_names.resize(nameStart);
+            return S_OK;
+        }
+        m_members.push_back({static_cast<ULONG>(nameStart), nameSize, std::move(value)});
+        return S_OK;
+    }
+
+    /// The packed members from `first` on, and their names, moved into a new object.
+    ComPtr<JSONObject> ObjectOf(std::size_t first, std::size_t nameBase, Flags flags) {
+        auto node = MakeNode<JSONObject>(flags);
+        MemberList& members = node->Members();
+        members.Reserve({m_members.size() - first, m_names.size() - nameBase});
+        for (std::size_t i = first; i < m_members.size(); ++i) {
+            PackedMember& member = m_members[i];
+            members.Append({m_names.data() + member.nameStart, member.nameSize}, std::move(member.value));
+        }
+        m_members.resize(first);
+        m_names.resize(nameBase);
+        return node;
     }
 
     Tokens m_tokens;
-    std::vector<char16_t> m_names;  ///< Those of the members whose values are being read, the innermost last.
+    std::vector<JSONValue> m_cells;
+    std::vector<PackedMember> m_members;
+    std::vector<char16_t> m_names;  ///< Those of the members whose values are being read or are packed.
+    std::size_t m_height = 0;
     /// An object tends to be as large as the one before it at its level.
     std::array<MemberList::Extent, kShallowDepth + 1> m_lastExtents;
 };

@@ -20,8 +20,13 @@ public:
     std::size_t Size() const noexcept { return m_size; }
     const JSONValue& operator[](std::size_t index) const noexcept { return Cells()[index]; }
 
+    /// Room for `count` cells in all, so that appending them cannot fail.
+    void Reserve(std::size_t count) {
+        if (count > m_capacity) Grow(count);
+    }
+
     void Append(JSONValue&& value) {
-        if (m_size == m_capacity) Grow();
+        if (m_size == m_capacity) Grow(std::max(m_capacity * std::size_t{2}, std::size_t{16}));
         std::construct_at(Cells() + m_size++, std::move(value));  // Cells beyond the size are empty.
     }
 
@@ -47,9 +52,9 @@ private:
     JSONValue* Cells() noexcept { return m_spilled ? m_spilled.get() : m_inline.data(); }
     const JSONValue* Cells() const noexcept { return m_spilled ? m_spilled.get() : m_inline.data(); }
 
-    void Grow() {
-        if (m_capacity > INT32_MAX / 2) throw std::bad_alloc();
-        const ULONG capacity = std::max(m_capacity * 2, ULONG{16});
+    void Grow(std::size_t needed) {
+        if (needed > INT32_MAX) throw std::bad_alloc();
+        const auto capacity = static_cast<ULONG>(needed);
         auto larger = std::make_unique<JSONValue[]>(capacity);
         std::uninitialized_move_n(Cells(), m_size, larger.get());
         m_spilled = std::move(larger);

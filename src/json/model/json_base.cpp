@@ -7,6 +7,7 @@ namespace vemo {
 template <class Extended, class Plain>
 HRESULT JSONBase::HandOutAs(const json::JSONValue* cell, Plain** value, VARIANT_BOOL* found) const noexcept {
     RETURN_IF_NULL(value);
+    if (cell) RETURN_IF_FAILED(cell->Unpack());
     auto nested = Query<Plain>(cell ? cell->Object() : nullptr);
     if (const auto extended = Query<Extended>(nested)) {
         extended->put_CaseSensitive(m_caseSensitive);

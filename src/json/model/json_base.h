@@ -33,6 +33,8 @@ public:
         return nested;
     }
 
+    VARIANT_BOOL CaseSensitivity() const noexcept { return m_caseSensitive; }
+
 protected:
     /// The bodies of `GetValueAsObject` and `GetValueAsArray`. `cell` and `found` may be null.
     HRESULT HandOut(const json::JSONValue* cell, IJSONObject** value, VARIANT_BOOL* found) const noexcept;

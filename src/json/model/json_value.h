@@ -1,19 +1,26 @@
 #pragma once
 
 #include <cstring>
+#include <span>
 
 #include "module/unknown.h"
+#include "platform/service.h"
+#include "platform/text/text.h"
 #include "vemo/platform/com_ptr.h"
 #include "vemo/platform/variant.h"
 
 namespace vemo::json {
 
+struct PackedMember;
+struct PackedView;
+
 /// One cell of a document. It owns the sixteen bytes of a `VARIANT` that can hold anything, and keeps its own notes in
 /// those that only a DECIMAL uses.
 class JSONValue {
 public:
-    /// A container that the document made itself is known without asking it.
-    enum class Kind : BYTE { Other, Object, Array };
+    /// A container that the document made itself is known without asking it. A parsed container is kept as its bare
+    /// `Cells` or `Members` until somebody asks for it as an object: most are never asked for.
+    enum class Kind : BYTE { Other, Object, Array, Cells, Members };
 
     static constexpr LONG kNoHint = -1;
 
@@ -37,6 +44,11 @@ public:
     /// `Node` is `JSONObject` or `JSONArray`.
     template <class Node>
     explicit JSONValue(ComPtr<Node> node) noexcept : m_bits{VT_UNKNOWN, kNoHint, Node::kKind, 0, {node.detach()}} {}
+
+    /// Takes over `cells` or `members`, whose names are in `names`. The container that they become has these flags.
+    static JSONValue Pack(std::span<JSONValue> cells, VARIANT_BOOL caseSensitive, bool allowReplace);
+    static JSONValue Pack(std::span<PackedMember> members, StringView names, VARIANT_BOOL caseSensitive,
+                          bool allowReplace);
 
     JSONValue(JSONValue&& other) noexcept : m_bits(other.m_bits) { other.m_bits.type = VT_EMPTY; }
     JSONValue& operator=(JSONValue&& other) noexcept {
@@ -68,28 +80,50 @@ public:
         return Type() == VT_UNKNOWN && m_bits.kind == Node::kKind ? static_cast<Node*>(m_bits.node) : nullptr;
     }
 
-    /// The object of a VT_UNKNOWN cell, without a reference; else null.
+    bool IsPacked() const noexcept {
+        return Type() == VT_UNKNOWN && (m_bits.kind == Kind::Cells || m_bits.kind == Kind::Members);
+    }
+    /// Only for a packed container.
+    PackedView Packed() const noexcept;
+    /// Makes a packed container the `JSONArray` or `JSONObject` that it stands for, which then holds the packed
+    /// containers inside it. Nothing changes that a caller could see.
+    HRESULT Unpack() const noexcept;
+
+    /// The object of a VT_UNKNOWN cell, without a reference; else null. Null for a packed container: unpack it first.
     IUnknown* Object() const noexcept {
-        if (Type() != VT_UNKNOWN) return nullptr;
+        if (Type() != VT_UNKNOWN || IsPacked()) return nullptr;
         return IsNode() ? m_bits.node->AsUnknown() : m_bits.object;
     }
 
-    /// The value, still owned by the cell.
+    /// The value, still owned by the cell. Unpack a container first: packed, it is lent as a null object.
     VARIANT Borrow() const noexcept {
         VARIANT value{};
         std::memcpy(&value, &m_bits, sizeof m_bits);
         if (Type() != VT_DECIMAL) value.wReserved1 = 0;
-        if (IsNode()) value.punkVal = Object();
+        if (Type() == VT_UNKNOWN && m_bits.kind != Kind::Other) value.punkVal = Object();
         return value;
     }
 
     /// `target` must be initialised.
     HRESULT CopyTo(VARIANT* target) const noexcept {
+        RETURN_IF_FAILED(Unpack());
         const VARIANT value = Borrow();
         return VariantCopy(target, &value);
     }
 
 private:
+    /// A block of this header, then the cells or the members, then the names.
+    struct alignas(8) Block {
+        ULONG count;
+        ULONG nameUnits;
+        VARIANT_BOOL caseSensitive;
+        bool allowReplace;
+
+        JSONValue* Cells() noexcept { return reinterpret_cast<JSONValue*>(this + 1); }
+        PackedMember* Members() noexcept { return reinterpret_cast<PackedMember*>(this + 1); }
+        char16_t* Names() noexcept;
+    };
+
     struct Bits {
         VARTYPE type = VT_EMPTY;
         std::int8_t decimals = kNoHint;
@@ -99,14 +133,43 @@ private:
             Unknown* node = nullptr;
             IUnknown* object;
             BSTR text;
+            Block* block;
         };
     };
     static_assert(sizeof(Bits) == sizeof(DECIMAL));
 
-    bool IsNode() const noexcept { return Type() == VT_UNKNOWN && m_bits.kind != Kind::Other; }
+    bool IsNode() const noexcept {
+        return Type() == VT_UNKNOWN && (m_bits.kind == Kind::Object || m_bits.kind == Kind::Array);
+    }
     void Clear() noexcept;
+    /// A block for `count` items of `itemSize` bytes and `nameUnits` units of names.
+    static void* Allocate(std::size_t count, std::size_t itemSize, std::size_t nameUnits);
+    void Free() const noexcept;
+    template <class Node>
+    HRESULT UnpackAs() const;
 
-    Bits m_bits;
+    mutable Bits m_bits;  ///< Unpacking changes how a value is held, never what it is.
 };
+
+/// A member of a packed object; its name is in the packed block.
+struct PackedMember {
+    ULONG nameStart;
+    ULONG nameSize;
+    JSONValue value;
+};
+
+/// A packed container, read-only.
+struct PackedView {
+    bool isObject = false;
+    std::span<const JSONValue> cells;
+    std::span<const PackedMember> members;
+    const char16_t* names = nullptr;
+
+    StringView NameAt(std::size_t index) const noexcept {
+        return {names + members[index].nameStart, members[index].nameSize};
+    }
+};
+
+inline char16_t* JSONValue::Block::Names() noexcept { return reinterpret_cast<char16_t*>(Members() + count); }
 
 }  // namespace vemo::json

@@ -96,12 +96,15 @@ HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
         present = std::move(value);
         return S_OK;
     }
-    const Extent needed{Size() + 1, m_nameUnits + name.size()};
-    Reserve({RoomFor(needed.members, m_capacity), RoomFor(needed.nameUnits, m_nameCapacity)});
+    Reserve({RoomFor(Size() + 1, m_capacity), RoomFor(m_nameUnits + name.size(), m_nameCapacity)});
+    Append(name, std::move(value));
+    return S_OK;
+}
+
+void MemberList::Append(StringView name, JSONValue&& value) noexcept {
     std::ranges::copy(name, Names() + m_nameUnits);
     new (m_members + m_size++) Member{m_nameUnits, static_cast<ULONG>(name.size()), std::move(value)};
-    m_nameUnits = static_cast<ULONG>(needed.nameUnits);
-    return S_OK;
+    m_nameUnits += static_cast<ULONG>(name.size());
 }
 
 void MemberList::Erase(std::size_t index) noexcept {

@@ -35,6 +35,8 @@ public:
 
     /// E_FAIL when the name is taken, unless a value of the same type may be replaced.
     HRESULT Add(StringView name, JSONValue&& value, bool allowReplace);
+    /// For a name that the list does not hold, when `Reserve` has made room for it.
+    void Append(StringView name, JSONValue&& value) noexcept;
     void Erase(std::size_t index) noexcept;
     void Clear() noexcept;
 

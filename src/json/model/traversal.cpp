@@ -7,6 +7,7 @@ namespace vemo::json {
 namespace {
 
 HRESULT CollectFrom(const JSONValue& cell, std::vector<ComPtr<IJSONObject>>& objects) {
+    RETURN_IF_FAILED(cell.Unpack());  // The objects inside are handed out.
     if (!cell.Object()) return S_OK;
     if (!HasStackRoom()) return E_FAIL;
     if (const auto object = ImplementationOf<JSONObject>(cell.Object())) return CollectObjects(*object, objects);

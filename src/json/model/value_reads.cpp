@@ -17,6 +17,7 @@ template <class Convert>
 HRESULT Get(const JSONValue* cell, const void* value, VARIANT_BOOL* found, Convert convert) noexcept try {
     RETURN_IF_NULL(value);
     RETURN_IF_FAILED(CopyOut(false, found));
+    if (cell) RETURN_IF_FAILED(cell->Unpack());
     const HRESULT result = cell ? convert(cell->Borrow()) : kNotFound;
     return result == E_OUTOFMEMORY ? result : CopyOut(SUCCEEDED(result), found);
 }

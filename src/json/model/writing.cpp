@@ -33,6 +33,19 @@ private:
     /// Levels that any stack has room for, and that real documents stay within.
     static constexpr int kShallowDepth = 16;
 
+    /// Nothing can hold a packed container but its cell, so it is in no cycle.
+    HRESULT Write(const Name& name, const PackedView& packed) {
+        if (++m_depth > kShallowDepth && !HasStackRoom()) return E_FAIL;
+        const Container container = packed.isObject ? Container::Object : Container::Array;
+        HRESULT result = m_sink.Start(name, container);
+        for (std::size_t i = 0; result == S_OK && i < packed.cells.size(); ++i)
+            result = Write(std::nullopt, packed.cells[i]);
+        for (std::size_t i = 0; result == S_OK && i < packed.members.size(); ++i)
+            result = Write(packed.NameAt(i), packed.members[i].value);
+        --m_depth;
+        return result == S_OK ? m_sink.End(container) : result;
+    }
+
     template <class List, class WriteItem>
     HRESULT WriteContainer(const Name& name, JSONBase& node, Container container, const List& items, WriteItem write) {
         const JSONBase::Visit visit(node);
@@ -44,6 +57,7 @@ private:
     }
 
     HRESULT Write(const Name& name, const JSONValue& cell) {
+        if (cell.IsPacked()) return Write(name, cell.Packed());
         if (auto* const array = cell.AsNode<JSONArray>()) return Write(name, *array);
         if (auto* const object = cell.AsNode<JSONObject>()) return Write(name, *object);
         const VARIANT value = cell.Borrow();
