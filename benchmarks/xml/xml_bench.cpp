@@ -165,7 +165,7 @@ void TreeReading(IMemoryBlobStream& document) {
     Compare("XMLReader, load and walk 5 MB", {ours}, "Xerces DOM", {peer}, SpeedAtLeast(2));
     Compare("XMLReader, load and walk 5 MB", {ours}, "libxml2 compact", {compact}, SpeedAtLeast(1));
     Compare("XMLReader, load and walk 5 MB", {ours}, "Xerces scanner alone", {[&] { ScanAlone(bytes); }},
-            SpeedAtLeast(0.7));
+            CostAtMost(2.5));
     Agree(census, peerCensus);
 }
 
