@@ -161,6 +161,8 @@ constexpr CalendarDate GetDateParts(TickValue ticks) noexcept {
     const bool leap = yearOfCentury % 4 == 0 && (yearOfCentury != 0 || century % 4 == 0);
     return {year, month, day, dayOfYear + 60 + leap};
 }
+
+/// The Gregorian date and the time of day.
 SYSTEMTIME TicksToSystemTime(TickValue ticks) noexcept;
 
 /// To the nearest millisecond, and held within the range of ticks. NaN is tick 0.

@@ -145,6 +145,7 @@ void PythonScriptEngine::NameArguments(std::size_t count) {
     while (m_argumentNames.size() < count)
         m_argumentNames.emplace_back(Format("VEMOExpressionArg{}", m_argumentNames.size()));
 }
+
 HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> arguments, VARIANT& result) {
     if (!HasHandle() || !python.evaluateExpression || !python.setExpression || !python.evaluate) return E_FAIL;
 
