@@ -47,6 +47,9 @@ TEST_F(Amf, EncodesAndNumbersValues) {
         EXPECT_EQ(Taken(), hex);
         EXPECT_EQ(number, expected) << hex;
     }
+    Variant wide(LONGLONG{1});
+    EXPECT_RESULT(writer->WriteVariant(&wide, &number), E_INVALIDARG);
+    EXPECT_EQ(Taken(), "");
     writer->WriteDate(25569, VARIANT_FALSE, nullptr);
     writer->WriteXML(a, nullptr);
     writer->WriteXMLReference(2);

@@ -169,6 +169,9 @@ TEST(Reader, TypedReadsConvert) {
     EXPECT_EQ(Get(On("2"), &IJSONReader::ReadBoolean), VARIANT_TRUE);
     EXPECT_EQ(Get(On("'FALSE'"), &IJSONReader::ReadBoolean), VARIANT_FALSE);
     EXPECT_EQ(Get(On("1.50"), &IJSONReader::ReadString), u"1.50");
+    BSTR empty = u"x"_bstr;
+    EXPECT_OK(On("''")->ReadString(&empty));
+    EXPECT_EQ(empty, nullptr);
     EXPECT_EQ(Get(On(R"('\u00E9\/\'\q\u12')"), &IJSONReader::ReadString), uR"(é/'\q\u12)");
     EXPECT_EQ(Get(On("'1970-01-02T06:00:00'"), &IJSONReader::ReadDate), 25570.25);
     EXPECT_EQ(Get(On("-2209226400000"), &IJSONReader::ReadDate), -1.25);  // 1899-12-29 06:00

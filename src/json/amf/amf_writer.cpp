@@ -67,6 +67,7 @@ CATCH_RETURN
 HRESULT AMFWriter::WriteMarker(Marker marker) noexcept try { return PutValue(Bytes(marker)); }
 CATCH_RETURN
 
+// Negative values go out as doubles, as they always have: hosts compare the bytes with files that older writers made.
 HRESULT AMFWriter::WriteInteger(LONG value) noexcept try {
     return Count(value) <= kLargestInteger ? PutValue(Bytes(Marker::Integer).U29(value)) : WriteDouble(value);
 }
@@ -115,9 +116,11 @@ HRESULT AMFWriter::WriteVariant(VARIANT* value, LONG* number) noexcept {
         case VT_I4: return WriteInteger(value->lVal);
         case VT_R4: return WriteDouble(value->fltVal);
         case VT_R8: return WriteDouble(value->dblVal);
+        // As a number, not a date object: hosts read a variant's date back from older files as milliseconds.
         case VT_DATE: return WriteDate(value->date, VARIANT_TRUE, number);
         case VT_BSTR: return WriteString(value->bstrVal, number);
         case VT_ARRAY | VT_UI1: return WriteByteArray(&value->parray, number);
+        // VT_I8 among them: hosts split 64-bit values themselves, and a double would lose their low digits unseen.
         default: return E_INVALIDARG;
     }
 }

@@ -37,6 +37,7 @@ T TruncateSaturating(double value) noexcept {
 HRESULT TokenAs(Tokenizer& tokens, BString& value) {
     if (!tokens.IsScalar()) return E_UNEXPECTED;
     const StringView text = tokens.Type() == vemoJSONString ? tokens.Content() : tokens.Text();
+    // Hosts test the BSTR for null to find an empty string, as they always could.
     value = text.empty() ? BString() : BString(text);
     return S_OK;
 }

@@ -123,6 +123,7 @@ HRESULT Tokenizer::Advance(bool skip) {
             case u'}': return CloseContainer(StartOfObject);
             case u']': return CloseContainer(StartOfArray);
             case u'"':
+            // Single quotes too: scripts that hosts hand over write their strings so.
             case u'\'': return ScanString(unit);
             case u',':
                 if (!TakeComma()) return Fail(u"Unexpected ','");
@@ -206,6 +207,7 @@ HRESULT Tokenizer::ClassifyScalar() {
         m_at.type = vemoJSONNumber;
         return S_OK;
     }
+    // In any case: hosts read texts that older writers gave, with "True" and "NULL" in them.
     for (const auto& literal : kLiterals) {
         if (!EqualsNoCase(text, literal.text)) continue;
         m_at.type = literal.type;

@@ -63,6 +63,7 @@ inline HRESULT Emitter::BeginItem(const Name& name) {
     if (m_formatted) BreakLine();
     if (name) {
         AppendQuoted(*name);
+        // Spaced on both sides: hosts compare formatted texts with those that older writers gave.
         m_formatted ? m_out.Append(" : ") : m_out.Append(':');
     }
     return S_OK;
@@ -125,6 +126,7 @@ HRESULT Emitter::Number(const Name& name, Format format) {
 }
 
 /// JSON has neither NaN nor infinities. A negative zero needs its point, or readers take it for the integer 0.
+/// The quoted "NaN" and the largest double stay: the hosts' own readers take both back as what was written.
 template <class Format>
 HRESULT Emitter::Real(const Name& name, double value, Format format) {
     if (std::isnan(value)) return Bare(name, "\"NaN\"");
