@@ -16,6 +16,7 @@ StringView ResolvePattern(const DateTimeCulture& culture, TickValue ticks, Strin
         if (ticks.TimeOfDay() == 0) return culture.GetStandardPattern(u'd');
         return culture.GetGeneralLongPatternWithMs(options.showMs);
     }
+    // In the culture's calendar, not the Gregorian one: hosts show the round-trip text in the calendar they chose.
     if (ToLower(pattern.front()) == u'o') return options.timeOnly ? kRoundTripTimePattern : kRoundTripPattern;
     const StringView standard = culture.GetStandardPattern(pattern.front());
     return standard.empty() ? pattern : standard;
@@ -86,7 +87,8 @@ public:
 
     /// Appends to the text.
     void Write() && {
-        // A quote closes only the last one that was opened; any other quote opens one more.
+        // A quote closes only the last one that was opened; any other quote opens one more. Backslash and percent are
+        // plain text. Hosts' stored patterns were written for these rules and print wrongly under any other.
         String quotes;
         while (m_at < m_pattern.size()) {
             const char16_t c = m_pattern[m_at];
@@ -118,6 +120,7 @@ private:
             case u't': return TimeField(letter, count);
             case u's': return Second(count);
             case u'f': return FormatFractionToken(count);
+            // Zeros are not trimmed: hosts line up "F" columns by their width, as they always could.
             case u'F': return FormatFractionToken(std::min<std::size_t>(count, 3));
             case u'z': return AppendOffset(m_text.Flushed(), m_value.OffsetMinutes, count);
             default: m_text.Flushed().append(count, letter);
@@ -138,11 +141,12 @@ private:
         if (IsHebrew()) return Number(m_date.year, count);
         if (!m_culture.Dates()) return;
         if (m_culture.CalendarId() == CAL_TAIWAN) return Number(m_date.year, 1);
+        // Japanese years always take two digits: hosts' era columns are laid out for them.
         const std::size_t width = m_culture.CalendarId() == CAL_JAPAN ? 2 : count;
         const auto year = static_cast<ULONG>(m_date.year);
         std::size_t digits = 1;
         for (ULONG rest = year; rest >= 10; rest /= 10) ++digits;
-        // A year that does not fit keeps two digits, also where there is room for three.
+        // A year that does not fit keeps two digits, also where there is room for three: hosts' "yyy" prints "24".
         if (digits > std::max<std::size_t>(width, 2)) return m_text.PutDigits(year % 100, 2);
         m_text.PutDigits(year, width);
     }
@@ -165,7 +169,7 @@ private:
         return m_genitive;
     }
 
-    /// However long the run, it adds one zero at most.
+    /// However long the run, it adds one zero at most: hosts' "ddddd" prints the day's number, not its name.
     void FormatDayToken(std::size_t count) {
         Number(m_date.day, std::min<std::size_t>(count, m_date.day < 10 ? 2 : 3));
     }
@@ -192,6 +196,7 @@ private:
         AppendTimeField(m_text.Flushed(), *texts, m_time, letter, count);
     }
 
+    /// "ss.s" prints the milliseconds after the seconds: hosts' log patterns are written so.
     void Second(std::size_t count) {
         TimeField(u's', count);
         if (!m_pattern.substr(m_at).starts_with(u".s")) return;

@@ -41,7 +41,7 @@ TEST(DateFormat, Patterns) {
         {u"y yy yyy yyyy yyyyy", "24 24 24 2024 02024"},
         {u"MM MMM dd ddd ddddd gg", "01 Jan 02 Tue 02 AD"},
         {u"hhh:m:s t ss.s", "03:4:5 P 05.067"},
-        {u"f ff ffff FF FFFFF", "0 06 0670 06 067"},
+        {u"f ff ffff FF FFFFF FF F", "0 06 0670 06 067 06 0"},
         {u"'yyyy' \\d %d KK z", "yyyy \\2 %2 KK +0"},
         {u"\"a'b\" yyyy", "ab yyyy"},
     };
