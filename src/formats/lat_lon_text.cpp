@@ -18,7 +18,8 @@ NumericSettings ForSeconds(const NumericSettings& number) {
     return {.roundingValue = number.roundingValue, .zeroPad = number.zeroPad, .suffix = number.suffix};
 }
 
-/// Decimal minutes do not carry: they stop at 59.99, with as many nines as are shown.
+/// Decimal minutes do not carry: they stop at 59.99, with as many nines as are shown. Hosts' grid labels keep the
+/// degree they were given.
 String DecimalMinutesText(double minutes, NumericSettings number) {
     if (!ShowsAsSixty(minutes, number)) return NumericText(minutes, number);
     if (number.rounding == vemoRoundNumberOfSignificantDigits) {
@@ -28,6 +29,7 @@ String DecimalMinutesText(double minutes, NumericSettings number) {
     return NumericText(std::min(60 - std::pow(10.0, -number.Digits()), std::nextafter(60.0, 0.0)), number);
 }
 
+/// None on the equator, the meridian, the poles and the antimeridian: hosts label those lines themselves.
 StringView HemisphereLetter(double value, bool latitude) noexcept {
     if (value == 0 || std::abs(value) == (latitude ? 90 : 180)) return {};
     if (latitude) return LoadString(value < 0 ? StringId::South : StringId::North);
@@ -67,6 +69,7 @@ StringView TakePart(StringView& rest, char16_t mark) noexcept {
 
 }  // namespace
 
+/// Nothing is rounded: hosts take 10.1 apart as 5 minutes and 59.999... seconds, and round it as they need.
 Sexagesimal Sexagesimal::Of(double angle) noexcept {
     Sexagesimal parts;
     double minutes = 0;
@@ -92,10 +95,12 @@ String LatLonText(double value, const LatLonSettings& settings, const NumericSet
     Sexagesimal parts = Sexagesimal::Of(value);
     if (ShowsAsSixty(parts.seconds, forSeconds)) parts.CarrySeconds();
     const String seconds = NumericText(parts.seconds, forSeconds);
+    // Seconds that show as 0 are zero, those below 1 too: hosts' tables hide them so.
     const bool hideSeconds = !settings.showZeroSeconds && seconds.starts_with(u'0');
     const bool hideMinutes = hideSeconds && !settings.showZeroMinutes && parts.minutes == 0;
     const bool lettered = settings.showDirections && !settings.showDecimalMinutes;
 
+    // A minus before 0 degrees too: hosts read "-0°30'" back as the half degree west or south.
     String text = (value < 0 && !lettered ? u"-" : u"") + FixedText(parts.degrees, 0);
     if (settings.showDecimalMinutes) {
         text += u' ';

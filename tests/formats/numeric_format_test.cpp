@@ -166,10 +166,12 @@ TEST(LatLonFormat, WritesAndReadsBack) {
         {-73.9857, 0, "73°59'9\"W"},
         {0, 0, "0°0'0\""},
         {180, 0, "180°0'0\""},
+        {90, Latitude, "90°0'0\""},
         {-45.25, Latitude, "45°15'0\"S"},
         {-0.5, Signed, "-0°30'0\""},
         {12, HideZeros, "12°E"},
         {12.5, HideZeros, "12°30'E"},
+        {12.5 + 0.4 / 3600, HideZeros, "12°30'E"},
         {10.999999, 0, "11°0'0\"E"},
         {-0.999999, Signed, "-1°0'0\""},
         {10.1, 0, "10°6'0.00\"E", 2, Padded},
@@ -191,6 +193,9 @@ TEST(LatLonFormat, WritesAndReadsBack) {
         EXPECT_EQ(Text(format, c.value), c.text);
         EXPECT_NEAR(Value(format, c.text), c.value, 0.5 / 3600) << c.text;
     }
+    const auto pole = Numeric(0, 0, CLSID_LatLonFormat);
+    Put(pole, &ILatLonFormat::put_IsLatitude, VARIANT_TRUE);
+    EXPECT_EQ(Text(pole, -90), Text(pole, 90));
     const ScopedLocale rightToLeft("C", {.coordinatesRightToLeft = true});
     EXPECT_EQ(Value(Numeric(0, 0, CLSID_LatLonFormat), "12 30-"), -12.5);
 }
@@ -202,6 +207,9 @@ TEST(LatLonFormat, SplitsWhatFits) {
     double seconds = 1;
     EXPECT_OK(format->GetDMS(-10.5, &degrees, &minutes, &seconds));
     EXPECT_EQ(std::tuple(degrees, minutes, seconds), std::tuple(-10, 30, 0.0));
+    EXPECT_OK(format->GetDMS(10.1, &degrees, &minutes, &seconds));
+    EXPECT_EQ(std::tuple(degrees, minutes), std::tuple(10, 5));
+    EXPECT_GT(seconds, 59.99);
     for (const double value : {3e9, double(NAN)})
         EXPECT_RESULT(format->GetDMS(value, &degrees, &minutes, &seconds), E_INVALIDARG);
 }
