@@ -23,7 +23,8 @@ std::pair<StringView, StringView> SplitAt(StringView text, char16_t point) noexc
     return {text.substr(0, at), text.substr(at)};
 }
 
-/// Fills the places from the right; digits that find none go in front of the picture.
+/// Fills the places from the right; digits that find none go in front of the picture, so a group mark does not repeat
+/// and a whole 0 fills a "#". Hosts' saved pictures print so: "#,###" gives "1234,567" and "#.#" gives "0.5".
 String WholePart(StringView picture, StringView digits, bool negative, char16_t group) {
     const std::size_t firstPlace = picture.find_first_of(kPlaces);
     const std::size_t lastPlace = picture.find_last_of(kPlaces);
@@ -46,6 +47,7 @@ String WholePart(StringView picture, StringView digits, bool negative, char16_t 
     return {reversed.rbegin(), reversed.rend()};
 }
 
+/// The point stays when no digit follows it: hosts' "0.##" prints 2 as "2.".
 String FractionPart(StringView picture, StringView digits) {
     digits = digits.substr(0, digits.find_last_not_of(u'0') + 1);
     String text;

@@ -42,7 +42,8 @@ struct MixedNumber {
     Fraction fraction;
 };
 
-/// The magnitude of a finite value. With a fixed denominator it is neither reduced nor carried: 2 2/8, 2 8/8.
+/// The magnitude of a finite value. With a fixed denominator it is neither reduced nor carried: 2 2/8, 2 8/8. Hosts
+/// that measure in eighths read every label in eighths.
 MixedNumber Split(double value, vemoFractionOption option, LONG denominator) noexcept {
     double whole = 0;
     const double part = std::modf(std::abs(value), &whole);

@@ -14,7 +14,8 @@ constexpr USHORT kPlacesVersion = 2;
 
 LONG ExponentOf(StringView text) noexcept { return AsLong(text.substr(text.find(u'e') + 1)); }
 
-/// The exponent is the one that goes with one decimal, so 9600 shows as 10e+003.
+/// The exponent is the one that goes with one decimal, so 9600 shows as 10e+003. Hosts' labels and their readers
+/// expect the three digits of the exponent and this mantissa.
 String WholeMantissaText(double value) {
     const LONG exponent = ExponentOf(ExponentText(value, 1));
     const Decimal number = Decimal(value).RoundToDecimals(-exponent);
