@@ -101,10 +101,12 @@ TEST(Array, TakesItsXmlTypeFromItsElementType) {
     struct Relay : Implements<IXMLSerialize> {
         HRESULT Serialize(IXMLSerializeData* data) noexcept override {
             RETURN_IF_FAILED(from->Serialize(data));
+            if (typeName) RETURN_IF_FAILED(data->put_TypeName(typeName));
             return Deserialize(data);
         }
         HRESULT Deserialize(IXMLSerializeData* data) noexcept override { return to->Deserialize(data); }
         ComPtr<IXMLSerialize> from, to;
+        BSTR typeName = nullptr;
     };
     const auto copy = Create<IXMLSerialize>(CLSID_Array);
     const auto relay = Make<Relay>();
@@ -113,6 +115,12 @@ TEST(Array, TakesItsXmlTypeFromItsElementType) {
     XmlOf(relay);
     EXPECT_EQ(Get(copy, &IXMLArray::get_ElementTypeName), u"PropertySet");
     EXPECT_EQ(XmlOf(copy), XmlOf(array));
+
+    // Whatever the first seven characters of the type are, they are cut.
+    relay->typeName = u"ListOf_PropertySet"_bstr;
+    relay->to = Create<IXMLSerialize>(CLSID_Array);
+    XmlOf(relay);
+    EXPECT_EQ(Get(As<IXMLArray>(relay->to), &IXMLArray::get_ElementTypeName), u"PropertySet");
 }
 
 TEST(PropertySet, GoesThroughXml) {

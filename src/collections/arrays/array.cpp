@@ -35,7 +35,7 @@ HRESULT Array::Deserialize(IXMLSerializeData* data) noexcept try {
     m_elements.RemoveAll();
     RETURN_IF_FAILED(data->get_TypeName(m_typeName.put()));
     RETURN_IF_FAILED(data->get_TypeNamespaceURI(m_namespaceURI.put()));
-    // Any prefix of that length will do.
+    // Any prefix of that length will do: hosts name their arrays' types in their own words, as "ListOf_Point".
     const StringView typeName = m_typeName.view();
     if (typeName.size() > kTypePrefix.size()) m_elementTypeName = BString(typeName.substr(kTypePrefix.size()));
 
