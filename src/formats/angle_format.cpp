@@ -10,6 +10,7 @@ namespace {
 constexpr SHORT kNumberVersion = 2;
 constexpr SHORT kDisplayVersion = 3;
 
+/// A switch is on only as VARIANT_TRUE: hosts that pass 1 have always seen radians.
 double Convert(double angle, VARIANT_BOOL fromDegrees, VARIANT_BOOL toDegrees) noexcept {
     if (fromDegrees == VARIANT_TRUE && !toDegrees) return angle * kRadiansPerDegree;
     if (toDegrees == VARIANT_TRUE && !fromDegrees) return angle * kDegreesPerRadian;

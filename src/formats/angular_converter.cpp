@@ -21,6 +21,7 @@ HRESULT AngularConverter::SetString(BSTR text, vemoDirectionType type, vemoAngul
     RETURN_IF_FAILED(CopyOut(false, ok));
     if (!IsKnownDirection(type)) return S_OK;
     const auto direction = Direction::FromText(ViewToNul(text), type, units);
+    // A text that fails resets the angle to 0: hosts read the angle after any call and take a failure for north.
     m_direction = direction.value_or(Direction());
     return CopyOut(direction.has_value(), ok);
 }

@@ -12,6 +12,7 @@ public:
 
     LatLonFormat() { m_number.roundingValue = 0; }
 
+    // Any non-zero value turns a switch on, unlike the angle format's: hosts pass 1 for them.
     HRESULT put_ShowDirections(VARIANT_BOOL show) noexcept override { return Store(m_style.showDirections, show); }
     HRESULT get_ShowDirections(VARIANT_BOOL* show) noexcept override { return CopyOut(m_style.showDirections, show); }
     HRESULT put_IsLatitude(VARIANT_BOOL latitude) noexcept override { return Store(m_style.isLatitude, latitude); }

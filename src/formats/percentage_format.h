@@ -20,6 +20,7 @@ private:
     HRESULT Read(IStream& stream) noexcept override;
     HRESULT Write(IStream& stream) const noexcept override;
 
+    // Any non-zero value adjusts, unlike the angle format's switch: hosts pass 1 for it.
     double Factor() const noexcept { return m_adjust ? 100 : 1; }
 
     VARIANT_BOOL m_adjust = VARIANT_FALSE;
