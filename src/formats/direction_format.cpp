@@ -90,6 +90,7 @@ HRESULT DirectionFormat::ToText(double value, Measure from, Measure to, BSTR* te
     VARIANT_BOOL ok = VARIANT_FALSE;
     RETURN_IF_FAILED(m_converter->SetAngle(value, from.type, from.units, &ok));
     BString plain;
+    // A value the converter cannot take, as one given as a bearing, shows as an empty text: hosts leave the cell blank.
     if (ok) RETURN_IF_FAILED(m_converter->GetString(to.type, to.units, m_places, plain.put()));
     return CopyOut(WithMarks(plain.view(), m_marks), text);
 }

@@ -9,6 +9,7 @@
 namespace vemo {
 namespace {
 
+// Hosts' labels show what lies below the first as 0, and what lies above the second as "%e" without a suffix.
 constexpr double kSmallestShown = 1e-9;
 constexpr double kLargestOrdinary = 0x1p53;
 constexpr int kDecimalsOfHugeNumbers = 6;
@@ -55,6 +56,7 @@ String NumericText(double value, const NumericSettings& settings) {
         AppendSigned(text, number, settings);
         if (settings.alignment == vemoAlignRight) RightAlign(text, settings.width);
     }
+    // An unknown rounding option leaves only the blank and the suffix: hosts that store one have always shown so.
     if (!settings.suffix.empty()) text.append(u" ").append(settings.suffix);
     return text;
 }
