@@ -82,6 +82,13 @@ TEST_F(Writer, WritesEachKindOfValue) {
     writer->WriteDateValue(-1.25, VARIANT_FALSE);
     writer->WriteDateValue(45351.5, VARIANT_TRUE);
     EXPECT_EQ(Taken(), R"(,1709208000000,-2209226400000,"2024-02-29T12:00:00")");
+    const std::string many(60, 'x');
+    Variant manyBytes;
+    ASSERT_OK(SafeArray::ToVariant(VT_UI1, many.data(), many.size(), &manyBytes));
+    writer->WriteVariantValue(manyBytes);
+    std::string base64;
+    for (int group = 0; group < 19; ++group) base64 += "eHh4";
+    EXPECT_EQ(Taken(), ",\"" + base64 + R"(\r\neHh4")");  // The type mapper's line break, inside the text.
     writer->StartObject(nullptr);
     writer->WriteRawBytes(a, nullptr, 0);
     writer->WriteRawValue(a, nullptr);

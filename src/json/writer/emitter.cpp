@@ -99,6 +99,7 @@ HRESULT Emitter::Bare(const Name& name, std::string_view bytes) {
     return S_OK;
 }
 
+/// Unchecked, and empty for a null text: hosts write pieces of JSON they made, a name now and its value later.
 HRESULT Emitter::Raw(const Name& name, StringView text) {
     RETURN_IF_FAILED(BeginValue(name));
     AppendRaw(text);
@@ -167,6 +168,7 @@ HRESULT Emitter::Date(const Name& name, DATE value, bool asText) {
 }
 
 HRESULT Emitter::Bytes(const Name& name, SAFEARRAY* bytes) {
+    // With the type mapper's line breaks: hosts decode the text with that mapper, which passes over them.
     BString text;
     RETURN_IF_FAILED(CallTypeMapper(&IXMLTypeMapper::BinaryToString, &bytes, text.put()));
     return Text(name, text.view());
