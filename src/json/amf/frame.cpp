@@ -33,6 +33,7 @@ std::optional<Frame> Frame::AfterName() const noexcept {
     }
 }
 
+// An externalizable object only at the top level or inside another: hosts have always been refused one elsewhere.
 bool Frame::Admits(State nested) const noexcept {
     if (state == Externalizable) return nested == Externalizable || nested == AssociativeName;
     return nested != Externalizable || state == TopLevel;
