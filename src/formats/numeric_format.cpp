@@ -76,6 +76,7 @@ HRESULT NumericFormat::Write(IStream& stream) const noexcept {
 
 HRESULT NumericFormat::Serialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
+    // Every kind writes itself as a plain number format: hosts' stored documents name no other, and load as one.
     RETURN_IF_FAILED(SetXmlType(*data, u"NumericFormat"_bstr));
     RETURN_IF_FAILED(AddOption(*data, kRoundingOption, m_number.rounding));
     RETURN_IF_FAILED(AddOption(*data, kAlignmentOption, m_number.alignment));
@@ -87,6 +88,7 @@ HRESULT NumericFormat::Serialize(IXMLSerializeData* data) noexcept {
 
 HRESULT NumericFormat::Deserialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
+    // The suffix stays: hosts set it before they load documents that were saved without one.
     m_number = {.suffix = std::move(m_number.suffix)};
     RETURN_IF_FAILED(ReadOption(*data, kRoundingOption, m_number.rounding));
     RETURN_IF_FAILED(ReadOption(*data, kAlignmentOption, m_number.alignment));
