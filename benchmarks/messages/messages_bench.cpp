@@ -61,8 +61,7 @@ void Decoding() {
     };
     Compare("decode a 5 MB SOAP answer", {decode}, "Xerces DOM", {buildDom}, SpeedAtLeast(1.5));
     Compare("decode a 5 MB SOAP answer", {decode}, "libxml2", {buildTree}, SpeedAtLeast(1.5));
-    Compare("decode a 5 MB SOAP answer", {decode}, "Xerces scanner alone", {[&] { ScanAlone(xml); }},
-            CostAtMost(3));
+    Compare("decode a 5 MB SOAP answer", {decode}, "Xerces scanner alone", {[&] { ScanAlone(xml); }}, CostAtMost(3));
 
     // Both see one answer of that name, whose records are all there.
     const auto message = Create<ISystemMessage>(CLSID_Message);
