@@ -17,6 +17,7 @@ HRESULT CategoryFactory::CreateNext(IUnknown** object) noexcept try {
     *object = nullptr;
     if (!m_classes) return E_INVALIDARG;
     if (const auto next = m_classes->CreateNext<IUnknown>()) return next.CopyTo(object);
+    // Hosts that fill a pool call on after S_FALSE and expect the first class again.
     m_classes->Reset();
     return S_FALSE;
 }

@@ -17,6 +17,7 @@ HRESULT SaveToMemory(IUnknown* object, MemoryObjectStream& stream) noexcept {
 }  // namespace
 
 HRESULT HKClone::Clone(IClone** clone) noexcept {
+    // Hosts written for the old library test a null out for E_INVALIDARG, not E_POINTER.
     if (!clone) return E_INVALIDARG;
     *clone = nullptr;
     if (!Query<IPersistStream>(AsUnknown())) return E_FAIL;
@@ -59,6 +60,7 @@ HRESULT HKClone::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
 
 HRESULT HKClone::IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept {
     RETURN_IF_FAILED(CopyOut(IsSameObject(AsUnknown(), other), identical));
+    // Hosts branch on the result alone, so different objects answer S_FALSE (the vector answers S_OK).
     return *identical ? S_OK : S_FALSE;
 }
 

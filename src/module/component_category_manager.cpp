@@ -15,6 +15,7 @@ public:
 
     HRESULT Next(IUID** uid) noexcept override {
         RETURN_IF_NULL(uid);
+        // Hosts written for the old enumerator loop on the result and keep what the out held at the end.
         return m_position < m_guids.size() ? CreateUid(m_guids[m_position++], uid) : S_FALSE;
     }
 

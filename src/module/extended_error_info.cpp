@@ -53,6 +53,7 @@ VEMOExtendedErrorInfo::VEMOExtendedErrorInfo() {
 }
 
 HRESULT VEMOExtendedErrorInfo::CheckRecord(ULONG record, const void* out) const noexcept {
+    // Hosts probe for the count with a null out, so the record number is checked first.
     if (record >= m_records.size()) return DB_E_BADRECORDNUM;
     return out ? S_OK : E_INVALIDARG;
 }

@@ -31,6 +31,7 @@ const char16_t* NameOfOwnClass(REFCLSID clsid) noexcept {
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept {
     RETURN_IF_NULL(out);
     const ObjectMapEntry* entry = FindClass(clsid);
+    // Hosts that try several servers in turn keep what the out held when this one lacks the class.
     return entry ? entry->factory->QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -29,6 +29,10 @@ std::vector<CLSID> ClassesIn(REFGUID category) {
                              &IComponentCategoryInfo::GetCategoryClasses, Uid(category).get());
     std::vector<CLSID> found;
     for (ComPtr<IUID> uid; classes->Next(uid.put()) == S_OK;) Require(GuidOf(uid.get(), found.emplace_back()));
+    IUID* const mark = reinterpret_cast<IUID*>(&found);
+    IUID* untouched = mark;
+    EXPECT_RESULT(classes->Next(&untouched), S_FALSE);
+    EXPECT_EQ(untouched, mark);
     return found;
 }
 
