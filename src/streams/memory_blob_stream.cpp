@@ -35,6 +35,7 @@ StringId DescriptionOf(FileError error) noexcept {
 HRESULT MemoryBlobStream::Read(void* buffer, ULONG size, ULONG* read) noexcept {
     if (read) *read = 0;
     if (!buffer) return E_INVALIDARG;
+    // Readers written for the old stream stop on 0 bytes at the end, with S_OK unlike the file streams.
     if (m_position > m_block.Size()) return E_FAIL;
     size = std::min(size, m_block.Size() - m_position);
     std::copy_n(m_block.Data() + m_position, size, static_cast<BYTE*>(buffer));
@@ -94,6 +95,7 @@ HRESULT MemoryBlobStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_IN
     if (read) *read = count;
     if (written) *written = done;
     RETURN_IF_FAILED(result);
+    // Callers that copy a stated length learn that it was short, after the bytes that were there are copied.
     return count == size ? S_OK : E_FAIL;
 }
 CATCH_RETURN

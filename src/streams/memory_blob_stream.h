@@ -21,6 +21,7 @@ public:
     HRESULT SetSize(ULARGE_INTEGER size) noexcept override;
     HRESULT CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
                    ULARGE_INTEGER* written) noexcept override;
+    // Hosts written for the old stream take S_FALSE as "nothing to write", as there is no store behind it.
     HRESULT Commit(DWORD) noexcept override { return S_FALSE; }
     HRESULT Revert() noexcept override { return E_NOTIMPL; }
     HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) noexcept override { return E_NOTIMPL; }

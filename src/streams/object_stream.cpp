@@ -67,6 +67,7 @@ HRESULT ObjectStream::Write(const void* buffer, ULONG size, ULONG* written) noex
 }
 
 HRESULT ObjectStream::putref_Stream(IStream* stream) noexcept {
+    // Writers that split one document over several streams rely on the numbers carrying over.
     m_stream = stream;
     return S_OK;
 }
@@ -88,6 +89,7 @@ HRESULT ObjectStream::SaveMissing() {
 HRESULT ObjectStream::SaveSupported(IUnknown& object) {
     const auto asValues = Query<IVariantStreamPersist>(&object);
     const auto asBytes = Query<IPersistStream>(&object);
+    // Documents that hold a host's plain object still save; it comes back as a missing one.
     if (!asValues && !asBytes) return SaveMissing();
 
     CLSID clsid{};
@@ -169,6 +171,8 @@ HRESULT ObjectStream::LoadIntoObject(IUnknown* object) noexcept {
     LONG number = 0;
     RETURN_IF_FAILED(target->GetClassID(&own));
     RETURN_IF_FAILED(ReadFields(*m_stream, stored));
+    // Callers that try several targets in turn take S_FALSE as "not this one"; the number stays out of the
+    // table, since the target is the caller's object, not one that a later reference may name.
     if (stored == GUID_NULL || stored != own) return S_FALSE;
     RETURN_IF_FAILED(ReadFields(*m_stream, number));
     RETURN_IF_FAILED(target->Load(this));

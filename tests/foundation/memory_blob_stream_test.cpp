@@ -47,6 +47,7 @@ TEST(MemoryBlobStream, GapsReadAsZeros) {
     ULONG read = 9;
     EXPECT_OK(stream->Read(&byte, 1, &read));
     EXPECT_EQ(read, 0u);
+    EXPECT_RESULT(stream->Commit(0), S_FALSE);
 }
 
 TEST(MemoryBlobStream, PositionsStayWithin32Bits) {
