@@ -193,7 +193,6 @@ TEST(Sends, OldConnectionKeepsItsWays) {
     SetSetting(u"UseOldWininetWrapper", 1);
     const Server server(StatusOfPath);
     const auto connection = Connect();
-    EXPECT_EQ(Fetch(connection, server.Url("/404")).body, "(none)");
     EXPECT_RESULT(Fetch(connection, PathText("https://127.0.0.1:" + std::to_string(FreePort()))).result,
                   ResultCode(0x80045320));
     std::unordered_map<String, Response> responses;
@@ -203,8 +202,16 @@ TEST(Sends, OldConnectionKeepsItsWays) {
     parts->Add(Properties({{u"partName", "a"}, {u"partValue", "value"}}).get());
     EXPECT_EQ(Text(Get(connection, &IMessageConnection::MultipartPost, server.Url("/200").get(), parts.get()).get()),
               "page");
-    EXPECT_EQ(server.Requests().at(1).body, "");
-    EXPECT_TRUE(server.Requests().at(2).Has("value"));
+    EXPECT_EQ(server.Requests().at(0).body, "");
+    EXPECT_TRUE(server.Requests().at(1).Has("value"));
+    for (const auto& [path, body] :
+         {std::pair{"/404", "(none)"}, {"/306", "(none)"}, {"/308", "(none)"}, {"/307", "page"}})
+        EXPECT_EQ(Fetch(connection, server.Url(path)).body, body) << path;
+
+    ComPtr<IHttpResponse> response;
+    ASSERT_OK(As<IMessageConnectionHttp>(connection)
+                  ->SendHttpRequest(Request(server.Url("/201")).get(), Properties({}).get(), response.put()));
+    EXPECT_EQ(Get(response, &IHttpResponse::get_StatusDescription), u"");
 }
 
 TEST(Sends, SurviveRefusedAllocationsAndWrites) {

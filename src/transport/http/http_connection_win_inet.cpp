@@ -20,6 +20,7 @@ enum WinInetError : LONG {
     kSecureChannelError = 12157,
 };
 
+/// Hosts written for the old connection take 0 for success and 306 and 308 for failures, as its table had them.
 bool IsFailureStatus(LONG status) noexcept {
     constexpr std::pair<LONG, LONG> kGood[] = {{0, 0}, {100, 101}, {200, 206}, {300, 305}, {307, 307}};
     return std::ranges::none_of(kGood, [&](auto range) { return status >= range.first && status <= range.second; });
@@ -45,6 +46,7 @@ LONG StatusOf(const http::Reply& reply) noexcept {
     return kConnectionAborted;
 }
 
+/// Hosts written for the old connection show a name that does not resolve as 500 and a refused one as 504.
 LONG MapWinInetError(LONG error) noexcept {
     switch (error) {
         case kNameNotResolved: return HttpStatus::kServerError;
@@ -73,12 +75,14 @@ bool HttpConnectionWinInet::OpenConnectAndSend(http::Request request, AnswerBody
     request.route.verifyPeer = true;
     const http::Reply reply = Perform(std::move(request), body);
     lastAnswer = AnswerOf(reply, StatusOf(reply));
+    // Hosts written for the old connection show the status alone, which never came with its text.
     lastAnswer.description.clear();
     return reply.failure == http::Failure::None;
 }
 
 ComPtr<IStream> HttpConnectionWinInet::SendRequest(http::Request request, StringView file) {
     const String url = AppendQueryToUrl(ToUtf16(request.url), ToUtf16(request.secretParameter));
+    // Hosts written for the old connection find no body after a failure status; its multipart post keeps one.
     AnswerBody body(file, [](LONG status) noexcept { return !IsFailureStatus(status); });
     if (!OpenConnectAndSend(std::move(request), body) && lastAnswer.status >= kInvalidUrl && IsHttpsProtocol(url))
         lastAnswer.status = SettleSecureFailure(url, lastAnswer.status);
