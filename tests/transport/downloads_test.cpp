@@ -333,7 +333,7 @@ TEST(Cache, AnAnswerMadeStaleIsNeverServedAgainThoughItVaries) {
 
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const Server server([count = 0](const Seen& seen) mutable {
-        return Answer(seen.target == "/bad" ? 404 : 200, std::to_string(++count));
+        return Answer(seen.target == "/bad" ? 404 : 200, seen.target == "/empty" ? "" : std::to_string(++count));
     });
     const auto ann = Caching({{u"USER", "ann"}, {u"PASSWORD", "p"}});
     const auto get = Request(server.Url());
@@ -357,6 +357,11 @@ TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
 
     As<IMessageConnectionImpl>(ann)->put_ConnectionFlagB(VARIANT_TRUE);
     EXPECT_EQ(Send(ann, get).body, "10");
+    As<IMessageConnectionImpl>(ann)->put_ConnectionFlagB(VARIANT_FALSE);
+
+    const std::size_t asked = server.Requests().size();
+    for (int i = 0; i < 2; ++i) Send(ann, Request(server.Url("/empty")));
+    EXPECT_EQ(server.Requests().size(), asked + 2);
 }
 
 }  // namespace

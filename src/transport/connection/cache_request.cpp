@@ -117,6 +117,7 @@ HttpResponseMemoryCache::Shared CacheRequest::CacheLookup() const {
 
 void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const try {
     const auto memory = Query<IMemoryBlobStream>(body);
+    // Hosts poll for an answer that is still empty, so only a body is kept; kept ones never expire.
     if (!m_state.storesInCache || !memory || BytesOf(*memory).empty() || answer.status == HttpStatus::kPartialContent)
         return;
     HttpResponseMemoryCache& cache = GetHttpResponseMemoryCache();
@@ -133,6 +134,7 @@ void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const tr
 } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the caller still has its answer
 }
 
+/// Hosts that query with a POST body count on the cache as for a GET, keyed by the body.
 bool IsCacheableRequest(const ConnectionState& state, LONG method, IStream* body) {
     return state.useInMemoryCache && (method == vemoHttpGet || (method == vemoHttpPost && body)) &&
            !state.connection->headers.HasRange();
