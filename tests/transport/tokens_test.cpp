@@ -69,6 +69,7 @@ TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
         return RunCommand("openssl pkeyutl -decrypt -inkey rsa.pem -in block");
     };
     const std::size_t blocks = form.find("&password=") + 10;
+    EXPECT_EQ(form.substr(9, 256).find_first_not_of("0123456789ABCDEF"), std::string::npos);
     EXPECT_EQ(decrypt(9), "ann");
     EXPECT_EQ(decrypt(blocks) + form[blocks + 256] + decrypt(blocks + 257),
               password.substr(0, 117) + ' ' + password.substr(117));

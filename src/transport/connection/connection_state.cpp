@@ -8,6 +8,7 @@
 namespace vemo {
 namespace {
 
+// Hosts rely on a sign-in that hangs failing fast, whatever the call's own time-out.
 constexpr DWORD kUsualInternalCallsTimeoutSecs = 3;
 
 constexpr BSTR kServerProperties[] = {u"SoapURL"_bstr, u"URL"_bstr};

@@ -41,6 +41,8 @@ HRESULT RsaPublicKeyContext::EncryptWithRsaPublicKey(StringView text, String& ci
     if (text.empty()) return E_INVALIDARG;
     if (!m_key) return E_FAIL;
     const std::string plain = ToUtf8(text);
+    // Services join the pieces as bytes, so a cut may fall inside a character; they read uppercase hexadecimal
+    // blocks with a bare space between, which the form carries without URL encoding.
     std::string blocks;
     for (std::size_t start = 0; start < plain.size(); start += m_key->LargestPlainBlock()) {
         const auto block = m_key->EncryptRsaBlock(std::string_view(plain).substr(start, m_key->LargestPlainBlock()));

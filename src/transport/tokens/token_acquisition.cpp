@@ -78,6 +78,7 @@ bool SignIn::UsesAdminService(StringView requestUrl) const {
 }
 
 HRESULT SignIn::FetchPublicKey(std::optional<RsaPublicKeyContext>& key) {
+    // Hosts give the administration URL in either scheme; the key is public, so it comes over whichever is given.
     const String adminUrl = m_state.Properties().TextOrEmpty(u"AdminURL"_bstr);
     if (adminUrl.empty()) return E_FAIL;
     RETURN_IF_FAILED(
@@ -126,6 +127,7 @@ LONG SignIn::Post(StringView url, StringView form) {
 LONG SignIn::PostPreferringHttps(StringView form) {
     if (m_state.serverTypeIsOne && !m_state.Properties().IsTrue(u"InServerConnection"_bstr) &&
         !IsHttpsProtocol(m_serviceUrl)) {
+        // Servers that host both schemes get the form over HTTPS first; those that lack it still sign in over HTTP.
         const String secureUrl = GetHttpsUrl(m_serviceUrl);
         if (secureUrl.empty()) return HttpStatus::kServerError;
         if (Post(secureUrl, form) == HttpStatus::kOk) return HttpStatus::kOk;
@@ -166,6 +168,7 @@ HRESULT SignIn::ReadToken(Form form, String& token) const {
         RETURN_IF_FAILED(ParseTokenResponse(m_answer.get(), answer));
         token = TextMember(*answer, u"token"_bstr).value_or(String());
     } else if (const auto body = Query<IMemoryBlobStream>(m_answer)) {
+        // Old services answer with the token alone, so the whole body but its line break is the token.
         const std::string_view text = BytesOf(*body);
         token = ToUtf16(text.substr(0, text.find_last_not_of("\r\n") + 1));
     }
