@@ -181,6 +181,7 @@ CATCH_RETURN
 
 HRESULT MessageConnection::GetToken(BSTR, BSTR* token, BSTR* referer) noexcept try {
     RETURN_IF_NULL(token && referer);
+    // Hosts ask before any sign-in, and take no token as S_OK with null texts.
     *token = *referer = nullptr;
     const Token current = GetCurrentToken(m_state);
     BString value = NullWhenEmpty(current.value);

@@ -63,6 +63,7 @@ public:
     HRESULT SendRESTRequest4(BSTR url, LONG method, IRESTParameters* parameters, IUnknown** json) noexcept override;
 
     HRESULT get_UsesTokenService(VARIANT_BOOL* uses) noexcept override;
+    // Hosts written for the old interface find its unused slot answering E_NOTIMPL.
     HRESULT NotImplemented() noexcept override { return E_NOTIMPL; }
     HRESULT GetToken(BSTR url, BSTR* token, BSTR* referer) noexcept override;
     HRESULT RefreshToken() noexcept override;

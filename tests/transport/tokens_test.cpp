@@ -94,6 +94,8 @@ TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
         Fetch(connection, other->Url("/a/rest/x"));
         EXPECT_FALSE(other->Last().Has("token")) << other->base;
     }
+    Fetch(Connect({{u"URL", server.base}, {u"externalToken", "E"}}), foreign.Url("/a/rest/x"));
+    EXPECT_TRUE(foreign.Last().Has("token=E"));
 }
 
 TEST(Tokens, TheSignInByGetCanBeForbidden) {

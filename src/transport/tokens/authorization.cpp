@@ -45,7 +45,8 @@ HRESULT SetSiteKey(ConnectionState& state, StringView url) {
     return site.secret.empty() ? S_OK : headers.Replace(u"SiteSecret", site.secret);
 }
 
-/// The tokens of portals, and those that a caller brings, are meant for many hosts.
+/// The tokens of portals, and those that a caller brings, are meant for many hosts: hosts that call the servers
+/// of one portal, or that hand in a token of their own, rely on it reaching every URL that they name.
 bool TokenAppliesTo(ConnectionState& state, StringView url) {
     using enum SecurityMode;
     if (state.securityMode == Portal || state.securityMode == TokenProvider || state.securityMode == OAuth) return true;

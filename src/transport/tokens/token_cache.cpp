@@ -11,6 +11,7 @@ namespace vemo {
 namespace {
 
 std::shared_mutex s_sharedSettingsLock;
+// Hosts renew a token when a server refuses it, so one is kept until then and has no expiry of its own.
 std::unordered_map<std::string, String> s_tokenCache;
 
 String MakeClientId() {
