@@ -16,7 +16,8 @@ String s_sessionUser;
 String s_sessionPassword;
 std::atomic<bool> s_processFlag;
 
-/// Whether address and switch live in our own key and not in the system's.
+/// Whether address and switch live in our own key and not in the system's. Hosts set it for that alone: every
+/// connection uses the same engine either way.
 bool IsLibCurlSelected() {
     static const bool selected = ReadInternetSetting(u"UseLibCurl", 0) == 1;
     return selected;
@@ -61,6 +62,7 @@ HRESULT ProxyServerInfo::StoreSessionCredentials() noexcept {
 }
 
 HRESULT ProxyServerInfo::ReadSettings(HKEY root) noexcept try {
+    // Hosts written for the old object read it lazily: the first read replaces what was put before it.
     if (std::exchange(m_loaded, true)) return S_OK;
     const RegKey key = RegKey::Open(root, kInternetSettingsKey);
     RETURN_IF_FAILED(ReadAddress(root, key));
@@ -98,6 +100,7 @@ HRESULT ProxyServerInfo::WriteProxySettings(HKEY root, bool updateSystemKey) con
     Variant cipher;
     if (!m_password.empty()) RETURN_IF_FAILED(Encrypt::EncryptString(m_password, &cipher));
     const bool inOwnKey = IsLibCurlSelected();
+    // Hosts written for the old object change the system's proxy only through `WriteSettings`, never by `Save`.
 
     RegistryBatch batch;
     const RegKey key = RegKey::Create(root, kInternetSettingsKey);
