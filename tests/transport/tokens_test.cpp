@@ -44,6 +44,11 @@ TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
     As<IMessageConnectionImpl>(connection)->put_DisableTokenRefresh(1);
     EXPECT_RESULT(Fetch(connection, server.Url("/never")).result, kInvalidToken);
     EXPECT_EQ(server.Requests().size(), 3u + 4 + 1);
+    const auto parts = Create<IPropertySetArray>(CLSID_PropertySetArray);
+    parts->Add(Properties({{u"partName", "a"}, {u"partValue", "v"}}).get());
+    ComPtr<IStream> out;
+    EXPECT_RESULT(connection->MultipartPost(server.Url("/never"), parts.get(), out.put()), kInvalidToken);
+    EXPECT_EQ(server.Requests().size(), 3u + 4 + 1 + 4);
 }
 
 TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {

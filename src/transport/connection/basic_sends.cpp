@@ -85,6 +85,7 @@ SendResult MultipartPostBasic(ConnectionState& state, BSTR url, IPropertySetArra
         status = CheckResponseForError(state, state.connection->lastAnswer, response.get());
         state.RememberAcceptedCertificate(*state.connection);
 
+        // Hosts that switch refreshing off still have uploads renew their token, as the old connection did.
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) break;
         trace.LogStep(kName, "RefreshAuthToken attempt", View(url));
         if (const HRESULT refreshed = RefreshAuthToken(state, View(url)); FAILED(refreshed))

@@ -81,6 +81,7 @@ HRESULT GetWithFreshToken(ConnectionState& state, StringView url, StringView fil
         state.trace.LogLine(
             refreshes == 0 ? "GetFileWithPrompt: Initial statusCode" : "GetFileWithPrompt: Retried statusCode", status);
         state.RememberAcceptedCertificate(*state.connection);
+        // Hosts that switch refreshing off still have a prompted download renew its token, as the old one did.
         if (!HttpStatus::IsTokenFailure(status) || refreshes == kMostTokenRefreshes) return S_OK;
         RETURN_IF_FAILED(
             state.trace.LogFailure(RefreshAuthToken(state, url), kPrompted, "RefreshAuthToken failed", url));
