@@ -39,6 +39,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) no
 }
 CATCH_RETURN
 
+/// Hosts pair their own locks; as before, an unlock is not checked against earlier locks.
 HRESULT ClassFactory::LockServer(BOOL lock) noexcept {
     lock ? ModuleLockCount.Add(this) : ModuleLockCount.Remove(this);
     return S_OK;
@@ -58,6 +59,7 @@ HRESULT SingletonClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void*
 
     OwnReference made;  // Declared before the lock: a destructor never runs under it.
     const std::scoped_lock lock(m_mutex);
+    // Hosts keep one instance per thread; the end of its thread does not drop it, only an idle library does.
     const ULONGLONG thread = CurrentThreadNumber();
     if (const auto held = m_instances.find(thread); held != m_instances.end()) {
         return held->second->InternalQueryInterface(iid, out);

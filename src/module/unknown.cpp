@@ -21,7 +21,7 @@ public:
     explicit TearOff(Unknown& owner) noexcept : m_owner(owner) { m_owner.InternalAddRef(); }
     ~TearOff() override { m_owner.InternalRelease(); }
 
-    // Asks the owner itself, also when that is aggregated.
+    // Asks the owner itself, also when that is aggregated: hosts that aggregate us reach our own interfaces this way.
     HRESULT QueryInterface(REFIID iid, void** out) noexcept final { return m_owner.InternalQueryInterface(iid, out); }
 
 protected:
