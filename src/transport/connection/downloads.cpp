@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kPrompted = "GetFileWithPrompt";
 
+/// Hosts written for the old connection take first = last for a mistake, and get E_INVALIDARG for it.
 bool IsValidRange(ByteRange range) noexcept { return range.last < 0 || range.first < range.last; }
 
 SendResult GetRange(ConnectionState& state, StringView url, ByteRange range, StringView file) {
@@ -107,6 +108,7 @@ HRESULT DownloadRangeToFile(ConnectionState& state, std::string_view operation, 
     const auto logged = [&](HRESULT result) { return state.trace.LogFailure(result, operation, "Failed", View(url)); };
     if (View(url).empty() || View(file).empty() || !FolderExistsFor(View(file)) || !IsValidRange(range))
         return logged(E_INVALIDARG);
+    // Hosts take a file that is there after the call for the new one, so the old one goes before anything is sent.
     if (!RemoveOldFile(View(file))) return logged(E_ACCESSDENIED);
     return logged(GetRange(state, View(url), range, View(file)).result);
 }
@@ -128,6 +130,7 @@ HRESULT ConditionalGet(ConnectionState& state, BSTR url, BSTR tag1, BSTR tag2, I
     const StringView tag = FindHeader(answer.headers, u"ETag");
     // Some servers ignore the condition.
     const bool isKnownTag = !tag.empty() && (tag == View(tag1) || tag == View(tag2));
+    // Hosts written for the old connection keep their copy on a failure, which "not modified" therefore is.
     if (answer.status == HttpStatus::kNotModified || isKnownTag) return E_HTTP_NOT_MODIFIED;
     if (newTag) RETURN_IF_FAILED(CopyOut(tag, newTag));
     return sent.body.CopyTo(body);
