@@ -104,7 +104,7 @@ protected:
 
     /// What differs between the kinds of connection. Both leave `lastAnswer` as the request ended.
     virtual ComPtr<IStream> SendRequest(http::Request request, StringView file) = 0;
-    virtual ComPtr<IStream> MultipartPost(http::Request request) = 0;
+    virtual ComPtr<IStream> SendMultipartRequest(http::Request request) = 0;
 
     /// 0 for a URL that can be requested.
     virtual LONG CheckProtocol(StringView url) const noexcept = 0;
