@@ -62,6 +62,7 @@ public:
     public:
         /// For a call that downloads to a file, the download's time-out counts.
         explicit CallLimit(HttpConnection& connection, bool toFile = false);
+        static constexpr bool kToFile = true;
         CallLimit(const CallLimit&) = delete;
         ~CallLimit() { m_connection.deadline = m_outer; }
 
