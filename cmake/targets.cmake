@@ -24,6 +24,23 @@ function(vemo_add_layer folder)
     target_include_directories(vemo_layer_${folder} INTERFACE ${view} ${PROJECT_SOURCE_DIR}/resources)
 endfunction()
 
+# vemo_check_headers(TARGET): preprocesses each header of the current folder alone on TARGET's include path, so that a
+# header which only later areas include cannot include a later area either. The tests build the checks.
+function(vemo_check_headers target)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(probes "")
+    foreach(header IN LISTS headers)
+        set(probe ${CMAKE_CURRENT_BINARY_DIR}/headers/${header}.cpp)
+        file(CONFIGURE OUTPUT ${probe} CONTENT "#include \"${header}\"\n")
+        list(APPEND probes ${probe})
+    endforeach()
+    add_library(${target}_headers OBJECT ${probes})
+    target_include_directories(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_compile_options(${target}_headers PRIVATE -E)
+    set_property(GLOBAL APPEND PROPERTY VEMO_HEADER_CHECKS ${target}_headers)
+endfunction()
+
 # vemo_add_area(NAME [USES earlier areas...] [LINKS third-party libraries...]): one area of libvemoSystem.so.
 function(vemo_add_area name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LINKS")
@@ -32,6 +49,7 @@ function(vemo_add_area name)
     add_library(vemo_${name} STATIC ${sources})
     target_link_libraries(vemo_${name} PUBLIC vemo_layer_${name} vemoPlatform ${arg_USES} ${arg_LINKS})
     set_property(GLOBAL APPEND PROPERTY VEMO_AREAS vemo_${name})
+    vemo_check_headers(vemo_${name})
 endfunction()
 
 # vemo_limit_exports(TARGET SCRIPT): the shared object exports what the version script names, and lacks no symbol.

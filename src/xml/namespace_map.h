@@ -18,6 +18,7 @@ public:
     /// The prefix of the earliest declaration of the URI that no later one has bound to another; else null.
     /// An attribute cannot use the default namespace.
     const String* LookupPrefix(StringView uri, bool forAttribute = false) const noexcept;
+    static constexpr bool kForAttribute = true;
     /// Whether a prefix is declared, or is "xml", which needs no declaration.
     bool Binds(StringView prefix) const noexcept { return prefix == u"xml" || LookupUri(prefix); }
     /// The URI of the innermost declaration of the prefix; else null.

@@ -104,8 +104,9 @@ bool XMLWriter::IsBound(StringView qualifiedName) const noexcept {
 bool XMLWriter::CanPrefix(StringView localName, const XMLAttributes* attributes) const noexcept {
     if (!IsBound(localName)) return false;
     return !attributes || std::ranges::all_of(attributes->Items(), [&](const XMLAttributes::Attribute& attribute) {
-        return attribute.namespaceURI.empty() ? IsBound(attribute.localName.view())
-                                              : m_scopes.LookupPrefix(attribute.namespaceURI.view(), true) != nullptr;
+        return attribute.namespaceURI.empty()
+                   ? IsBound(attribute.localName.view())
+                   : m_scopes.LookupPrefix(attribute.namespaceURI.view(), NamespaceMap::kForAttribute) != nullptr;
     });
 }
 
@@ -136,7 +137,8 @@ CATCH_RETURN
 void XMLWriter::PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept {
     for (const auto& [localName, namespaceURI, value] : attributes.Items()) {
         out.Markup(" ");
-        if (!namespaceURI.empty()) out.Escaped(*m_scopes.LookupPrefix(namespaceURI.view(), true)).Markup(":");
+        if (!namespaceURI.empty())
+            out.Escaped(*m_scopes.LookupPrefix(namespaceURI.view(), NamespaceMap::kForAttribute)).Markup(":");
         out.Escaped(localName.view()).Markup("='").EscapedValue(value.view()).Markup("'");
     }
 }

@@ -75,7 +75,7 @@ HRESULT Prompt(ConnectionState& state, REFCLSID dialogClass, StringView url) {
 HRESULT GetWithFreshToken(ConnectionState& state, StringView url, StringView file, LONG& status) {
     const String escaped = EscapeUrlSpaces(url);
     state.connection->headers.Clear();
-    const HttpConnection::CallLimit limit(*state.connection, true);
+    const HttpConnection::CallLimit limit(*state.connection, HttpConnection::CallLimit::kToFile);
     for (int refreshes = 0;; ++refreshes) {
         RETURN_IF_FAILED(SetTokenAndReferer(state, escaped));
         status = state.connection->Get(escaped, file);

@@ -86,7 +86,7 @@ LONG HttpConnection::PostMultipart(StringView url, IPropertySetArray& parts, Com
     request.method = kMethods[vemoHttpPost];
     request.headers.push_back({infos.ContentTypeLine()});
     request.body = &infos.Body();
-    response = MultipartPost(std::move(request));
+    response = SendMultipartRequest(std::move(request));
     return lastAnswer.status;
 }
 

@@ -62,6 +62,7 @@ public:
     public:
         /// For a call that downloads to a file, the download's time-out counts.
         explicit CallLimit(HttpConnection& connection, bool toFile = false);
+        static constexpr bool kToFile = true;
         CallLimit(const CallLimit&) = delete;
         ~CallLimit() { m_connection.deadline = m_outer; }
 
@@ -104,7 +105,7 @@ protected:
 
     /// What differs between the kinds of connection. Both leave `lastAnswer` as the request ended.
     virtual ComPtr<IStream> SendRequest(http::Request request, StringView file) = 0;
-    virtual ComPtr<IStream> MultipartPost(http::Request request) = 0;
+    virtual ComPtr<IStream> SendMultipartRequest(http::Request request) = 0;
 
     /// 0 for a URL that can be requested.
     virtual LONG CheckProtocol(StringView url) const noexcept = 0;

@@ -99,7 +99,7 @@ LONG HttpConnectionWinInet::SettleSecureFailure(StringView url, LONG error) cons
     return error;
 }
 
-ComPtr<IStream> HttpConnectionWinInet::MultipartPost(http::Request request) {
+ComPtr<IStream> HttpConnectionWinInet::SendMultipartRequest(http::Request request) {
     request.acceptCompression = false;
 
     // An empty post goes first, so that a refusal does not cost the whole upload.

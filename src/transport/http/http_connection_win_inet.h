@@ -11,7 +11,7 @@ namespace vemo {
 class HttpConnectionWinInet final : public HttpConnection {
 private:
     ComPtr<IStream> SendRequest(http::Request request, StringView file) override;
-    ComPtr<IStream> MultipartPost(http::Request request) override;
+    ComPtr<IStream> SendMultipartRequest(http::Request request) override;
     LONG CheckProtocol(StringView url) const noexcept override;
 
     /// Leaves the status, or WinINet's error, in `lastAnswer`. False for an error.

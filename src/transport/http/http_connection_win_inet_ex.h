@@ -29,7 +29,7 @@ public:
 
 private:
     ComPtr<IStream> SendRequest(http::Request request, StringView file) override;
-    ComPtr<IStream> MultipartPost(http::Request request) override { return SendRequest(std::move(request), {}); }
+    ComPtr<IStream> SendMultipartRequest(http::Request request) override { return SendRequest(std::move(request), {}); }
     LONG CheckProtocol(StringView url) const noexcept override;
 
     void LimitCompression(http::Request& request) const noexcept;
