@@ -14,13 +14,7 @@ constexpr std::size_t kOutputSize = 256 * 1024;
 constexpr BYTE kMagic[] = {0x1F, 0x8B};
 constexpr BYTE kDeflate = 8;
 
-enum HeaderFlag : BYTE {
-    kHeaderCrc = 0x02,
-    kExtra = 0x04,
-    kName = 0x08,
-    kComment = 0x10,
-    kReserved = 0xE0,
-};
+enum HeaderFlag : BYTE { kHeaderCrc = 0x02, kExtra = 0x04, kName = 0x08, kComment = 0x10, kReserved = 0xE0 };
 
 }  // namespace
 
