@@ -162,6 +162,73 @@ TEST(Model, FindsMembersAtAnySize) {
     }
 }
 
+// Small objects and large ones are read by different paths; a name repeated in either follows the flags alike.
+TEST(Model, ARepeatedNameFollowsTheFlagsInObjectsOfAnySize) {
+    struct Case {
+        int size;
+        std::string repeat;
+        HRESULT kept, replaced;
+        std::string member;
+    };
+    for (const auto& [size, repeat, kept, replaced, member] : std::vector<Case>{
+             {3, R"("m1":9)", E_FAIL, S_OK, R"("m1":9)"},
+             {30, R"("m1":9)", E_FAIL, S_OK, R"("m1":9)"},
+             {30, R"("m1":"x")", E_FAIL, E_FAIL, ""},
+             {30, R"("M1":9)", S_OK, S_OK, R"("m1":1)"},
+         }) {
+        std::string members = R"("m0":0)";
+        for (int i = 1; i < size; ++i) members += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+        std::string deep;
+        for (int i = 0; i < 20; ++i) deep += R"({"k":[)";
+        std::string text = deep + R"({"o":{)" + members + ',' + repeat + "}}";
+        for (int i = 0; i < 20; ++i) text += "]}";
+        for (const VARIANT_BOOL allow : {VARIANT_FALSE, VARIANT_TRUE}) {
+            const auto object = As<IJSONObjectEx>(ObjectFrom());
+            ASSERT_OK(object->put_AllowReplace(allow));
+            EXPECT_RESULT(As<IJSONObject>(object)->ParseString(Text(text)), allow ? replaced : kept) << size << repeat;
+            if (FAILED(allow ? replaced : kept)) continue;
+            const std::string written = JsonOf(object);
+            EXPECT_NE(written.find(R"({"o":{"m0":0,)" + member), std::string::npos) << written;
+            EXPECT_EQ(written.find(R"("M1":9)") != std::string::npos, repeat.starts_with(R"("M)")) << written;
+        }
+    }
+}
+
+// Parts of a parsed document are made when they are first asked for.
+TEST(Model, ReadingPartsSurvivesEveryFailedAllocation) {
+    std::string text = R"({"o":{"a":[1,{"b":2.5}],"c":{"d":[[]]}},"w":{"m0":[0])";
+    for (int i = 1; i < 30; ++i) text += ",\"m" + std::to_string(i) + "\":[" + std::to_string(i) + "]";
+    text += R"(},"deep":)";
+    for (int i = 0; i < 20; ++i) text += R"({"k":[)";
+    text += "1";
+    for (int i = 0; i < 20; ++i) text += "]}";
+    text += '}';
+    const String expected = ToUtf16(text);
+    SweepAllocations([&] {
+        ComPtr<IJSONObject> object, part, inner;
+        ComPtr<IJSONArray> elements;
+        ComPtr<IEnumJSONObject> objects;
+        VARIANT_BOOL found = VARIANT_FALSE;
+        BString name, written;
+        Variant value;
+        RETURN_IF_FAILED(CreateInstanceAs(object, CLSID_JSONObject));
+        RETURN_IF_FAILED(object->ParseString(Text(text)));
+        RETURN_IF_FAILED(object->GetValueAsObject(u"o"_bstr, part.put(), &found));
+        if (!part) return kWrongResult;
+        RETURN_IF_FAILED(part->GetMemberAt(0, name.put(), &value));
+        RETURN_IF_FAILED(part->GetValueAsObject(u"c"_bstr, inner.put(), &found));
+        RETURN_IF_FAILED(object->GetValueAsObject(u"deep"_bstr, inner.put(), &found));
+        for (int i = 0; i < 19 && inner; ++i) {
+            RETURN_IF_FAILED(inner->GetValueAsArray(u"k"_bstr, elements.put(), &found));
+            RETURN_IF_FAILED(elements->GetValueAsObject(0, inner.put(), &found));
+        }
+        if (!inner) return kWrongResult;
+        RETURN_IF_FAILED(Query<IJSONTraversal>(object)->GetObjectEnumerator(objects.put()));
+        RETURN_IF_FAILED(object->ToJSONString(nullptr, written.put()));
+        return written.view() == expected ? S_OK : kWrongResult;
+    });
+}
+
 TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {
     const std::string longName(100, 'n');
     const std::string text = R"({"a":{"x":"1"},"b":{")" + longName + R"(":"2"},"c":{"p":"3","q":[4]},"d":{}})";
