@@ -53,34 +53,41 @@ void JSONValue::Free() const noexcept {
     operator delete(block);
 }
 
+template <class Node>
+ComPtr<Node> JSONValue::MakeLike(const Block& block) {
+    auto node = Make<Node>();
+    node->put_CaseSensitive(block.caseSensitive);
+    node->put_AllowReplace(ToVariantBool(block.allowReplace));
+    return node;
+}
+
+template <class Node>
+void JSONValue::Adopt(ComPtr<Node> node) const noexcept {
+    Free();
+    m_bits.kind = Node::kKind;
+    m_bits.node = node.detach();
+}
+
 template <>
 HRESULT JSONValue::UnpackAs<JSONArray>() const {
     Block& block = *m_bits.block;
-    auto array = Make<JSONArray>();
-    array->put_CaseSensitive(block.caseSensitive);
-    array->put_AllowReplace(ToVariantBool(block.allowReplace));
+    auto array = MakeLike<JSONArray>(block);
     ElementList& elements = array->Elements();
     elements.Reserve(block.count);
     for (JSONValue& cell : std::span(block.Cells(), block.count)) elements.Append(std::move(cell));
-    Free();
-    m_bits.kind = Kind::Array;
-    m_bits.node = array.detach();
+    Adopt(std::move(array));
     return S_OK;
 }
 
 template <>
 HRESULT JSONValue::UnpackAs<JSONObject>() const {
     Block& block = *m_bits.block;
-    auto object = Make<JSONObject>();
-    object->put_CaseSensitive(block.caseSensitive);
-    object->put_AllowReplace(ToVariantBool(block.allowReplace));
+    auto object = MakeLike<JSONObject>(block);
     MemberList& members = object->Members();
     members.Reserve({block.count, block.nameUnits});
     for (PackedMember& member : std::span(block.Members(), block.count))
         members.Append({block.Names() + member.nameStart, member.nameSize}, std::move(member.value));
-    Free();
-    m_bits.kind = Kind::Object;
-    m_bits.node = object.detach();
+    Adopt(std::move(object));
     return S_OK;
 }
 

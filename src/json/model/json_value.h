@@ -147,6 +147,12 @@ private:
     void Free() const noexcept;
     template <class Node>
     HRESULT UnpackAs() const;
+    /// A new container with the flags of the packed `block`.
+    template <class Node>
+    static ComPtr<Node> MakeLike(const Block& block);
+    /// Frees the packed block and holds `node` in its place.
+    template <class Node>
+    void Adopt(ComPtr<Node> node) const noexcept;
 
     mutable Bits m_bits;  ///< Unpacking changes how a value is held, never what it is.
 };
