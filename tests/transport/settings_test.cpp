@@ -53,6 +53,18 @@ TEST(Settings, UseLibCurlKeepsTheProxyInOurOwnKey) {
     });
 }
 
+TEST(Settings, TheFirstReadReplacesWhatWasPutAndSaveLeavesTheSystemsProxy) {
+    const StringView systemKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    ASSERT_TRUE(RegKey::Create(HKEY_CURRENT_USER, systemKey).WriteString(u"ProxyServer", u"system.test:1"));
+    const auto info = Create<IProxyServerInfo>(CLSID_ProxyServerInfo);
+    info->put_Address(u"mine.test:2"_bstr);
+    EXPECT_EQ(Get(info, &IProxyServerInfo::get_Address), u"system.test:1");
+
+    info->put_Address(u"mine.test:2"_bstr);
+    ASSERT_OK(info->Save());
+    EXPECT_EQ(RegKey::Open(HKEY_CURRENT_USER, systemKey).ReadString(u"ProxyServer"), u"system.test:1");
+}
+
 TEST(Settings, DefaultsComeFromTheRegistry) {
     const auto info = Create<ISSLInfo>(CLSID_SSLInfo);
     EXPECT_RESULT(info->Load(), E_FAIL);
