@@ -4,9 +4,11 @@
 namespace vemo::test {
 namespace {
 
-/// Hands out the tokens T1, T2...
+/// Hands out the tokens T1, T2..., each with an expiry long past, which the cache does not heed.
 Server::Script TokenService() {
-    return [count = 0](const Seen&) mutable { return Json(R"({"token":"T)" + std::to_string(++count) + "\"}"); };
+    return [count = 0](const Seen&) mutable {
+        return Json(R"({"token":"T)" + std::to_string(++count) + R"(","expires":1})");
+    };
 }
 
 ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::string& serverUrl, LONG type = 1) {
