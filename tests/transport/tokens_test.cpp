@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "servers.h"
 #include "vemo/json.h"
 
@@ -84,6 +86,27 @@ TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
     server.Requests();  // Orders the change below after the server's last reading.
     modulus[10] = 'x';
     EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->RefreshToken(), E_FAIL);
+}
+
+TEST(Tokens, AnHttpServiceIsFirstAskedOverHttps) {
+    const Server tokens(
+        [](const Seen& seen) {
+            const std::string key = R"({"publicKey":"10001","modulus":")" + std::string(256, 'D') + "\"}";
+            return Json(seen.method == "GET" ? key : R"({"token":"T"})");
+        },
+        "good");
+    for (const auto& [type, inServer, asked] : {std::tuple{1, false, true}, {1, true, false}, {0, false, false}}) {
+        const auto connection = Connect({{u"URL", "http://own.test/a/services"},
+                                         {u"TOKENSERVICEURL", "http" + tokens.base.substr(5)},
+                                         {u"AdminURL", tokens.base + "/admin"},
+                                         {u"USER", "ann"},
+                                         {u"PASSWORD", "pw"},
+                                         {u"SERVERTYPE", type},
+                                         {u"InServerConnection", inServer},
+                                         {u"AcceptInvalidCert", tokens.base}});
+        EXPECT_EQ(SUCCEEDED(As<IMessageConnectionImpl>(connection)->RefreshToken()), asked) << type << inServer;
+    }
+    EXPECT_EQ(std::ranges::count(tokens.Requests(), "POST", &Seen::method), 1);
 }
 
 TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
