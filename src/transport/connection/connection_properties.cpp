@@ -48,6 +48,7 @@ private:
 };
 
 HRESULT PropertyApplication::Run() {
+    // Hosts rely on this order, and on keys left out keeping what an earlier set gave; a failure keeps what is done.
     m_state.customParameters = m_properties.TextOrEmpty(u"CustomParameters"_bstr);
     Credentials credentials;
     RETURN_IF_FAILED(GetCredentials(m_properties, credentials));
@@ -63,6 +64,7 @@ HRESULT PropertyApplication::Run() {
                                        m_properties.Text(u"PortalUrl"_bstr)));
     ApplyExternalToken();
     RETURN_IF_FAILED(ApplySiteKey());
+    // Hosts name here the one server whose certificate the user has accepted, whatever it presents.
     if (const String url = m_properties.TextOrEmpty(u"AcceptInvalidCert"_bstr); !url.empty())
         m_settings.route.acceptedUrls.push_back(ToUtf8(url));
 
@@ -91,6 +93,7 @@ void PropertyApplication::ApplyTransfer() {
 
     const auto verify = m_properties.Value(u"SSLVERIFYPEER"_bstr);
     if (!verify) return;
+    // Hosts of servers with their own certificates switch the check off; only a true reads their authorities.
     if (verify->vt == VT_BOOL) m_settings.route.verifyPeer = verify->boolVal != VARIANT_FALSE;
     if (verify->vt == VT_BOOL && verify->boolVal != VARIANT_TRUE) return;
     if (const auto path = m_properties.Text(u"SSLCERTPATH"_bstr)) m_connection.SetCertPath(*path);
@@ -99,8 +102,10 @@ void PropertyApplication::ApplyTransfer() {
 void PropertyApplication::ApplyServer() {
     const auto type = m_properties.Long(u"SERVERTYPE"_bstr);
     m_state.serverTypeIsOne = type == 1;
+    // Hosts that once named the old server keep its sign-in, whatever a later set says.
     m_state.serverTypeIsZero = m_state.serverTypeIsZero || type == 0;
     m_state.connectionMode = m_properties.Long(u"CONNECTIONMODE"_bstr).value_or(0);
+    // Hosts hand back the certificates the user accepted before, so that they pass without asking again.
     if (const String text = m_properties.TextOrEmpty(u"CertInfo"_bstr); !text.empty()) CertSet::Load(text);
     ReadSwitch(u"InServerConnection"_bstr, m_settings.inServer);
     ReadSwitch(u"ShowDialogs"_bstr, m_settings.showDialogs);

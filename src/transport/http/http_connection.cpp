@@ -165,6 +165,7 @@ std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept {
 std::unique_ptr<HttpConnection> CreateHttpConnection() {
     if (ReadInternetSetting(u"UseOldWininetWrapper", 0) != 0) return std::make_unique<HttpConnectionWinInet>();
     auto connection = std::make_unique<HttpConnectionWinInetEx>();
+    // Hosts whose authorities publish no revocation lists would fail every call, so checking is theirs to switch on.
     connection->settings.route.checksRevocation = ReadInternetSetting(u"IgnoreRevocation", 1) == 0;
     return connection;
 }

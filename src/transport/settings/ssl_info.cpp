@@ -23,7 +23,7 @@ HRESULT SSLInfo::ReadSettings(HKEY root) noexcept try {
     m_certPath = *path;
     const auto verify = key.ReadDword(u"VerifyPeer");
     if (!verify) return E_SETTING_NOT_FOUND;
-    m_verifyPeer = verify == 1u;
+    m_verifyPeer = verify == 1u;  // Hosts store 0 to switch the check off for every connection.
     return S_OK;
 }
 CATCH_RETURN
