@@ -36,6 +36,18 @@ TEST(Sends, StatusesHaveTheirCodesAndTexts) {
     EXPECT_EQ(Get(connection, &IMessageConnectionImpl::GetHttpStatusFromHResult, ResultCode(0x80045321)), 422);
 }
 
+TEST(Sends, ATokenRefusalInsideA200FailsTheCallButNotTheAnswerNorAFile) {
+    const Server server([](const Seen&) { return Json(R"({"error":{"code":498}})"); });
+    const auto connection = Connect();
+    As<IMessageConnectionImpl>(connection)->put_DisableTokenRefresh(1);
+    ComPtr<IHttpResponse> response;
+    EXPECT_RESULT(
+        As<IMessageConnectionHttp>(connection)->SendHttpRequest(Request(server.Url()).get(), nullptr, response.put()),
+        kInvalidToken);
+    EXPECT_EQ(Get(response, &IHttpResponse::get_StatusCode), 200);
+    EXPECT_OK(connection->GetFile2(server.Url(), PathText(ScratchPath("out"))));
+}
+
 TEST(Sends, MessagesTravelInBothFormats) {
     const Server server(Echo);
     for (const auto& [format, type] : {std::pair{1, "text/xml"}, {2, "application/octet-stream"}}) {

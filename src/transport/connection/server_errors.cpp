@@ -80,6 +80,7 @@ HRESULT ReportRESTError(IStream* body) noexcept {
 }
 
 LONG CheckResponseForError(const ConnectionState& state, const HttpAnswer& answer, IStream* body) {
+    // Hosts read the server's own code from the call and the 200 from the answer; a file has no body to search.
     if (answer.status != HttpStatus::kOk || !body) return answer.status;
     const StringView type = FindHeader(answer.headers, u"Content-Type");
     if (FindNoCase(type, u"application/json") == type.npos && FindNoCase(type, u"text/plain") == type.npos)

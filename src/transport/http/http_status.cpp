@@ -28,10 +28,12 @@ HRESULT ReportConnectionError(HRESULT result, StringView text, REFIID iid) noexc
 }
 
 HRESULT MapHttpStatus(LONG status) {
+    // Hosts take any answer below 400 as success, the redirects that were not followed among them.
     return status >= HttpStatus::kOk && status < HttpStatus::kBadRequest ? S_OK : ReportHttpStatus(status);
 }
 
 HRESULT ReportHttpStatus(LONG status) {
+    // Hosts match these texts as printed, the full stop that the frame doubles included.
     if (const HttpError* row = FindHttpErrorByStatus(status)) {
         return ReportConnectionError(row->result, FormatMessage(LoadString(StringId::HttpStatusFrame),
                                                                 {LoadString(row->text), Format("{}", status)}));
