@@ -77,6 +77,11 @@ TEST(Sends, RawPostHasItsUrlAndHeadersAndNoInjectedOnes) {
         EXPECT_RESULT(Connect({{name, "A: b\r\nEvil: 1"}})->SendRaw(server.Url(), StreamOf("x").get(), body.put()),
                       E_INVALIDARG);
     EXPECT_EQ(server.Requests().size(), 1u);
+
+    EXPECT_EQ(Get(connection, &IMessageConnection::CheckUrl, server.Url().get()), VARIANT_TRUE);
+    EXPECT_EQ(server.Last().method, "POST");
+    EXPECT_EQ(server.Last().Header("Content-Type"), "text/html");
+    EXPECT_EQ(server.Last().body, "");
 }
 
 TEST(Sends, GenericRequestChecksBeforeItDeletesAndSendsAnyMethodToAFile) {

@@ -72,6 +72,7 @@ HRESULT SendRaw(ConnectionState& state, BSTR url, IStream* request, IStream** re
     if (!request) return RefuseEmptyRequest(state, "SendRaw", View(url));
 
     state.connection->headers.Clear();
+    // Hosts give a whole header line here, name and all.
     RETURN_IF_FAILED(state.connection->headers.Add(state.Properties().TextOrEmpty(u"CONTENTTYPE"_bstr)));
     SendResult sent = SendLogged(state, "SendRaw", View(url), vemoHttpPost, request);
     *response = sent.body.detach();
@@ -103,6 +104,7 @@ HRESULT CheckUrl(ConnectionState& state, BSTR url, VARIANT_BOOL* ok) {
     state.DumpState();
     *ok = VARIANT_FALSE;
     state.connection->headers = {};
+    // Hosts probe servers that answer a GET with a whole page, so the probe is an empty POST as it always was.
     state.connection->headers.Add(u"Content-Type: text/html");
     ComPtr<IStream> ignored;
     RETURN_IF_FAILED(MapHttpStatus(state.connection->Send(EscapeUrlSpaces(View(url)), vemoHttpPost, nullptr, ignored)));
