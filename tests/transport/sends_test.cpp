@@ -49,7 +49,7 @@ TEST(Sends, ATokenRefusalInsideA200FailsTheCallButNotTheAnswerNorAFile) {
 }
 
 TEST(Sends, MessagesTravelInBothFormats) {
-    const Server server(Echo);
+    const Server server([](const Seen& seen) { return Answer(seen.target == "/fault" ? 500 : 200, seen.body); });
     for (const auto& [format, type] : {std::pair{1, "text/xml"}, {2, "application/octet-stream"}}) {
         const auto connection = Connect({{u"MESSAGEFORMAT", format}});
         const auto call = Get(connection, &IMessageConnection::CreateMessage);
@@ -60,6 +60,8 @@ TEST(Sends, MessagesTravelInBothFormats) {
         EXPECT_EQ(Get(Get(answer, &ISystemMessage::get_Parameters), &IXMLSerializeData::GetString, 0), u"Zürich");
         EXPECT_EQ(server.Last().Header("Content-Type"), type);
         EXPECT_EQ(server.Last().Header("SOAPAction"), "\"\"");
+        EXPECT_RESULT(connection->Send(server.Url("/fault"), call.get(), answer.put()), ResultCode(0x80045308));
+        EXPECT_FALSE(answer);
         EXPECT_RESULT(connection->Send(server.Url(), nullptr, answer.put()), ResultCode(0x80045312));
     }
 }

@@ -55,6 +55,7 @@ HRESULT Send(ConnectionState& state, BSTR url, ISystemMessage* request, ISystemM
     headers.Add(state.msgFormat == kSoapFormat ? u"Content-Type: text/xml" : u"Content-Type: application/octet-stream");
     headers.Add(u"SOAPAction: \"\"");
     const SendResult sent = SendLogged(state, "Send", View(url), vemoHttpPost, body.get());
+    // Hosts take a fault sent as a 500 by its status alone, and read no message from it.
     RETURN_IF_FAILED(sent.result);
 
     state.trace.LogLine("Send: StatusCode", state.connection->lastAnswer.status);
