@@ -68,6 +68,21 @@ TEST(Downloads, RangesTagsAndCompressionOverHttp2) {
                   E_HTTP_NOT_MODIFIED);
 }
 
+TEST(Downloads, ANegativeFirstAsksForAllAndAFailureHandsOutTheBody) {
+    const Server server([](const Seen& seen) {
+        return Answer(seen.target == "/gone" ? 404 : 200, seen.Has("Range:") ? "part" : "whole");
+    });
+    const auto connection = Connect();
+    for (const auto& [path, first, code, body] : {std::tuple{"/", -1LL, S_OK, "whole"},
+                                                  {"/", -5LL, S_OK, "whole"},
+                                                  {"/", 0LL, S_OK, "part"},
+                                                  {"/gone", -1LL, E_HTTP_NOT_FOUND, "whole"}}) {
+        ComPtr<IStream> out;
+        EXPECT_RESULT(connection->GetFileWithRangeStream(server.Url(path), first, 3, out.put()), code) << first;
+        EXPECT_EQ(Text(out.get()), body) << path << first;
+    }
+}
+
 TEST(Downloads, ACompressedBodyIsWholeOrAFailure) {
     RunCommand(
         "python3 -c \"import gzip, zlib\n"

@@ -99,7 +99,7 @@ HRESULT DownloadRangeToStream(ConnectionState& state, std::string_view operation
         return state.trace.LogFailure(E_INVALIDARG, operation, "Failed", View(url));
     SendResult sent = GetRange(state, View(url), range, {});
     state.trace.LogFailure(sent.result, operation, "Failed", View(url));
-    *body = sent.body.detach();
+    *body = sent.body.detach();  // Hosts read the server's own page of a failed download.
     return sent.result;
 }
 
@@ -152,7 +152,7 @@ HRESULT GetFileWithPrompt(ConnectionState& state, BSTR url, BSTR file) {
         return MapHttpStatus(status);
     }
 
-    // The user ends this loop, by cancelling.
+    // Hosts let the user try again as often as they like: only cancelling ends this loop.
     const String escaped = EscapeUrlSpaces(View(url));
     while (const CLSID* dialog = DialogFor(status)) {
         const HRESULT prompted = Prompt(state, *dialog, escaped);

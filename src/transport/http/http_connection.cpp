@@ -38,7 +38,7 @@ void RequestHeaders::Remove(StringView name) {
 }
 
 HRESULT RequestHeaders::SetRangeHeader(ByteRange range) {
-    if (range.first < 0) return S_OK;
+    if (range.first < 0) return S_OK;  // Hosts pass a negative first for the whole resource, whatever the last.
     if (range.last == -1) return Add(Format("Range: bytes={}-", range.first));
     return range.last >= range.first ? Add(Format("Range: bytes={}-{}", range.first, range.last)) : S_OK;
 }
