@@ -226,6 +226,23 @@ TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("bad")));
 }
 
+TEST(Downloads, OnlyBatchesOfStreamsAddTheCustomParameters) {
+    const Server server([](const Seen& seen) { return Answer(200, seen.target); });
+    const auto connection = As<ICPPMessageConnection>(Connect({{u"CustomParameters", "f=json"}}));
+    Recorder recorder;
+    const String url(server.Url("/a").view());
+    EXPECT_EQ(connection->DownloadManyStreams(&recorder, {url}, nullptr, false, {}, 1), 1u);
+    const std::string file = ScratchPath("b");
+    EXPECT_EQ(connection->DownloadManyFiles(&recorder, {{String(server.Url("/b").view()), ToUtf16(file)}}, nullptr,
+                                            false, {}, 1),
+              1u);
+    EXPECT_EQ(recorder.results, (Recorder::Results{{"a?f=json", "/a?f=json"}, {"b", "200"}}));
+    EXPECT_EQ(ReadFile(file), "/b");
+    std::unordered_map<String, Response> responses;
+    EXPECT_EQ(connection->DownloadManyStreamsSync({url}, responses), 1u);
+    EXPECT_EQ(responses.count(url + u"?f=json"), 1u);
+}
+
 TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
     const Server tokens([](const Seen&) { return Json(R"({"token":"T"})"); }, "good");
     const Server server([](const Seen& seen) { return Answer(seen.Has("token=T") ? 200 : 499); });

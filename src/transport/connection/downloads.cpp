@@ -71,7 +71,8 @@ HRESULT Prompt(ConnectionState& state, REFCLSID dialogClass, StringView url) {
     return S_OK;
 }
 
-/// Unlike `SendBasic`, it adds no custom parameters, and renews the token even when that is disabled.
+/// Unlike `SendBasic`, it adds no custom parameters, and renews the token even when that is disabled. Hosts of
+/// prompted downloads give the whole URL.
 HRESULT GetWithFreshToken(ConnectionState& state, StringView url, StringView file, LONG& status) {
     const String escaped = EscapeUrlSpaces(url);
     state.connection->headers.Clear();

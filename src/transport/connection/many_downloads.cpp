@@ -93,6 +93,7 @@ bool DownloadStreams(ConnectionState& state, CDownloadManyCallback& callback, co
 
     std::vector<DownloadItem> items;
     for (std::size_t i = 0; i < urls.size(); ++i) {
+        // Hosts find each answer under the URL that was sent, custom parameters and all.
         DownloadItem item{AppendQueryToUrl(urls[i], state.customParameters), {}, RangeAt(options, i)};
         if (!cached || !AnswerFromCache(state, callback, item)) items.push_back(std::move(item));
     }
@@ -134,7 +135,7 @@ bool DownloadManyFiles(ConnectionState& state, CDownloadManyCallback& callback,
         if (file.empty()) {
             callback.OnFileDownloaded(HttpStatus::kOutputFileError, url, file);
         } else {
-            items.push_back({url, file, range});
+            items.push_back({url, file, range});  // Hosts give files their whole URLs, with no custom parameters.
         }
     }
 
