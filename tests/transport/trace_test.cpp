@@ -194,7 +194,9 @@ TEST(Trace, EachOperationWritesItsLabels) {
                  "Response Error: statusCode = 200, errorMessage = gone|MultipartPostBasic: Success|@: MultipartPost "
                  "called|@: REST error detected"},
         };
-        for (const Case& row : cases) ExpectLabels(home + "/ziveda_log_" + std::to_string(getpid()) + ".log", row);
+        const std::string log = home + "/ziveda_log_" + std::to_string(getpid()) + ".log";
+        for (const Case& row : cases) ExpectLabels(log, row);
+        EXPECT_NE(ReadFile(log).find("]: m_msgFormat: : "), std::string::npos);
     });
 }
 

@@ -103,6 +103,7 @@ void ConnectionState::RememberAcceptedCertificate(HttpConnection& used) const {
 
 void ConnectionState::DumpState() const {
     if (!trace.IsEnabled()) return;
+    // Support tools read these labels as the old connection wrote them, doubled colons and all.
     trace.LogLine("--- MessageConnection object state ---");
     trace.LogLine("m_connectionUrl:", connectionUrl);
     trace.LogLine("m_portalURL:", portalUrl);
