@@ -284,6 +284,10 @@ TEST(Model, TypedGettersConvertOrFindNothing) {
     EXPECT_EQ(TextOf(Variant(VT_DATE, 45351.0)), u"2/29/2024");
     EXPECT_EQ(TextOf(Variant(VT_DATE, 0.5)), u"12/30/1899 12:00:00 PM");
     EXPECT_EQ(TextOf(Variant(VT_DATE, 2958466.0)), u"<?>");
+    setenv("LC_ALL", "de_DE", 1);  // Texts follow the user's locale; numbers read from texts do not.
+    EXPECT_EQ(TextOf(Variant(2.5)), u"2,5");
+    EXPECT_EQ(Found(Holding(Variant(u"2.5")), &IJSONObject::GetValueAsDouble), 2.5);
+    setenv("LC_ALL", "C", 1);
 }
 
 TEST(Model, ReadsIsoDates) {

@@ -44,6 +44,7 @@ TEST_F(Writer, LaysOutFormattedText) {
 
 TEST_F(Writer, ARefusedCallLeavesNoTrace) {
     EXPECT_RESULT(Create<IJSONWriter>(CLSID_JSONWriter)->StartObject(nullptr), E_UNEXPECTED);
+    EXPECT_RESULT(writer->WriteLongValue(1), E_INVALIDARG);
     EXPECT_RESULT(writer->StartObject(a), E_UNEXPECTED);
     EXPECT_RESULT(writer->EndArray(), E_UNEXPECTED);
     EXPECT_RESULT(writer->WriteVariant(a, Variant()), E_INVALIDARG);

@@ -239,6 +239,7 @@ private:
             PackedMember& present = m_members[i];
             if (present.nameSize != nameSize || StringView(m_names.data() + present.nameStart, nameSize) != name)
                 continue;
+            // As when adding a member: hosts that merge documents test for E_FAIL to keep the first value.
             if (!allowReplace || present.value.Type() != value.Type()) return E_FAIL;
             value.InheritHint(present.value);
             present.value = std::move(value);
@@ -276,6 +277,7 @@ private:
 
 template <class Node>
 HRESULT ParseText(Node& node, BSTR text) noexcept try {
+    // Hosts pass an unset text for "nothing to read" and rely on it keeping the node; blank text gives S_FALSE.
     if (View(text).empty()) return S_OK;
     const auto reader = Make<JSONReader>();
     const HRESULT result = reader->Tokens().Start(text, Tokenizer::kBorrowText);

@@ -91,6 +91,7 @@ std::size_t MemberList::Find(StringView name, bool caseSensitive) noexcept {
 HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
     if (const std::size_t taken = Find(name, kCaseSensitive); taken != kAbsent) {
         JSONValue& present = ValueAt(taken);
+        // A plain failure, not E_INVALIDARG: hosts that merge documents test for E_FAIL to keep the first value.
         if (!allowReplace || present.Type() != value.Type()) return E_FAIL;
         value.InheritHint(present);
         present = std::move(value);

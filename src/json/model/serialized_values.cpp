@@ -68,6 +68,7 @@ HRESULT RestoreArrayOrEmpty(IPropertySet* options, IJSONArray& source, BSTR type
     RETURN_IF_FAILED(Create(kQuiet, typeName, value));
     const HRESULT filled = Fill<IJSONArrayEx>(*value, options, source);
     if (filled == E_OUTOFMEMORY) return filled;
+    // Hosts that read an optional list from an object rely on an empty one, with S_OK, when its elements do not fit.
     if (FAILED(filled) && FAILED(Create(kQuiet, typeName, value))) return E_FAIL;
     return value.CopyTo(object);
 }

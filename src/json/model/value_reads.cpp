@@ -34,6 +34,7 @@ HRESULT Coerce(const VARIANT& source, VARTYPE type, LCID locale, T& value) noexc
 template <class T>
 HRESULT GetWhole(const JSONValue* cell, VARTYPE type, T* value, VARIANT_BOOL* found) noexcept {
     return Get(cell, value, found, [&](const VARIANT& source) {
+        // Hosts that read switches rely on a null one being found and off.
         if (cell->IsNull()) return type == VT_BOOL ? Store(*value, VARIANT_FALSE) : kNotFound;
         if (source.vt == VT_R8 && std::isnan(source.dblVal)) return kNotFound;
         return Coerce(source, type, LOCALE_USER_DEFAULT, *value);
@@ -62,6 +63,7 @@ HRESULT ToDate(const VARIANT& source, DATE& date) noexcept {
 HRESULT ChangeTypeWithDateText(Variant& target, const VARIANT& source, LCID localeId, VARTYPE type) {
     constexpr DATE kYear1601 = -109205;
     if (type != VT_BSTR || source.vt != VT_DATE) return target.ConvertFrom(source, type, localeId);
+    // A mark in place of a failure: hosts that list every member as text rely on the list not stopping here.
     if (!IsValidDate(source.date)) return target.CopyFrom(Variant(u"<?>"));
     if (source.date < kYear1601) return target.ConvertFrom(source, type, localeId);
 
@@ -115,6 +117,7 @@ HRESULT GetAs(const JSONValue* cell, BSTR* value, VARIANT_BOOL* found) noexcept 
         if (source.vt == VT_NULL) return CopyOut(u"null", value);
         if (source.vt == VT_BOOL) return CopyOut(source.boolVal ? u"true" : u"false", value);
         Variant text;
+        // In the user's locale, unlike the reads of numbers: hosts show these texts to the user as they are.
         RETURN_IF_FAILED(ChangeTypeWithDateText(text, source, LOCALE_USER_DEFAULT, VT_BSTR));
         return Store(*value, text.detach().bstrVal);
     });

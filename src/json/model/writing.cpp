@@ -82,7 +82,8 @@ private:
         return m_sink.Value(name, wide);
     }
 
-    /// An object that a caller added. One that has no JSON text is left out.
+    /// An object that a caller added. One that has no JSON text is left out, silently: hosts keep private objects
+    /// beside their data and rely on writing the whole document all the same.
     HRESULT WriteAdded(const Name& name, IUnknown* added) {
         if (!HasStackRoom()) return E_FAIL;
         if (const auto object = Query<IJSONObject>(added))
@@ -145,6 +146,7 @@ HRESULT WriteText(Node& node, IPropertySet* options, BSTR* text) noexcept try {
     RETURN_IF_NULL(text);
     const auto writer = Make<JSONWriter>();
     writer->CreateMemoryStream();
+    // Arrays pass over "MaxDecimals": hosts that write coordinate lists rely on them keeping every decimal.
     if (options) ApplyOptions(*options, std::is_same_v<Node, JSONObject>, *writer);
     const HRESULT result = Write(node, nullptr, writer.get());
     return result == S_OK ? writer->GetOutputString(text) : result;

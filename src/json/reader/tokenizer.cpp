@@ -103,6 +103,7 @@ inline bool Tokenizer::EnterValue() noexcept {
 }
 
 inline HRESULT Tokenizer::ScanScalar(bool skip) {
+    // No scalar at the top level: hosts rely on a document being an object or an array.
     if (!EnterValue()) return Fail(u"Expected to find comma, colon or start of array");
     const char16_t* const end = skip ? nullptr : ParseShortNumber(m_window.Data() + m_at.start, m_at.number);
     if (!end || !EndsScalar(*end)) return ScanAnyScalar(skip);

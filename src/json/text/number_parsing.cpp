@@ -43,6 +43,7 @@ HRESULT ParseNumber(StringView text, ParsedNumber& number) {
         parsed.form = ParsedNumber::Form::Exponent;
     } else if (const std::size_t point = text.find(u'.'); point != StringView::npos) {
         parsed.form = ParsedNumber::Form::Fraction;
+        // The point counts too (3 for 1.25): hosts that size columns from this count rely on it.
         parsed.decimals = static_cast<LONG>(std::min<std::size_t>(text.size() - point, INT32_MAX));
     } else {
         ReadInteger(text, parsed);

@@ -70,11 +70,13 @@ inline HRESULT Emitter::BeginItem(const Name& name) {
 }
 
 inline HRESULT Emitter::BeginValue(const Name& name) {
+    // No scalar at the top level: readers of our texts rely on each one opening with a bracket.
     return m_inside == (name ? Container::Object : Container::Array) ? BeginItem(name) : E_INVALIDARG;
 }
 
 HRESULT Emitter::Start(const Name& name, Container container) {
     if (name.has_value() != (m_inside == Container::Object)) return E_UNEXPECTED;
+    // Top-level values follow each other with no comma: hosts that stream records write one document each.
     if (m_inside != Container::None) RETURN_IF_FAILED(BeginItem(name));
     m_out.Append(container == Container::Object ? '{' : '[');
     m_outer.push_back(m_inside);
