@@ -75,6 +75,7 @@ std::optional<Parts> ReadWithDashes(StringView text) {
 std::optional<Parts> ReadPacked(StringView text, std::size_t separator) {
     const auto degrees = ReadNumber(text.substr(0, separator));
     String digits(text.substr(separator + 1));
+    // An odd digit count fails (45.3 is neither 3 nor 30 minutes): hosts ask the user again rather than guess.
     if (!degrees || digits.size() == 1 || digits.size() == 3 || !std::ranges::all_of(digits, IsDigit))
         return std::nullopt;
     digits.resize(std::max<std::size_t>(digits.size(), 4), u'0');
@@ -116,6 +117,7 @@ String SexagesimalText(double angle, LONG decimals) {
         minutes = 0;
         ++degrees;
     }
+    // No wrap after the carry (359.99999 gives 360-0-0): hosts that label a closed traverse rely on the full turn.
     return (angle < 0 ? u"-" : u"") + FixedText(degrees, 0) + u'-' + FixedText(minutes, 0) + u'-' +
            FixedText(seconds, decimals);
 }

@@ -79,6 +79,7 @@ std::optional<double> Direction::Angle(vemoDirectionType type, vemoAngularUnits 
 String Direction::Text(vemoDirectionType type, vemoAngularUnits units, LONG decimals, bool negative) const {
     if (type == vemoDirectionQuadrantBearing) return BearingText(units, decimals);
     const auto angle = Angle(type, units, negative);
+    // Unknown units give an empty number, not a failure: hosts fill their fields from each call in turn.
     return angle ? AngleText(*angle, units, decimals) : String();
 }
 

@@ -97,11 +97,15 @@ TEST_F(AngularConverter, WritesTexts) {
         {-10.5, kPolar, kDms, "-10-30-0"},   {60, kBearing, kDegrees, "N 30 E"},
         {100, kBearing, kDegrees, "N 10 W"}, {180, kBearing, vemoAngularGrads, "S 100 W"},
         {300, kBearing, kDms, "S 30-0-0 E"}, {0, kBearing, kUnknownUnits, "N  E"},
+        {0, kPolar, kUnknownUnits, ""},
     };
     for (const auto& [polar, type, units, text] : cases) {
         Set(polar);
         EXPECT_EQ(ToUtf8(Get(converter, &IAngularConverter::GetString, type, units, 0)), text);
     }
+    Put(converter, &IAngularConverter2::put_NegativeAngles, VARIANT_FALSE);
+    Set(359.99999);
+    EXPECT_EQ(ToUtf8(Get(converter, &IAngularConverter::GetString, kPolar, kDms, 0)), "360-0-0");
     BString text;
     for (const LONG places : {-1, 198, INT32_MAX})
         EXPECT_RESULT(converter->GetString(kPolar, kDegrees, places, text.put()), E_INVALIDARG);
