@@ -30,6 +30,7 @@ HRESULT CurrencyFormat::StringToValue(BSTR text, double* value) noexcept try {
 }
 CATCH_RETURN
 
+// Steps by the product locale's smallest unit, as it reads: hosts step an amount read back from its stored text.
 HRESULT CurrencyFormat::Increment(double value, double* next) noexcept try {
     return CopyOut(value + std::pow(10.0, -VEMOLocale::Product().Currency().fractionDigits), next);
 }

@@ -55,8 +55,10 @@ HRESULT ScaleFormat::put_Format(vemoScaleFormatType format) noexcept {
     return S_OK;
 }
 
+// Copied in and out: hosts hand one format to several dialogs and rely on no change reaching the others.
 HRESULT ScaleFormat::putref_NumberFormat(INumberFormat* format) noexcept {
     RETURN_IF_FAILED(CopyFormat(format, m_number));
+    // Whole numbers, not the usual two decimals: hosts clear the format to show plain 1:25,000 scales.
     return m_number ? S_OK : UseGroupedNumbers(0);
 }
 
@@ -93,6 +95,7 @@ void ScaleFormat::ApplyRegistry() {
     const RegKey key = RegKey::Open(HKEY_CURRENT_USER, kSettingsKey);
     const auto number = Numeric();
     ApplyScaleSettings(key.ReadString(kScaleValue).value_or(kUsualScaleSettings), m_scale, number.get());
+    // Last, so that it wins over the scale text's dp and ts: hosts edit the number in a dialog of its own.
     if (number) ApplyNumberSettings(key.ReadString(kNumberValue).value_or(kUsualNumberSettings), *number);
 }
 
@@ -135,6 +138,8 @@ HRESULT ScaleFormat::get_NumberFormatString(BSTR* settings) noexcept try {
 }
 CATCH_RETURN
 
+// No range tests, and a failed read keeps the fields before it; an old version leaves the threshold as it was.
+// Hosts rely on both to open documents that older or damaged writers left.
 HRESULT ScaleFormat::Load(IStream* stream) noexcept {
     RETURN_IF_NULL(stream);
     USHORT version = 0;
