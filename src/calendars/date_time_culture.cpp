@@ -6,6 +6,7 @@
 namespace vemo::DateTimeSupport {
 namespace {
 
+// The same in every locale: hosts parse month-day texts back with this one pattern.
 constexpr StringView kMonthDayPattern = u"M/d";
 
 String WithMilliseconds(String timePattern) {

@@ -37,6 +37,7 @@ private:
     String m_shortDate = u"M/d/yyyy";
     String m_longDate = u"dddd, MMMM d, yyyy";
     String m_yearMonth = u"M/yyyy";
+    // Not the locale's: hosts that fit times in narrow columns rely on this one unless the user sets their own.
     String m_shortTime = u"h:mm tt";
     String m_longTime = u"h:mm:ss tt";
     String m_fullShort;

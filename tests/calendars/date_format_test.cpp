@@ -52,6 +52,8 @@ TEST(DateFormat, LocalesAndCalendars) {
     const std::tuple<StringView, LONG, StringView, DATE, const char*> cases[] = {
         {u"de-DE", 1, u"F", kAfternoon, "Dienstag, 2. Januar 2024 15:04:05"},
         {u"de-DE", 1, u"d", kTuesday, "02.01.2024"},
+        {u"de-DE", 1, u"M", kTuesday, "1/2"},
+        {u"de-DE", 1, u"t", kAfternoon, "3:04 PM"},
         {u"de-DE", 2, u"MMMM", kTuesday, "January"},
         {u"ru-RU", 1, u"MMMM ddd MMMM ddd MMMM d", kTuesday, "январь вт январь вт января 2"},
         {u"ja-JP", 3, u"ggyyyy", kTuesday, "令和06"},
