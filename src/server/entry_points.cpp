@@ -45,6 +45,8 @@ HRESULT DllCanUnloadNow() noexcept {
     return ModuleLockCount.Value() > 0 ? S_FALSE : S_OK;
 }
 
+// Both do nothing: installers call them on every library they copy, and ours registers only through
+// `vemoDllRegisterServer`, which writes to the user's own home.
 HRESULT DllRegisterServer() noexcept { return S_OK; }
 
 HRESULT DllUnregisterServer() noexcept { return S_OK; }

@@ -63,7 +63,8 @@ HRESULT UnregisterClass(const ObjectMapEntry& entry) {
     return RemoveClassRegistration(entry) ? S_OK : SELFREG_E_CLASS;
 }
 
-/// Stops at the first failure, and keeps what was done until then.
+/// Stops at the first failure, and keeps what was done until then: installers report the first class that failed
+/// and run the whole registration again once it is mended.
 HRESULT ForEachClass(HRESULT (*change)(const ObjectMapEntry&)) noexcept try {
     RegistryBatch batch;
     HRESULT result = S_OK;
