@@ -21,6 +21,7 @@ double Convert(double angle, VARIANT_BOOL fromDegrees, VARIANT_BOOL toDegrees) n
 
 String AngleFormat::TextOf(double value) const {
     String text = NumericFormat::TextOf(Convert(value, m_valueInDegrees, m_textInDegrees));
+    // After the suffix and even after "<Null>": hosts cut the last character off to edit the number.
     if (m_textInDegrees == VARIANT_TRUE) text += m_marks.degree;
     return text;
 }

@@ -10,6 +10,7 @@ constexpr SHORT kNumberVersion = 2;
 }  // namespace
 
 String PercentageFormat::TextOf(double value) const {
+    // After the suffix and even after "<Null>", as the angle's degree sign.
     return NumericFormat::TextOf(value * Factor()).append(LoadString(StringId::PercentSign));
 }
 

@@ -138,9 +138,13 @@ TEST(ScaledFormats, ConvertOnceInEachDirection) {
     EXPECT_EQ(Text(angle, 1), "57.3°");
     EXPECT_EQ(Text(angle, Next(angle, 1)), "57.4°");
     EXPECT_DOUBLE_EQ(Value(angle, "90°"), std::numbers::pi / 2);
+    Put(angle, &INumericFormat2::put_Suffix, u"E"_bstr);
+    EXPECT_EQ(Text(angle, 1), "57.3 E°");
+    EXPECT_EQ(Text(angle, NAN), "<Null>°");
 
     const auto percentage = Numeric(1, 0, CLSID_PercentageFormat);
     EXPECT_EQ(Text(percentage, 12.5), "12.5%");
+    EXPECT_EQ(Text(percentage, NAN), "<Null>%");
     Put(percentage, &IPercentageFormat::put_AdjustPercentage, 1);
     EXPECT_EQ(Text(percentage, 0.125), "12.5%");
     EXPECT_EQ(Value(percentage, "12.5%"), 0.125);
