@@ -91,6 +91,8 @@ void ApplyScaleSettings(StringView text, ScaleSettings& settings, INumericFormat
     Apply(entries, u"ts", *number, &INumericFormat::put_UseSeparator);
 }
 
+// Only the current format's keys, and values as they are, with no escaping of "," or ">": hosts compare these
+// texts with those that they stored before.
 String ScaleFormatSettingsString(const ScaleSettings& settings, INumericFormat* number) {
     const String names = Format("cap={}, abbr={}, ", settings.capitalize != 0, settings.abbreviate != 0);
     String text = Format("format={}, ", LONG{settings.format});
@@ -119,6 +121,7 @@ void ApplyNumberSettings(StringView text, INumericFormat& number) {
     Apply(text, u"showPlus", number, &INumericFormat::put_ShowPlusSign);
 }
 
+// Ends in ", ": hosts append keys of their own to it.
 String NumberFormatSettingsString(INumericFormat& number) {
     using I = INumericFormat;
     return Format("option={}, value={}, align={}, width={}, sep={}, zeroPad={}, showPlus={}, ",
