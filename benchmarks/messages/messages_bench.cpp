@@ -3,10 +3,10 @@
 #include <libxml/xmlwriter.h>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/internal/WFXMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "harness/harness.h"
+#include "harness/xml_scanner.h"
 #include "hubkit/format.h"
 #include "vemo/messages.h"
 #include "vemo/xml.h"
@@ -25,17 +25,6 @@ std::string SoapAnswer(std::size_t size) {
                            i, i % 1000, i * 0.37, i / 7.0);
     }
     return xml + "</Records></tns:QueryResponse></soap:Body></soap:Envelope>";
-}
-
-/// The scanner that our XML readers sit on, with nobody listening: the floor of any reader built on it.
-void ScanAlone(std::string_view bytes) {
-    xercesc::GrammarResolver grammars(nullptr);
-    xercesc::WFXMLScanner scanner(nullptr, &grammars);
-    scanner.setURIStringPool(grammars.getStringPool());
-    scanner.setDoNamespaces(false);
-    scanner.scanDocument(
-        xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "scan"));
-    Check(scanner.getErrorCount() == 0 ? S_OK : E_FAIL);
 }
 
 void Decoding() {

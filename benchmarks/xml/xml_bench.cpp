@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/internal/WFXMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -14,6 +13,7 @@
 #include <fstream>
 
 #include "harness/harness.h"
+#include "harness/xml_scanner.h"
 #include "vemo/collections.h"
 #include "vemo/xml.h"
 
@@ -122,17 +122,6 @@ void Walk(const xercesc::DOMElement& element) {
     const auto* child = element.getFirstElementChild();
     if (!child) DoNotOptimize(element.getTextContent());
     for (; child; child = child->getNextElementSibling()) Walk(*child);
-}
-
-/// The scanner that our XML readers sit on, with nobody listening: the floor of any reader built on it.
-void ScanAlone(std::string_view bytes) {
-    xercesc::GrammarResolver grammars(nullptr);
-    xercesc::WFXMLScanner scanner(nullptr, &grammars);
-    scanner.setURIStringPool(grammars.getStringPool());
-    scanner.setDoNamespaces(false);
-    scanner.scanDocument(
-        xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "scan"));
-    Check(scanner.getErrorCount() == 0 ? S_OK : E_FAIL);
 }
 
 void TreeReading(IMemoryBlobStream& document) {
