@@ -9,6 +9,18 @@ namespace vemo::fuzz {
 inline constexpr StringView kXmlUri = u"http://www.w3.org/XML/1998/namespace";
 inline constexpr StringView kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
 
+struct ReadAttribute {
+    BString name, uri, value;
+};
+
+inline ReadAttribute AttributeAt(IXMLAttributes& attributes, LONG index) {
+    ReadAttribute attribute;
+    attributes.get_LocalName(index, attribute.name.put());
+    attributes.get_NamespaceURI(index, attribute.uri.put());
+    attributes.get_Value(index, attribute.value.put());
+    return attribute;
+}
+
 /// The attributes without the declarations, which go through their own list. Those of the prefix "xml", which is
 /// never declared, are named by their qualified names.
 inline ComPtr<IXMLAttributes> AttributesToWrite(IXMLAttributes& read) {
@@ -16,12 +28,7 @@ inline ComPtr<IXMLAttributes> AttributesToWrite(IXMLAttributes& read) {
     LONG count = 0;
     read.get_AttributeCount(&count);
     for (LONG i = 0; i < count; ++i) {
-        BString name;
-        BString uri;
-        BString value;
-        read.get_LocalName(i, name.put());
-        read.get_NamespaceURI(i, uri.put());
-        read.get_Value(i, value.put());
+        auto [name, uri, value] = AttributeAt(read, i);
         if (uri.view() == kXmlnsUri) continue;
         if (uri.view() == kXmlUri) {
             name = BString(u"xml:" + String(name.view()));
@@ -76,20 +83,14 @@ inline std::optional<std::string> CopyOf(std::string_view input) {
 }
 
 /// One element as both readers can tell it: its names, its attributes and the text of a leaf when it is known.
-inline String Summary(StringView name, StringView uri, IXMLAttributes& attributes, StringView text) {
-    String summary = u"<" + String(uri) + u"|" + String(name);
+inline String Summary(StringView elementName, StringView elementUri, IXMLAttributes& attributes, StringView text) {
+    String summary = u"<" + String(elementUri) + u"|" + String(elementName);
     LONG count = 0;
     attributes.get_AttributeCount(&count);
     for (LONG i = 0; i < count; ++i) {
-        BString attributeName;
-        BString attributeUri;
-        BString value;
-        attributes.get_LocalName(i, attributeName.put());
-        attributes.get_NamespaceURI(i, attributeUri.put());
-        attributes.get_Value(i, value.put());
-        if (attributeUri.view() == kXmlnsUri) continue;
-        summary.append(u" ").append(attributeUri.view()).append(u"|").append(attributeName.view());
-        summary.append(u"=").append(value.view());
+        const auto [name, uri, value] = AttributeAt(attributes, i);
+        if (uri.view() == kXmlnsUri) continue;
+        summary.append(u" ").append(uri.view()).append(u"|").append(name.view()).append(u"=").append(value.view());
     }
     return summary.append(u">").append(text);
 }
