@@ -212,6 +212,7 @@ HRESULT MemoryBlobStream::Save(IStream* stream, BOOL) noexcept {
     ComPtr<IStream> wrapped;
     if (const auto objects = Query<IObjectStream>(stream)) objects->get_Stream(wrapped.put());
     if (IsSameObject(AsUnknown(), wrapped ? wrapped.get() : stream)) return E_FAIL;
+    // The count and the bytes, with no version word in front: documents that the old stream wrote hold none.
     RETURN_IF_FAILED(WriteFields(*stream, m_block.Size()));
     return HkStreamWrite(*stream, m_block.Data(), m_block.Size());
 }

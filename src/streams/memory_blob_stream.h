@@ -38,6 +38,8 @@ public:
     HRESULT ImportFromMemory(const BYTE* source, ULONG size) noexcept override;
     HRESULT ExportToMemory(BYTE** block, ULONG* size) noexcept override;
     HRESULT get_Capacity(ULONG* capacity) noexcept override { return CopyOut(m_block.Capacity(), capacity); }
+    // Exactly what is asked, as `SetSize` too, unlike a write's powers of two: hosts that reserve for a known size
+    // read the capacity back as that size.
     HRESULT Reserve(ULONG capacity) noexcept override {
         return capacity > m_block.Capacity() ? m_block.Reserve(capacity) : S_FALSE;
     }

@@ -13,6 +13,7 @@ HRESULT ObjectCopy::Copy(IUnknown* source, IUnknown** copy) noexcept {
     RETURN_IF_FAILED(persistent->GetClassID(&clsid));
     ComPtr<IUnknown> made;
     RETURN_IF_FAILED(CreateInstanceAs(made, clsid));
+    // Handed out before it loads, as a failed `LoadObject` hands out its object: callers keep what did load.
     *copy = made.detach();
     return Overwrite(source, copy);
 }

@@ -58,6 +58,7 @@ ObjectStream::~ObjectStream() {
     while (!m_held.empty()) m_held.pop_back();
 }
 
+// A short read fails, unlike one of the stream below: objects that load from it take each field whole or not at all.
 HRESULT ObjectStream::Read(void* buffer, ULONG size, ULONG* read) noexcept {
     return m_stream ? HkStreamRead(*m_stream, buffer, size, read) : E_FAIL;
 }
@@ -132,7 +133,7 @@ HRESULT ObjectStream::LoadObject(REFIID iid, IUnknown* outer, IUnknown** object)
     RETURN_IF_FAILED(CoCreateInstance(clsid, outer, CLSCTX_ALL, iid, made.put_void()));
     m_loaded.SetAt(number, {m_held.emplace_back(made).get(), true});
 
-    // Callers get the object also when its data fails to load.
+    // Callers get the object also when its data fails to load: hosts keep what a damaged document still holds.
     made.CopyTo(object);
     RETURN_IF_FAILED(LoadNew(number, *made));
     return Record(*made);

@@ -158,6 +158,17 @@ TEST_F(ObjectStreams, DamageGivesACodeAndNoLargeAllocation) {
     EXPECT_LT(largest, 1u << 20);
 }
 
+TEST_F(ObjectStreams, ACutStreamFailsButHandsOutTheObject) {
+    ComPtr<IUnknown> object;
+    EXPECT_RESULT(Load(FromHex(kNodeClass + "00000000 0D00"), object), E_FAIL);
+    EXPECT_TRUE(Node::Of(object.get()));
+
+    char bytes[3] = {};
+    ULONG read = 0;
+    EXPECT_RESULT(ObjectStreamOn(StreamOf("ab"))->Read(bytes, 3, &read), E_FAIL);
+    EXPECT_EQ(read, 2u);
+}
+
 TEST_F(ObjectStreams, ACycleInACutStreamIsFreed) {
     // An array of two values. The first is a node that holds itself; the second is missing.
     ComPtr<IUnknown> object;

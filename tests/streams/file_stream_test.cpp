@@ -140,6 +140,18 @@ TEST(ObjectCopy, CopiesAndOverwrites) {
     EXPECT_RESULT(copier->Copy(copier.get(), &face), E_FAIL);
     EXPECT_EQ(face, target.get());
     EXPECT_RESULT(copier->Overwrite(nullptr, &face), E_POINTER);
+
+    struct Unreadable final : Implements<IPersistStream> {
+        HRESULT GetClassID(CLSID* clsid) noexcept override { return CopyOut(kIID, clsid); }
+        HRESULT IsDirty() noexcept override { return S_OK; }
+        HRESULT Load(IStream*) noexcept override { return E_FAIL; }
+        HRESULT Save(IStream*, BOOL) noexcept override { return S_OK; }
+        HRESULT GetSizeMax(ULARGE_INTEGER*) noexcept override { return E_NOTIMPL; }
+    };
+    const ScopedClass unreadable(Unreadable::kIID, [] { return Make<Unreadable>(); });
+    ComPtr<IUnknown> copy;
+    EXPECT_RESULT(copier->Copy(Make<Unreadable>().get(), copy.put()), E_FAIL);
+    EXPECT_TRUE(copy);
 }
 
 TEST(TypedStreams, WriteLittleEndianOnceTheyHaveAStream) {
