@@ -92,6 +92,7 @@ HRESULT NumericFormat::Deserialize(IXMLSerializeData* data) noexcept {
     m_number = {.suffix = std::move(m_number.suffix)};
     RETURN_IF_FAILED(ReadOption(*data, kRoundingOption, m_number.rounding));
     RETURN_IF_FAILED(ReadOption(*data, kAlignmentOption, m_number.alignment));
+    // Without range tests, as a load takes them: documents of other writers open as they were saved.
     for (const auto& [name, count] : kCountMembers) RETURN_IF_FAILED(ReadMember(*data, name, m_number.*count));
     for (const auto& [name, flag] : kFlagMembers) {
         bool set = false;

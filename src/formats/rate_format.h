@@ -19,6 +19,7 @@ public:
     HRESULT GetSizeMax(ULARGE_INTEGER* size) noexcept override { return CopyOut(520, size); }
 
 private:
+    // After the suffix and even after "<Null>", as the angle's degree sign.
     String TextOf(double value) const override { return NumericFormat::TextOf(Rate(value)) + m_text; }
     double ValueOf(StringView text) const override { return NumericFormat::ValueOf(text) * m_factor; }
     double Next(double value) const override { return NumericFormat::Next(Rate(value)) * m_factor; }

@@ -156,6 +156,7 @@ HRESULT ScaleFormat::Load(IStream* stream) noexcept {
     return version >= kThresholdVersion ? ReadFields(*stream, m_scale.threshold) : S_OK;
 }
 
+// The automatic reverse is left out, so a clone lacks it too: documents that other writers read have no room for it.
 HRESULT ScaleFormat::Save(IStream* stream, BOOL clearDirty) noexcept {
     RETURN_IF_NULL(stream);
     const USHORT version = HkStreamGetSaveVersion(HkStreamGetDocumentVersion(*stream), {1, 1, 1, kThresholdVersion});

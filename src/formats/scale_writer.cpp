@@ -37,6 +37,8 @@ public:
         return S_OK;
     }
 
+    /// Reversed, the ground comes first and each side names its unit first, "feet 2,000 = inch 1": hosts' stored
+    /// legends read so, and `StringToScale` takes them back.
     HRESULT Verbal(double scale) {
         const bool rightToLeft = VEMOLocale::IsRightToLeft();
         if (rightToLeft) m_text += m_settings.reverse ? kLeftToRightOverride : kRightToLeftOverride;

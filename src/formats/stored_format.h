@@ -10,7 +10,9 @@ namespace vemo {
 /// The base of the formats that do not track their changes.
 ///
 /// What they answer to `GetSizeMax` is a fixed number and often too small; hosts know it, and nothing may size a
-/// buffer by it. A failed `Load` leaves the fields that it has read.
+/// buffer by it. `Load` takes each value without a range test, a failed one keeps the fields that it has read, and an
+/// older form leaves the fields that it lacks as they were unless the format says otherwise: hosts rely on all three
+/// to open documents that older or damaged writers left.
 class StoredFormat : public Component<StoredFormat, HKClone> {
 public:
     static constexpr ClassInfo kClass{GUID_NULL, u"StoredFormat"};

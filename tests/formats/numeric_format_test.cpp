@@ -42,6 +42,7 @@ TEST(NumericFormat, WritesUnderEachSetting) {
     const auto format = Numeric(6);
     Put(format, &INumericFormat2::put_Suffix, u"m"_bstr);
     EXPECT_EQ(Text(format, 12.5), "12.5 m");
+    EXPECT_EQ(Text(format, 1e17), "1.000000e+17");
     Put(format, &INumericFormat::put_RoundingOption, vemoRoundingOption{2});
     EXPECT_EQ(Text(format, 12.5), " m");
 }
@@ -141,6 +142,9 @@ TEST(ScaledFormats, ConvertOnceInEachDirection) {
     Put(angle, &INumericFormat2::put_Suffix, u"E"_bstr);
     EXPECT_EQ(Text(angle, 1), "57.3 E°");
     EXPECT_EQ(Text(angle, NAN), "<Null>°");
+    Put(angle, &IAngleFormat::put_DisplayDegrees, VARIANT_FALSE);
+    Put(angle, &IAngleFormat::put_AngleInDegrees, 1);
+    EXPECT_EQ(Text(angle, 1), "1 E");
 
     const auto percentage = Numeric(1, 0, CLSID_PercentageFormat);
     EXPECT_EQ(Text(percentage, 12.5), "12.5%");
@@ -154,6 +158,7 @@ TEST(ScaledFormats, ConvertOnceInEachDirection) {
     Put(rate, &IRateFormat::put_RateFactor, 60);
     Put(rate, &IRateFormat::put_RateString, u"/min"_bstr);
     EXPECT_EQ(Text(rate, 150), "2.5/min");
+    EXPECT_EQ(Text(rate, NAN), "<Null>/min");
     EXPECT_EQ(Value(rate, "2.5/min"), 150);
     EXPECT_DOUBLE_EQ(Next(rate, 150), 156);
 }

@@ -10,8 +10,11 @@ const std::string kFields = " 01000000 03000000 00000000 07000000 FFFF 0000 FFFF
 const std::string kOld = " 0100" + kFields;
 const std::string kNew = " 0200" + kFields + "02000000 6D00 ";
 
-std::string ScaleForm(const std::string& version, const std::string& number) {
-    return version + "01000000 19474F7E548ED211AAD8000000000000 00000000" + number +
+// The number format as made, with the newer form's empty suffix.
+const std::string kUsualNumber = " 0200 00000000 06000000 01000000 0C000000 0000 0000 0000 00000000 ";
+
+std::string ScaleForm(const std::string& version, const std::string& number, const std::string& format = "01000000") {
+    return version + format + " 19474F7E548ED211AAD8000000000000 00000000" + number +
            "02000000 2F00 0000000000000040 08000000 02000000 3D00 0A000000 02000000 7800 FFFF 0000 0100";
 }
 
@@ -72,12 +75,52 @@ TEST(StoredForms, OldOnesLeaveLaterFieldsAlone) {
          "0400 0100 0100 FFFF FFFF" + kNew + "0100"},
         {CLSID_PercentageFormat, "0200 FFFF" + kNew, "0100 0000", "0200 0000" + kNew},
         {CLSID_ScientificFormat, "0200 01000000", "0100", "0200 06000000"},
+        {CLSID_RateFormat, "0200 0000000000000040 02000000 7800" + kNew, "0100 0000000000000840 00000000",
+         "0200 0000000000000840 00000000" + kNew},
+        {CLSID_DirectionFormat, "0200 02000000 03000000 00000000 01000000 FFFF",
+         "0100 02000000 01000000 01000000 02000000", "0200 02000000 01000000 01000000 02000000 FFFF"},
+        {CLSID_ScaleFormat, ScaleForm("0200", kNew) + "0000000000002440", ScaleForm("0100", kOld),
+         ScaleForm("0200", " 0200" + kFields + "00000000 ") + "0000000000002440"},
     };
     for (const auto& [clsid, before, old, after] : cases) {
         const auto format = Create<IUnknown>(clsid);
         ASSERT_OK(LoadBytes(format.get(), FromHex(before)));
         ASSERT_OK(LoadBytes(format.get(), FromHex(old)));
         EXPECT_EQ(Hex(SavedBytes(format.get())), Hex(FromHex(after)));
+    }
+}
+
+TEST(StoredForms, TakeValuesWithoutRangeTests) {
+    const std::pair<CLSID, std::string> cases[] = {
+        {CLSID_NumericFormat, "0200 00000000 10000000 07000000 FFFFFFFF 0000 0000 0000 00000000"},
+        {CLSID_RateFormat, "0200 000000000000F0BF 00000000" + kUsualNumber},
+        {CLSID_FractionFormat, "0100 07000000 F8FFFFFF"},
+        {CLSID_DirectionFormat, "0200 07000000 09000000 05000000 FFFFFFFF 0000"},
+        {CLSID_ScaleFormat, ScaleForm("0200", kNew, "09000000") + "000000000000F0BF"},
+    };
+    for (const auto& [clsid, bytes] : cases) {
+        const auto format = Create<IUnknown>(clsid);
+        ASSERT_OK(LoadBytes(format.get(), FromHex(bytes))) << bytes;
+        EXPECT_EQ(Hex(SavedBytes(format.get())), Hex(FromHex(bytes)));
+    }
+}
+
+TEST(StoredForms, AFailedLoadKeepsWhatItRead) {
+    const std::tuple<CLSID, std::string, std::string> cases[] = {
+        {CLSID_NumericFormat, "0200" + kFields + "0200", "0200" + kFields + "00000000"},
+        {CLSID_AngleFormat, "0300 FFFF" + kNew, "0300 FFFF" + kNew + "0000"},
+        {CLSID_LatLonFormat, "0400 FFFF 0100 0000 FFFF" + kNew, "0400 FFFF 0100 0000 FFFF" + kNew + "0000"},
+        {CLSID_PercentageFormat, "0200 FFFF 0200", "0200 FFFF" + kUsualNumber},
+        {CLSID_RateFormat, "0200 0000000000000040 02000000 7800 0200",
+         "0200 0000000000000040 02000000 7800" + kUsualNumber},
+        {CLSID_DirectionFormat, "0200 02000000 03000000 00000000 01000000",
+         "0200 02000000 03000000 00000000 01000000 0000"},
+        {CLSID_ScaleFormat, ScaleForm("0200", kNew), ScaleForm("0200", kNew) + "0000000000005940"},
+    };
+    for (const auto& [clsid, cut, saved] : cases) {
+        const auto format = Create<IUnknown>(clsid);
+        EXPECT_TRUE(FAILED(LoadBytes(format.get(), FromHex(cut)))) << cut;
+        EXPECT_EQ(Hex(SavedBytes(format.get())), Hex(FromHex(saved)));
     }
 }
 
@@ -150,6 +193,9 @@ TEST(XmlForm, HoldsTheNumericSettingsOnly) {
     ComPtr<IUnknown> loaded;
     ASSERT_OK(serializer->LoadFromString(Wide(xml), nullptr, nullptr, loaded.put()));
     EXPECT_EQ(Hex(SavedBytes(loaded.get())), Hex(FromHex(kNew)));
+    const std::string beyond = std::string(xml).replace(xml.find(">3<"), 3, ">99<");
+    ASSERT_OK(serializer->LoadFromString(Wide(beyond), nullptr, nullptr, loaded.put()));
+    EXPECT_EQ(Hex(SavedBytes(loaded.get())), Hex(FromHex(std::string(kNew).replace(15, 2, "63"))));
     const std::string unknown = std::string(xml).replace(xml.find("vemoAlignRight"), 1, "V");
     EXPECT_RESULT(serializer->LoadFromString(Wide(unknown), nullptr, nullptr, loaded.put()), ResultCode(0x80043066));
 }

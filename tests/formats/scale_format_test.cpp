@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include "formatting.h"
+#include "platform/registry/reg_key.h"
 
 namespace vemo::test {
 namespace {
@@ -97,6 +100,24 @@ TEST(ScaleFormat, KeepsItsSettingsAsTextsAndInTheRegistry) {
     ASSERT_OK(format->SaveToRegistry());
     EXPECT_EQ(Settings(With("")), heads[2] + tail);
     EXPECT_EQ(Get(With(""), &IScaleFormatAdmin::get_NumberFormatString), View(numbers));
+}
+
+TEST(ScaleFormat, KeepsItsAutomaticReverseOutOfItsStoredForm) {
+    const auto enlarging = With("autorev=true");
+    EXPECT_EQ(Written(enlarging, 0.5), "2:1");
+    const auto clone = As<IScaleFormat>(Get(As<IClone>(enlarging), &IClone::Clone));
+    EXPECT_EQ(Written(clone, 0.5), "1:0.5");
+}
+
+TEST(ScaleFormat, TakesTheRegistryAsPreferences) {
+    const RegKey key = RegKey::Create(HKEY_CURRENT_USER, u"Software\\Vemo\\Morvane\\Settings");
+    ASSERT_TRUE(key.WriteString(u"Scale Format", u"format=0, sep=:, dp=4, ts=false"));
+    ASSERT_TRUE(key.WriteString(u"Scale Number Format", u"value=1, sep=true"));
+    EXPECT_EQ(Settings(With("")), "format=0, sep=:, rev=false, autorev=false, dpt=100, dp=1, ts=true");
+
+    std::filesystem::remove_all(ScratchPath("home"));
+    WriteFile(ScratchPath("home"), "");
+    EXPECT_OK(With("rev=true")->SaveToRegistry());
 }
 
 TEST(ScaleFormat, CopiesItsNumberFormatInAndOut) {
