@@ -6,6 +6,8 @@ namespace vemo {
 
 HistogramArrays::HistogramArrays(const VARIANT& values, const VARIANT& frequencies) noexcept
     : m_values(values), m_frequencies(frequencies) {
+    // The values are taken in the caller's order, neither checked nor sorted: hosts that hand in unsorted values get
+    // the breaks they always had.
     m_valid = (values.vt & ~VT_BYREF) == (VT_ARRAY | VT_R8) && (frequencies.vt & ~VT_BYREF) == (VT_ARRAY | VT_I4) &&
               m_values.Dimensions() == 1 && m_frequencies.Dimensions() == 1 &&
               m_values.Count() == m_frequencies.Count() && View().values.size() == m_values.Count() &&

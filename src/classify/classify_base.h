@@ -51,7 +51,7 @@ protected:
     /// Makes the breaks the result. With none it answers S_FALSE and leaves the count alone.
     HRESULT Keep(Breaks breaks, LONG& classCount) noexcept;
 
-    /// What an empty histogram gives: no classes, and the earlier breaks.
+    /// What an empty histogram gives: no classes, and the earlier breaks, which hosts go on drawing their legend from.
     static HRESULT NoClasses(LONG& classCount) noexcept { return CopyOut(0, &classCount); }
 
 private:

@@ -81,6 +81,7 @@ std::optional<Breaks> BoundedDeviationBreaks(Range range, DeviationGrid grid) {
     const double high = grid.mean + reach - step / 2;
     if (step < 0 || high < low) return Breaks();
 
+    // A grid point on the minimum repeats it as a break (20, 20, 40): legends rely on that.
     Breaks breaks{range.min};
     const Walk walk = WalkGrid(
         low, step, high, [&](double x) { return x <= high + kRoundingSlack * step; },

@@ -28,6 +28,7 @@ public:
             Sweep();
             Reassign();
         }
+        // A first class of one value repeats it as a break: stored legends hold exactly these breaks.
         Breaks breaks{m_values.front()};
         for (std::size_t j = 1; j <= m_classes; ++j) breaks.push_back(m_values[m_bounds[j] - 1]);
         return breaks;

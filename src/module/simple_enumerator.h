@@ -10,6 +10,7 @@ namespace vemo {
 template <class Enum, class Item>
 class SimpleEnumerator final : public Component<SimpleEnumerator<Enum, Item>, Enum> {
 public:
+    // One name for every enumerator, whatever it lists, as the library has always given it.
     static constexpr ClassInfo kClass{GUID_NULL, u"ENUM_TYPE"};
 
     explicit SimpleEnumerator(std::vector<ComPtr<Item>> items) noexcept : m_items(std::move(items)) {}

@@ -10,6 +10,7 @@ HRESULT EnvironmentManager::GetEnvironment(IUID* id, IUnknown** object) noexcept
     RETURN_IF_FAILED(GuidOf(id, key));
     const std::scoped_lock lock(m_mutex);
     const ComPtr<IUnknown>* filed = m_environments.Lookup(key);
+    // The out keeps what it held when nothing is filed: hosts pass in a default and go on with it.
     return filed ? filed->CopyTo(object) : E_FAIL;
 }
 

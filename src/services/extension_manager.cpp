@@ -41,7 +41,8 @@ HRESULT ExtensionManager::StartupExtensions(IUID* category, IUID* jitCategory, V
     RETURN_IF_FAILED(m_initData.CopyFrom(*initData));
     if (std::exchange(m_jitCategory, jitCategoryId) != jitCategoryId) m_jitClasses.clear();
 
-    // All are created before the first starts, so that each can find the others.
+    // All are created before the first starts, so that each can find the others. One that fails to start is left
+    // out and the answer is still S_OK: hosts start whatever extensions are installed and go on without the broken.
     std::erase_if(classes, [&](REFCLSID clsid) { return WasStarted(clsid); });
     m_extensions.CreateAll(classes);
     m_extensions.StartAll([&](const ExtensionList::Entry& entry) {
@@ -62,6 +63,7 @@ HRESULT ExtensionManager::ShutdownExtensions() noexcept {
 HRESULT ExtensionManager::Load(REFCLSID clsid, VARIANT& initData, ComPtr<IExtension>& loaded) {
     const ExtensionList::Entry entry{clsid, CreateInstanceAs<IExtension>(clsid)};
     if (!entry.object) return E_FAIL;
+    // Once per manager, also after an unload: extensions that set up their session in `Startup` rely on it.
     if (WasStarted(clsid)) return S_OK;
 
     m_extensions.Append(entry);
@@ -127,6 +129,7 @@ HRESULT ExtensionManager::UnloadExtension(IUnknown* extension) noexcept {
     RETURN_IF_NULL(extension);
     const ExtensionList::Entry entry = m_extensions.EntryOf(extension);
     if (!entry.object) return E_INVALIDARG;
+    // No `Shutdown`: hosts that unload an extension have ended it themselves.
     if (const auto listener = ListenerIn(m_initData)) listener->ExtensionUnloaded(extension, &entry.clsid);
     m_extensions.Remove(entry);
     return S_OK;

@@ -18,12 +18,14 @@ void FileNamesCom::AddPath(StringView path, bool knownFolder) {
 HRESULT FileNamesCom::AddWithFlags(BSTR path, LONG attributes) noexcept try {
     if (m_root) return E_UNEXPECTED;
     RETURN_IF_NULL(path);
+    // Only the bare folder flag spares asking the file system: hosts pass other attributes as they found them.
     AddPath(ViewToNul(path), attributes == FILE_ATTRIBUTE_DIRECTORY);
     return S_OK;
 }
 CATCH_RETURN
 
 HRESULT FileNamesCom::AddFolder(BSTR folder) noexcept try {
+    // Refused once the list was sliced or searched, since both sort it: hosts fill a list before they use it.
     if (m_root || m_hasSubLists) return E_UNEXPECTED;
     RETURN_IF_NULL(folder);
     for (const FolderItem& item : ListFolder(ViewToNul(folder)).value_or(std::vector<FolderItem>())) {
@@ -86,8 +88,10 @@ HRESULT FileNamesCom::GetFilesOfTypes(BSTR types, IFileNames** files) noexcept t
 
     PrepareToSlice();
     const auto slice = Make<FileNamesCom>();
+    // A slice of a slice is cut from the root, with what the root holds now: hosts narrow a list step by step.
     slice->m_root = &Root();
     Hash<const TypeRecord*, bool> used;
+    // Types are matched as written, so "TXT" finds nothing: hosts ask with the lower-case types of `get_FileTypes`.
     for (const auto piece : std::views::split(wanted, u'|')) {
         const TypeRecord* type = Root().m_types.Lookup(StringView(piece.begin(), piece.end()));
         if (piece.empty() || !type || used.SetAt(type, true)) continue;
@@ -100,6 +104,7 @@ HRESULT FileNamesCom::GetFilesOfTypes(BSTR types, IFileNames** files) noexcept t
 CATCH_RETURN
 
 HRESULT FileNamesCom::get_FileTypes(BSTR* types) noexcept try {
+    // In the order of the table's buckets, not of adding: hosts show the types in the order they have always had.
     String text;
     for (const auto* type : Root().m_types.InChainOrder()) {
         if (type->second.count > 0) text.append(1, u'|').append(type->first);
@@ -111,6 +116,8 @@ CATCH_RETURN
 HRESULT FileNamesCom::FindFile(BSTR path, VARIANT_BOOL* found) noexcept try {
     RETURN_IF_NULL(path && found);
     *found = VARIANT_FALSE;
+    // By the text after a dot, so a folder such as "roads.gdb" is missed: hosts look up the files of a data set here,
+    // not folders.
     const String type = FileEntry::TypeToFind(ViewToNul(path));
     if (type.empty()) return S_FALSE;
     PrepareToSlice();

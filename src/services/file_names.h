@@ -23,6 +23,7 @@ public:
     HRESULT FindFile(BSTR path, VARIANT_BOOL* found) noexcept override;
 
     HRESULT AddWithFlags(BSTR path, LONG attributes) noexcept override;
+    // Deleted entries count too: hosts read it as the number of paths that were added.
     HRESULT get_Count(LONG* count) noexcept override { return CopyOut(m_list.All().size(), count); }
     HRESULT RemoveAll() noexcept override;
 

@@ -9,7 +9,7 @@ namespace {
 constexpr BSTR kTypeMember = u"MessageType"_bstr;
 constexpr BSTR kDescriptionMember = u"MessageDesc"_bstr;
 
-/// By value. The first also stands for every unknown value and text.
+/// By value. The first also stands for every unknown value and text: readers of stored job logs know only these.
 constexpr StringView kTypeTexts[] = {u"vemoJobMessageTypeInformative", u"vemoJobMessageTypeWarning",
                                      u"vemoJobMessageTypeError", u"vemoJobMessageTypeEmpty",
                                      u"vemoJobMessageTypeAbort"};
@@ -34,7 +34,7 @@ HRESULT JobMessage::Deserialize(IXMLSerializeData* data) noexcept {
     return ReadMember(*data, kDescriptionMember, m_description) == S_OK ? S_OK : E_FAIL;
 }
 
-// The stored form has no version word.
+// The stored form has no version word: job logs that hosts stored begin with the type.
 HRESULT JobMessage::Load(IStream* stream) noexcept {
     RETURN_IF_NULL(stream);
     RETURN_IF_FAILED(ReadFields(*stream, m_type));

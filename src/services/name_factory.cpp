@@ -42,7 +42,8 @@ HRESULT NameFactory::UnpackageNames(VARIANT* bytes, IEnumName** names) noexcept 
     RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
     RETURN_IF_FAILED(stream->AttachToMemory(packed.data(), static_cast<ULONG>(packed.size()), false));
 
-    // The package has no count: it ends where a name cannot be read.
+    // The package has no count: it ends, without a failure, where a name cannot be read, so hosts keep the names
+    // before a damaged one.
     std::vector<ComPtr<IName>> found;
     HRESULT result = S_OK;
     for (ComPtr<IName> name; SUCCEEDED(result = LoadObject(name, *stream));) {

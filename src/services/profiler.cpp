@@ -20,6 +20,7 @@ HRESULT Inspect(LONG process, std::optional<Facts> (*ask)(DWORD), Describe descr
 }
 CATCH_RETURN
 
+// Without leading zeros, as "0:3:7": hosts show and compare these texts as they come.
 String DurationText(std::chrono::milliseconds duration) {
     const std::chrono::hh_mm_ss parts(duration);
     return Format("{}:{}:{}", parts.hours().count(), parts.minutes().count(), parts.seconds().count());

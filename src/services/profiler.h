@@ -28,6 +28,7 @@ public:
     HRESULT ReleaseTimer(LONG index, double* seconds) noexcept override {
         return m_timers.Read(index, seconds, Then::Release);
     }
+    // The stopwatch runs on through a pause: hosts time a whole job with it, pauses and all.
     HRESULT PauseTimers() noexcept override { return m_timers.Pause() ? S_OK : E_FAIL; }
     HRESULT ResumeTimers() noexcept override { return m_timers.Resume() ? S_OK : E_FAIL; }
 

@@ -122,6 +122,8 @@ PythonScriptEngine::PythonScriptEngine() {
     HasHandle();
 }
 
+// Python itself is never ended, and the module stays loaded: the modules that scripts import do not survive a second
+// start, and the next engine goes on with the ones already imported.
 PythonScriptEngine::~PythonScriptEngine() {
     if (m_handle && python.destroy) python.destroy(m_handle);
 }
@@ -163,6 +165,7 @@ HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> a
     if (!byName || !m_call || m_callArguments != arguments.size() || m_callFunction != function) {
         String text;
         text.reserve(function.size() + 24 * arguments.size() + 2);
+        // Unchecked: hosts call expressions such as "tools.Area", and running code is the job.
         text.append(function).append(1, u'(');
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             if (i > 0) text += u',';

@@ -46,6 +46,7 @@ CATCH_RETURN
 
 HRESULT VEMOScriptEngine::put_Expression(BSTR code) noexcept {
     if (const auto python = m_python) return python->Run(code);
+    // Without an engine there is nothing to run, and no failure: hosts set code whether or not a language was taken.
     const auto parser = Query<IActiveScriptParse>(m_engine);
     return parser && FAILED(parser->ParseScriptText(code)) ? E_FAIL : S_OK;
 }

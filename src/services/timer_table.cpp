@@ -18,6 +18,8 @@ HRESULT TimerTable::Read(LONG index, double* seconds, Then then) noexcept {
     if (index < 0 || index >= std::ssize(m_timers)) return E_FAIL;
     Timer& timer = m_timers[index];
     const auto now = Clock::now();
+    // A pause comes off only at the resume, so a reading during it counts the pause so far: hosts that show a timer
+    // during a pause see it run on.
     if (seconds) *seconds = SecondsBetween(timer.start.value_or(now), now);
     if (!timer.start) return E_FAIL;
     if (then == Then::Restart) timer.start = now;

@@ -14,6 +14,9 @@ namespace {
 
 const Values kOneToTen{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 const Values kPowers{1, 2, 4, 8, 16, 32, 64, 128};
+/// 0.1 added up step by step, which 0.1 times the step's number would not give.
+const Values kTenthsByRunningSum{
+    0, 0.1, 0.2, 0.30000000000000004, 0.4, 0.5, 0.6, 0.7, 0.7999999999999999, 0.8999999999999999, 1};
 constexpr CLSID kMethods[] = {CLSID_DefinedInterval, CLSID_EqualInterval, CLSID_GeometricalInterval,
                               CLSID_NaturalBreaks,   CLSID_Quantile,      CLSID_StandardDeviation};
 
@@ -78,6 +81,7 @@ TEST(Methods, GiveTheirBreaks) {
     } cases[] = {
         {CLSID_EqualInterval, {0, 10}, {}, 4, Made({0, 2.5, 5, 7.5, 10})},
         {CLSID_EqualInterval, {5, 5}, {}, 4, {S_OK, 4, {5, 5}}},
+        {CLSID_EqualInterval, {0, 1}, {}, 10, Made(kTenthsByRunningSum)},
         {CLSID_EqualInterval, {5}, {4}, 4, {S_OK, 4, {5, 5}}},
         {CLSID_EqualInterval, {0, 1}, {}, 0, {E_INVALIDARG, 0, {}}},
         {CLSID_EqualInterval, {0, 1}, {}, 1'000'001, {E_INVALIDARG, 1'000'001, {}}},
@@ -87,6 +91,7 @@ TEST(Methods, GiveTheirBreaks) {
         {CLSID_Quantile, {1, 2}, {1, 0}, 2, Made({1, 1})},
         {CLSID_Quantile, {1, 2}, {0, 0}, 2, Made({1})},
         {CLSID_Quantile, {1, 2}, {1, -3}, 2, {E_INVALIDARG, 2, {}}},
+        {CLSID_Quantile, {3, 1, 2}, {}, 2, Made({3, 1, 2})},
         {CLSID_NaturalBreaks, {1, 2, 3, 10, 11, 12, 20, 21, 22}, {}, 3, Made({1, 3, 12, 22})},
         {CLSID_NaturalBreaks, kOneToTen, {}, 3, Made({1, 3, 6, 10})},
         {CLSID_NaturalBreaks, kPowers, {}, 3, Made({1, 16, 64, 128})},
@@ -145,6 +150,7 @@ TEST(DefinedInterval, LaysAGrid) {
     const Outcome tenths = Classify(method, {0, 1}, 1);
     EXPECT_EQ(tenths.classes, 10);
     EXPECT_EQ(tenths.breaks.back(), 1);
+    EXPECT_EQ(tenths.breaks, kTenthsByRunningSum);
 }
 
 TEST(DefinedInterval, AGivenRangeCountsUntilTheNextHistogram) {

@@ -34,6 +34,8 @@ TEST(BaseStatistics, SummarisesItsValues) {
     statistics->Restart(VARIANT_TRUE);
     EXPECT_EQ(Get(statistics, &IStatisticsResults::get_Mean), 0);
     EXPECT_EQ(Get(statistics, &IStatisticsResults::get_Maximum), 0);
+    for (const double value : {2, 4, 4, 4, 5, 5, 7, 9}) statistics->AddValue(value);
+    EXPECT_DOUBLE_EQ(Get(statistics, &IStatisticsResults::get_StandardDeviation), 2);
 }
 
 TEST(BaseStatistics, KeepsASmallSpreadOnLargeValues) {

@@ -4,6 +4,7 @@
 #include "support/testing.h"
 #include "support/values.h"
 #include "vemo/platform/categories.h"
+#include "vemo/server.h"
 #include "vemo/services.h"
 
 namespace vemo::test {
@@ -88,6 +89,7 @@ TEST_F(Extensions, StartOnceAndShutDownInOrder) {
     EXPECT_EQ(TakeLog(), "-a~a-z(gone)~z");
     ASSERT_OK(Start());
     EXPECT_EQ(TakeLog(), "+x~x");
+    EXPECT_EQ(Get(admin, &IExtensionManager::get_ExtensionCount), 0);
 }
 
 TEST_F(Extensions, AreLoadedJustInTimeAndUnloaded) {
@@ -136,6 +138,26 @@ TEST_F(Extensions, InputDevicesStartAgain) {
         ASSERT_OK(devices->Shutdown());
         EXPECT_EQ(TakeLog(), "+a+x~x-a~a");
     }
+}
+
+TEST_F(Extensions, InputDevicesAreLeftToTheHostWhenTheirManagerEnds) {
+    Register(InputDeviceCategory, "a");
+    ComPtr<IExtension> device;
+    {
+        const auto devices = Create<IInputDeviceManager>(CLSID_InputDeviceManager);
+        ASSERT_OK(devices->Startup(&initData));
+        device = Get(devices, &IInputDeviceManager::get_Device, 0);
+    }
+    DllCanUnloadNow();
+    EXPECT_EQ(Get(Create<IInputDeviceManager>(CLSID_InputDeviceManager), &IInputDeviceManager::get_DeviceCount), 0);
+    EXPECT_EQ(TakeLog(), "+a");
+    // The manager's reference stays with the device, for the host to end.
+    EXPECT_EQ(device->AddRef(), 3u);
+    device->Release();
+    device->Shutdown();
+    device->Release();
+    device = nullptr;
+    EXPECT_EQ(TakeLog(), "-a~a");
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST(FileLists, TypeTheEntriesOfRealFolders) {
     // The types come in the order of their 17 buckets.
     EXPECT_EQ(Get(list, &IFileNames2::get_FileTypes), u"dat|<info>|txt|<none>|<dir>");
     EXPECT_EQ(Rest(Slice(list, u"txt||<none>|TXT|txt|<info>")), u"b.txt c.TXT README info roads ");
+    EXPECT_EQ(Rest(Slice(list, u"TXT|Dat")), u"");
     EXPECT_EQ(Slice(list, u"*.x"), list);
     EXPECT_EQ(Rest(list), u"sub info roads README a.dat b.txt c.TXT ");
     EXPECT_TRUE(Finds(list, ToUtf16(ScratchPath("v1.0/sub"))));
@@ -131,6 +132,19 @@ TEST(FileLists, FindByBareNameInAnyFolderAndCase) {
     EXPECT_FALSE(Finds(list, u"a.shp"));
     EXPECT_FALSE(Finds(Slice(list, u"dbf"), u"m.shp"));
     EXPECT_EQ(Get(list, &IFileNamesImpl::get_Count), 5);
+}
+
+TEST(FileLists, TakeOnlyTheBareFolderFlagOnTrust) {
+    WriteFile(ScratchPath("roads.gdb/a.shp"), "");
+    const String folder = ToUtf16(ScratchPath("roads.gdb"));
+    const auto list = ListOf({});
+    const auto flagged = As<IFileNamesImpl>(list);
+    ASSERT_OK(flagged->AddWithFlags(BString(folder), FILE_ATTRIBUTE_DIRECTORY));
+    ASSERT_OK(flagged->AddWithFlags(u"/nowhere/rivers"_bstr, FILE_ATTRIBUTE_DIRECTORY | 1));
+    EXPECT_EQ(Get(list, &IFileNames2::get_FileTypes), u"<none>|<dir>");
+    EXPECT_FALSE(Finds(list, folder));
+    EXPECT_TRUE(Finds(list, u"/nowhere/rivers"));
+    EXPECT_RESULT(As<IFileNames2>(list)->AddFolder(PathText(ScratchPath())), E_UNEXPECTED);
 }
 
 TEST(FileLists, SubListsShareTheRootsEntries) {

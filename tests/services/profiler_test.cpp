@@ -23,6 +23,7 @@ TEST(Profiler, TimersLeaveOutThePause) {
     const LONG before = Get(timers, &ITimerInfo2::CreateTimer);
     ASSERT_OK(timers->PauseTimers());
     std::this_thread::sleep_for(30ms);
+    EXPECT_GE(Get(timers, &ITimerInfo2::get_TimerElapsed, before), 0.03);
     const LONG during = Get(timers, &ITimerInfo2::CreateTimer);
     ASSERT_OK(timers->ResumeTimers());
     EXPECT_GE(Get(timers, &ITimerInfo2::LapTimer, during), 0);
@@ -54,6 +55,7 @@ TEST(Profiler, AgreesWithTheSystem) {
     getrusage(RUSAGE_SELF, &after);
     EXPECT_THAT(faults, testing::AllOf(testing::Ge(before.ru_minflt), testing::Le(after.ru_minflt + after.ru_majflt)));
     EXPECT_NEAR(AsLong(userTime.substr(userTime.rfind(u':') + 1)), after.ru_utime.tv_sec % 60, 1);
+    EXPECT_THAT(ToUtf8(Get(process, &IProcessInfo::get_KernelTime)), testing::MatchesRegex("0:0:[1-5]?[0-9]"));
 
     const double resident = Get(process, &IMemoryInfo::get_WorkingSetSize);
     EXPECT_NEAR(resident, std::stod(RunCommand("ps -o rss= -p $PPID")) * 1024, resident / 4);

@@ -119,10 +119,20 @@ TEST_P(EachLanguage, ChoosingALanguageDropsTheOldCode) {
     EXPECT_EQ(Get(script.engine, &IVEMOScriptEngine::get_Language), language.name);
     Variant result;
     EXPECT_RESULT(script.Evaluate(u"Echo", result, Variant(1)), E_FAIL);
+    EXPECT_OK(script.engine->put_Expression(BString(language.broken)));
     EXPECT_RESULT(As<IVEMOScriptEngineAdmin>(script.engine)->AddObject(u"x"_bstr, Create<IUID>(CLSID_UID).get(), 0),
                   E_FAIL);
     ASSERT_OK(script.engine->put_Language(BString(language.name)));
     EXPECT_TRUE(FAILED(script.Evaluate(u"Echo", result, Variant(1))));
+}
+
+TEST(PythonScripts, CallExpressionsAndShareOneInterpreter) {
+    {
+        const Script first(u"Python", u"import sys\nsys.vemo_kept = 5");
+        EXPECT_EQ(first.Call(u"(lambda a, b: a - b)(7, 1) + abs", Variant(-3)), "3:9");
+    }
+    const Script second(u"Python", u"import sys\ndef Kept(): return sys.vemo_kept");
+    EXPECT_EQ(second.Call(u"Kept"), "3:5");
 }
 
 TEST_P(EachLanguage, ReportsFailedAllocations) {

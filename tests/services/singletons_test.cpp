@@ -1,6 +1,7 @@
 #include "hubkit/safe_array.h"
 #include "support/testing.h"
 #include "vemo/classify.h"
+#include "vemo/platform/host.h"
 #include "vemo/services.h"
 
 namespace vemo::test {
@@ -30,6 +31,16 @@ TEST(MessageLogger, TheProcessSettingOverridesTheSwitch) {
     EXPECT_FALSE(showsDialogs());
     EXPECT_OK(settings->SetValue(u"DisableUIPopups"_bstr, Variant(VT_BOOL, VARIANT_BOOL{1})));
     EXPECT_TRUE(showsDialogs());
+}
+
+TEST(MessageLogger, KeepsNoLog) {
+    static int told = 0;
+    const HostServices host{.writeEvent = [](LONG, const char16_t*) noexcept { ++told; },
+                            .showMessage = [](const char16_t*, const char16_t*) noexcept { ++told; }};
+    SetHostServices(&host);
+    EXPECT_OK(Create<IMessageLogger>(CLSID_MessageLogger)->LogMessage(3, u"a step failed"_bstr));
+    SetHostServices(nullptr);
+    EXPECT_EQ(told, 0);
 }
 
 TEST(SystemHelper, LendsArraysToAClassification) {
