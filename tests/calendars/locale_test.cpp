@@ -1,4 +1,3 @@
-#include "hubkit/string_to_value.h"
 #include "platform/nls/installed_locales.h"
 #include "platform/nls/picture.h"
 #include "platform/nls/product_locale.h"
@@ -66,17 +65,6 @@ TEST(Locale, InstalledOnesAreDescribed) {
     EXPECT_EQ(swiss->ansiCodePage, u"1252");
     EXPECT_GT(InstalledLocales().size(), 200);
     for (const InstalledLocale& locale : InstalledLocales()) EXPECT_FALSE(locale.country.iso.empty()) << locale.id;
-}
-
-TEST(StringToValue, ReadsWhatPeopleWrite) {
-    const std::pair<StringView, double> cases[] = {
-        {u"  1,234.5 km", 1234.5}, {u"\u202D-$.5", -0.5}, {u"12 -", -12}, {u"+1.5e3", 1500},
-        {u"12.5E", 12.5},          {u"1, 2", 1},          {u"x1", 0},     {u"", 0},
-    };
-    for (const auto& [text, value] : cases) EXPECT_EQ(StringToValue(text), value) << ToUtf8(text);
-    EXPECT_EQ(StringToValue(u"(€1.234,50)", u',', u'('), -1234.5);
-    setenv("LC_ALL", "fr_CH", 1);
-    EXPECT_EQ(StringToValue(u"CHF 1 234\u00A0567,5"), 1234567.5);
 }
 
 std::optional<Variant> Changed(const VARIANT& source, LCID locale, VARTYPE type) {

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "hubkit/safe_array.h"
 #include "support/testing.h"
 #include "vemo/classify.h"
 
@@ -14,7 +13,7 @@ using Frequencies = std::vector<LONG>;
 template <class T>
 Variant ArrayOf(const std::vector<T>& elements) {
     Variant array;
-    Require(SafeArray::ToVariant(std::is_same_v<T, double> ? VT_R8 : VT_I4, elements.data(), elements.size(), &array));
+    Require(MakeArray(std::is_same_v<T, double> ? VT_R8 : VT_I4, elements.data(), elements.size(), &array));
     return array;
 }
 
@@ -33,7 +32,7 @@ struct Outcome {
 template <class Method>
 Values BreaksOf(const Method& method) {
     const Variant breaks = Get(method, &IClassify::get_ClassBreaks);
-    const auto elements = SafeArray(breaks).Elements<double>();
+    const auto elements = ElementsOf<double>(breaks);
     return {elements.begin(), elements.end()};
 }
 

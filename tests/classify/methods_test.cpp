@@ -5,7 +5,6 @@
 #include <set>
 
 #include "classification.h"
-#include "hubkit/uid_value.h"
 #include "support/faults.h"
 #include "vemo/server.h"
 
@@ -33,8 +32,8 @@ ComPtr<IClassify> Ready(REFCLSID clsid) {
 
 TEST(Methods, AreListedInTheirCategory) {
     ASSERT_OK(vemoDllRegisterServer());
-    ComPtr<IUID> category;
-    ASSERT_OK(CreateUid(ClassifyMethodCategory, category.put()));
+    const auto category = Create<IUID>(CLSID_UID);
+    ASSERT_OK(As<IUIDAdmin>(category)->SetGUID(&ClassifyMethodCategory, 0));
     const auto factory = Create<ICategoryFactory>(CLSID_CategoryFactory);
     ASSERT_OK(factory->put_CategoryID(category.get()));
 
@@ -42,7 +41,7 @@ TEST(Methods, AreListedInTheirCategory) {
     for (ComPtr<IUnknown> method; factory->CreateNext(method.put()) == S_OK;) {
         names.insert(Get(method, &IClassify::get_MethodName));
         GUID id{};
-        EXPECT_OK(GuidOf(Get(method, &IClassifyGEN::get_ClassID).get(), id));
+        EXPECT_OK(As<IUIDAdmin>(Get(method, &IClassifyGEN::get_ClassID))->GetGUID(&id, nullptr));
         EXPECT_EQ(id, Get(method, &IClassID::get_CLSID));
     }
     EXPECT_EQ(names, (std::set<String>{u"Defined Interval", u"Equal Interval", u"Geometrical Interval",
@@ -252,7 +251,7 @@ TEST(Methods, ReportFailedAllocations) {
             RETURN_IF_FAILED(method->SetHistogramData(values, frequencies));
             RETURN_IF_FAILED(method->Classify(&classes));
             RETURN_IF_FAILED(method->get_ClassBreaks(&breaks));
-            return std::ranges::equal(SafeArray(breaks).Elements<double>(), expected) ? S_OK : kWrongResult;
+            return std::ranges::equal(ElementsOf<double>(breaks), expected) ? S_OK : kWrongResult;
         });
     }
 }

@@ -130,8 +130,8 @@ TEST(ObjectArrays, TakeOnlyTheirKindAndRemoveByIdentity) {
     EXPECT_FALSE(Get(array, &IXMLObjectArrayImpl::get_Object, 0));
     EXPECT_EQ(Get(array, &IXMLObjectArrayImpl::get_Object, 1).get(), set.get());
 
-    const auto stream = StreamOf();
-    Require(WriteFields(*stream, SHORT{1}, LONG{1}));
+    const auto stream = StreamOf(Packed(SHORT{1}, LONG{1}));
+    Require(stream->Seek(0, STREAM_SEEK_END, nullptr));
     Require(ObjectStreamOn(stream)->SaveObject(uid.get()));
     EXPECT_RESULT(LoadBytes(array.get(), BytesOf(*stream)), E_NOINTERFACE);
     EXPECT_FALSE(Query<IXMLObjectArrayImpl>(Create<IUnknown>(CLSID_VarArray)));
@@ -140,9 +140,7 @@ TEST(ObjectArrays, TakeOnlyTheirKindAndRemoveByIdentity) {
 TEST(ObjectArrays, RefuseAMissingElementInAStream) {
     for (const CLSID& clsid : {CLSID_PropertySetArray, CLSID_JobMessages, CLSID_PropertySetPropertyArray}) {
         SCOPED_TRACE(ToUtf8(GuidText(clsid)));
-        const auto stream = StreamOf();
-        Require(WriteFields(*stream, clsid, LONG{0}, SHORT{1}, LONG{1}, GUID_NULL));
-        Require(stream->Seek(0, STREAM_SEEK_SET, nullptr));
+        const auto stream = StreamOf(Packed(clsid, LONG{0}, SHORT{1}, LONG{1}, GUID_NULL));
         const auto saved = Create<IXMLObjectArrayImpl>(clsid);
         ASSERT_OK(saved->AddObject(nullptr));
         EXPECT_EQ(SavedBytes(saved.get()), BytesOf(*stream).substr(sizeof(CLSID) + sizeof(LONG)));

@@ -1,7 +1,6 @@
 // What the tests of the collections share.
 #pragma once
 
-#include "hubkit/safe_array.h"
 #include "support/faults.h"
 #include "support/testing.h"
 #include "support/values.h"
@@ -12,7 +11,7 @@ namespace vemo::test {
 template <class T>
 Variant ArrayOf(VARTYPE type, std::initializer_list<T> elements) {
     Variant array;
-    Require(SafeArray::ToVariant(type, elements.begin(), elements.size(), &array));
+    Require(MakeArray(type, elements.begin(), elements.size(), &array));
     return array;
 }
 

@@ -10,14 +10,14 @@ std::vector<String> NamesOf(const auto& set) {
     Variant names;
     Variant values;
     Require(set->GetAllProperties(&names, &values));
-    const auto texts = SafeArray(names).Elements<BSTR>();
+    const auto texts = ElementsOf<BSTR>(names);
     return {texts.begin(), texts.end()};
 }
 
 Variant Matrix(ULONG rows, ULONG columns, LONG last, LONG lowerBound = 0) {
     const SAFEARRAYBOUND bounds[] = {{rows, lowerBound}, {columns, lowerBound}};
     Variant matrix(VT_ARRAY | VT_I4, SafeArrayCreate(VT_I4, 2, bounds));
-    SafeArray(matrix).Elements<LONG>().back() = last;
+    ElementsOf<LONG>(matrix).back() = last;
     return matrix;
 }
 
@@ -136,14 +136,13 @@ TEST(PropertySet, HasTwoStreamForms) {
 
 TEST(PropertySet, KeepsLoadedDuplicatesApart) {
     for (const LONG others : {0, 50}) {
-        const auto stream = StreamOf();
-        Require(WriteFields(*stream, USHORT{1}, others + 2));
+        std::string stored = Packed(USHORT{1}, others + 2);
         for (LONG i = 0; i < others + 2; ++i) {
-            Require(WriteString(*stream, i == 0 ? u"twin" : i > others ? u"TWIN" : ToUtf16(std::to_string(i))));
-            Require(WriteVariant(*stream, Variant(i)));
+            stored += PackedText(i == 0 ? u"twin" : i > others ? u"TWIN" : ToUtf16(std::to_string(i)));
+            stored += Packed(VARTYPE{VT_I4}, i);
         }
         const auto set = SetOf({});
-        ASSERT_OK(LoadBytes(set.get(), BytesOf(*stream)));
+        ASSERT_OK(LoadBytes(set.get(), stored));
         ASSERT_OK(set->SetProperty(u"Twin"_bstr, Variant(-1)));
         EXPECT_EQ(Property(set, u"twin").lVal, others + 1);
         ASSERT_OK(set->RemoveProperty(u"twin"_bstr));

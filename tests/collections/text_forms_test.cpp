@@ -1,7 +1,6 @@
 // The XML and JSON forms, through the real serializer and document model.
 #include "support/text_forms.h"
 #include "collections.h"
-#include "hubkit/memory_object_stream.h"
 #include "vemo/json.h"
 #include "vemo/messages.h"
 #include "vemo/services.h"
@@ -207,15 +206,22 @@ ComPtr<IPropertySet> SetOfWrappedValues() {
                   {u"inner", Variant(SetOf({{u"n", Variant(1)}}).get())}});
 }
 
+/// Saves the object through an object stream into new memory, failing as the library does when memory runs out.
+HRESULT SaveToMemory(IUnknown* object, ComPtr<IMemoryBlobStream>& memory) {
+    ComPtr<IObjectStream> objects;
+    RETURN_IF_FAILED(CreateInstanceAs(memory, CLSID_MemoryBlobStream));
+    RETURN_IF_FAILED(CreateInstanceAs(objects, CLSID_ObjectStream));
+    RETURN_IF_FAILED(objects->putref_Stream(memory.get()));
+    return objects->SaveObject(object);
+}
+
 /// S_OK when the two save the same bytes. `IClone::IsEqual` would call them unequal when memory runs out.
 HRESULT CheckCopy(IUnknown* original, IUnknown* copy) {
-    MemoryObjectStream expected;
-    MemoryObjectStream actual;
-    RETURN_IF_FAILED(CreateMemoryStream(expected));
-    RETURN_IF_FAILED(CreateMemoryStream(actual));
-    RETURN_IF_FAILED(expected.objects->SaveObject(original));
-    RETURN_IF_FAILED(actual.objects->SaveObject(copy));
-    return BytesOf(*actual.memory) == BytesOf(*expected.memory) ? S_OK : kWrongResult;
+    ComPtr<IMemoryBlobStream> expected;
+    ComPtr<IMemoryBlobStream> actual;
+    RETURN_IF_FAILED(SaveToMemory(original, expected));
+    RETURN_IF_FAILED(SaveToMemory(copy, actual));
+    return BytesOf(*actual) == BytesOf(*expected) ? S_OK : kWrongResult;
 }
 
 TEST(Collections, GoThroughXmlWholeOrNotAtAllWithoutMemory) {

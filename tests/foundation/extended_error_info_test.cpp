@@ -1,4 +1,5 @@
-#include "hubkit/format.h"
+#include <fmt/format.h>
+
 #include "support/faults.h"
 #include "support/testing.h"
 #include "vemo/platform/error_info.h"
@@ -17,7 +18,7 @@ HRESULT Add(IErrorRecords& records, const VARIANT& description, REFCLSID lookup 
 
 TEST(ExtendedErrorInfo, KeepsTheNewestRecordsAndShowsTheFirst) {
     const auto records = Create<IErrorRecords>(CLSID_VEMOExtendedErrorInfo);
-    for (int i = 0; i < 1025; ++i) ASSERT_OK(Add(*records, Variant(Format("{}", i))));
+    for (int i = 0; i < 1025; ++i) ASSERT_OK(Add(*records, Variant(ToUtf16(std::to_string(i)))));
     EXPECT_EQ(Get(records, &IErrorCollection::get_ErrorCount), 1024);
     EXPECT_EQ(Get(records, &IErrorCollection::get_ErrorDescription, 0), u"1024");
     EXPECT_EQ(Get(records, &IErrorCollection::get_ErrorDescription, 1023), u"1");
@@ -35,7 +36,7 @@ TEST(ExtendedErrorInfo, AsksTheLookupClassForTexts) {
     struct Lookup final : Implements<IErrorLookup> {
         HRESULT GetErrorDescription(HRESULT, DWORD id, DISPPARAMS* parameters, LCID locale, BSTR*,
                                     BSTR* text) noexcept override {
-            return CopyOut(Format("{} {} {}", id, parameters->rgvarg[0].lVal, locale), text);
+            return CopyOut(ToUtf16(fmt::format("{} {} {}", id, parameters->rgvarg[0].lVal, locale)), text);
         }
         HRESULT GetHelpInfo(HRESULT, DWORD, LCID, BSTR*, DWORD* context) noexcept override {
             return CopyOut(9, context);

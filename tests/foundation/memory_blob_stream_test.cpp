@@ -1,4 +1,3 @@
-#include "hubkit/safe_array.h"
 #include "support/faults.h"
 #include "support/testing.h"
 #include "vemo/platform/error_info.h"
@@ -129,7 +128,7 @@ TEST(MemoryBlobStream, ConvertsToAndFromByteArrays) {
     EXPECT_EQ(BytesOf(*stream), "abc");
 
     Variant numbers;
-    ASSERT_OK(SafeArray::ToVariant(VT_I4, nullptr, 2, &numbers));
+    ASSERT_OK(MakeArray(VT_I4, nullptr, 2, &numbers));
     EXPECT_RESULT(As<IMemoryBlobStreamVariant>(stream)->ImportFromVariant(numbers), E_INVALIDARG);
 }
 

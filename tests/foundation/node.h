@@ -21,10 +21,10 @@ public:
         return S_OK;
     }
     HRESULT IsDirty() noexcept override { return dirty ? S_OK : S_FALSE; }
-    HRESULT Load(IStream* stream) noexcept override { return ReadVariant(*stream, value); }
+    HRESULT Load(IStream* stream) noexcept override { return ReadValue(*stream, value); }
     HRESULT Save(IStream* stream, BOOL clearDirty) noexcept override {
         if (clearDirty) dirty = false;
-        return WriteVariant(*stream, value);
+        return WriteValue(*stream, value);
     }
     HRESULT GetSizeMax(ULARGE_INTEGER*) noexcept override { return E_NOTIMPL; }
 

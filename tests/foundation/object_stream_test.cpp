@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "hubkit/safe_array.h"
-#include "hubkit/uid_value.h"
 #include "node.h"
 #include "support/faults.h"
 #include "support/values.h"
@@ -33,12 +31,12 @@ ComPtr<Node> NodeIn(const VARIANT& value) { return Node::Of(ObjectOf(value)); }
 Variant RichValue(const ComPtr<Node>& shared = Make<Node>(Variant(1.5))) {
     const SAFEARRAYBOUND bounds[] = {{2, -1}, {3, 5}};
     const Variant grid(VT_ARRAY | VT_I2, SafeArrayCreate(VT_I2, 2, bounds));
-    SafeArray(grid).Elements<SHORT>()[5] = 7;
+    ElementsOf<SHORT>(grid)[5] = 7;
     const Variant text(u"größe");
     const Variant object(shared->AsUnknown());
     const VARIANT elements[] = {grid, text, object, object};
     Variant value;
-    Require(SafeArray::ToVariant(VT_VARIANT, elements, std::size(elements), &value));
+    Require(MakeArray(VT_VARIANT, elements, std::size(elements), &value));
     return value;
 }
 
@@ -104,7 +102,7 @@ TEST_F(ObjectStreams, ARepeatedObjectMustHaveTheInterface) {
 TEST_F(ObjectStreams, LoadsIntoAnObjectOfTheSameClass) {
     const auto objects = As<IObjectStream2>(ObjectStreamOn(StreamOf(Saved(Make<Node>(Variant(7))->AsUnknown()))));
     EXPECT_RESULT(objects->LoadIntoObject(Create<IUnknown>(CLSID_UID).get()), S_FALSE);
-    ASSERT_OK(Rewind(*objects));
+    ASSERT_OK(objects->Seek(0, STREAM_SEEK_SET, nullptr));
     const auto node = Make<Node>();
     EXPECT_OK(objects->LoadIntoObject(node->AsUnknown()));
     EXPECT_EQ(node->value.lVal, 7);
@@ -114,7 +112,11 @@ TEST_F(ObjectStreams, LoadsIntoAnObjectOfTheSameClass) {
 TEST_F(ObjectStreams, ScriptObjectsPersistAsValues) {
     struct Scripted final : Implements<IVariantStreamPersist> {
         Variant value;
-        HRESULT get_ID(IUnknown** uid) noexcept override { return CreateUid(kIID, reinterpret_cast<IUID**>(uid)); }
+        HRESULT get_ID(IUnknown** uid) noexcept override try {
+            *uid = Uid(kIID).detach();
+            return S_OK;
+        }
+        CATCH_RETURN
         HRESULT Load(IVariantStream* stream) noexcept override { return stream->Read(value.put()); }
         HRESULT Save(IVariantStream* stream) noexcept override { return stream->Write(Variant(SHORT{42})); }
     };
@@ -191,7 +193,7 @@ TEST_F(ObjectStreams, EndlessNestingFails) {
 
     const auto cycle = Make<Node>();
     cycle->value = Variant(cycle->AsUnknown());
-    EXPECT_RESULT(SaveObject(cycle->AsUnknown(), *StreamOf(), false), E_FAIL);
+    EXPECT_RESULT(WriteValue(*StreamOf(), Variant(cycle->AsUnknown())), E_FAIL);
     cycle->value = {};
 }
 
@@ -215,9 +217,9 @@ TEST_F(Cloning, CopiesAndComparesTheWholeGraph) {
     const auto set = RichSet(shared);
     const auto clone = Get(set, &IClone::Clone);
     const Variant value = Get(clone, &IPropertySet::GetProperty, kValue.get());
-    const auto elements = SafeArray(value).Elements<VARIANT>();
+    const auto elements = ElementsOf<VARIANT>(value);
     ASSERT_EQ(elements.size(), 4u);
-    EXPECT_EQ(SafeArray(elements[0]).Elements<SHORT>()[5], 7);
+    EXPECT_EQ(ElementsOf<SHORT>(elements[0])[5], 7);
     EXPECT_EQ(elements[0].parray->rgsabound[0].lLbound, 5);
     EXPECT_EQ(View(elements[1].bstrVal), u"größe");
     EXPECT_EQ(elements[2].punkVal, elements[3].punkVal);
@@ -244,7 +246,7 @@ TEST_F(Cloning, ReportsFailedAllocations) {
         RETURN_IF_FAILED(set->Clone(clone.put()));
         Variant value;
         RETURN_IF_FAILED(Query<IPropertySet>(clone)->GetProperty(kValue.get(), value.put()));
-        return SafeArray(value).Count() == 4 ? S_OK : kWrongResult;
+        return value.vt == (VT_ARRAY | VT_VARIANT) && ElementsOf<VARIANT>(value).size() == 4 ? S_OK : kWrongResult;
     });
 }
 

@@ -1,7 +1,6 @@
 #include <barrier>
 #include <set>
 
-#include "hubkit/format.h"
 #include "platform/registry/reg_key.h"
 #include "support/testing.h"
 #include "vemo/server.h"
@@ -39,7 +38,8 @@ TEST(Objects, AreCountedAndRegistryKeysWrittenFromManyThreads) {
             ASSERT_OK(objects->SaveObject(Create<IUnknown>(CLSID_UID).get()));
             ASSERT_EQ(Get(shared, &IClassID::get_CLSID), CLSID_UID);
         }
-        EXPECT_TRUE(RegKey::Create(HKEY_CURRENT_USER, Format("Threads\\{}", index)).WriteDword(u"Index", index));
+        EXPECT_TRUE(RegKey::Create(HKEY_CURRENT_USER, u"Threads\\" + ToUtf16(std::to_string(index)))
+                        .WriteDword(u"Index", index));
     });
     EXPECT_EQ(RegKey::Open(HKEY_CURRENT_USER, u"Threads").SubKeyNames().size(), std::size_t{kThreads});
 }

@@ -1,5 +1,4 @@
 #include "documents.h"
-#include "hubkit/safe_array.h"
 
 namespace vemo::test {
 namespace {
@@ -24,7 +23,7 @@ protected:
 
 TEST_F(Amf, EncodesAndNumbersValues) {
     Variant bytes;
-    ASSERT_OK(SafeArray::ToVariant(VT_UI1, "ab", 2, &bytes));
+    ASSERT_OK(MakeArray(VT_UI1, "ab", 2, &bytes));
     std::tuple<Variant, const char*, LONG> cases[] = {
         {Variant(), "00", -1},
         {Variant(VT_NULL, 0), "01", -1},

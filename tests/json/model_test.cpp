@@ -370,7 +370,7 @@ TEST(Model, SurvivesEveryFailedAllocation) {
         BString written;
         RETURN_IF_FAILED(CreateInstanceAs(reader, CLSID_JSONReader));
         RETURN_IF_FAILED(CreateInstanceAs(object, CLSID_JSONObject));
-        RETURN_IF_FAILED(Rewind(*stream));
+        RETURN_IF_FAILED(stream->Seek(0, STREAM_SEEK_SET, nullptr));
         RETURN_IF_FAILED(reader->ReadFromStream(stream.get()));
         RETURN_IF_FAILED(object->ParseJSON(reader.get()));
         RETURN_IF_FAILED(object->ToJSONString(nullptr, written.put()));

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "documents.h"
-#include "hubkit/safe_array.h"
 
 namespace vemo::test {
 namespace {
@@ -68,7 +67,7 @@ TEST_F(Writer, ARefusedCallLeavesNoTrace) {
 
 TEST_F(Writer, WritesEachKindOfValue) {
     Variant bytes;
-    ASSERT_OK(SafeArray::ToVariant(VT_UI1, "abc", 3, &bytes));
+    ASSERT_OK(MakeArray(VT_UI1, "abc", 3, &bytes));
     writer->StartArray(nullptr);
     writer->WriteVariantValue(bytes);
     writer->WriteVariantValue(Variant(ObjectFrom("{'x':1}").get()));
@@ -85,7 +84,7 @@ TEST_F(Writer, WritesEachKindOfValue) {
     EXPECT_EQ(Taken(), R"(,1709208000000,-2209226400000,"2024-02-29T12:00:00")");
     const std::string many(60, 'x');
     Variant manyBytes;
-    ASSERT_OK(SafeArray::ToVariant(VT_UI1, many.data(), many.size(), &manyBytes));
+    ASSERT_OK(MakeArray(VT_UI1, many.data(), many.size(), &manyBytes));
     writer->WriteVariantValue(manyBytes);
     std::string base64;
     for (int group = 0; group < 19; ++group) base64 += "eHh4";
@@ -168,7 +167,7 @@ TEST_F(Writer, HandsOutOnlyItsOwnMemory) {
     EXPECT_EQ(Get(writer, &IJSONWriter::get_OutputStream), nullptr);
     EXPECT_EQ(Get(writer, &IJSONWriter4::GetOutputString), u"[\"é\"]");
     EXPECT_OK(writer->GetOutputBuffer(&bytes.parray));
-    EXPECT_EQ(SafeArray(bytes).Count(), 6U);
+    EXPECT_EQ(ElementsOf<BYTE>(bytes).size(), 6U);
 }
 
 }  // namespace

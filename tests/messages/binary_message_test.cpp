@@ -1,5 +1,4 @@
 #include "calls.h"
-#include "hubkit/format.h"
 #include "support/faults.h"
 
 namespace vemo::test {
@@ -94,7 +93,7 @@ TEST(BinaryMessage, FaultRecordsKeepTheirOrder) {
 
     for (LONG i = 0; i < 3; ++i) {
         ERRORINFO info{E_FAIL + i, 0, GUID_NULL, IStream::kIID, 0};
-        Variant texts[] = {Variant(Format("text {}", i)), Variant(u"source")};
+        Variant texts[] = {Variant(u"text " + ToUtf16(std::to_string(i))), Variant(u"source")};
         DISPPARAMS parameters{texts, nullptr, 2, 0};
         ASSERT_OK(records->AddErrorRecord(&info, 0, &parameters, nullptr, 0));
     }
@@ -112,7 +111,7 @@ TEST(MemberLists, FindGivesTheFirstOfANameAsTheListGrows) {
     for (const CLSID& form : {CLSID_Message, CLSID_BinaryMessage}) {
         const auto list = ParametersOf(NewCall(form));
         for (LONG i = 0; i < 50; ++i) {
-            const BString name(Format("m{}", i));
+            const BString name(u"m" + ToUtf16(std::to_string(i)));
             LONG index = 0;
             ASSERT_RESULT(list->Find(name, &index), S_FALSE);
             ASSERT_EQ(index, -1);

@@ -1,4 +1,3 @@
-#include "hubkit/safe_array.h"
 #include "support/testing.h"
 #include "vemo/collections.h"
 #include "vemo/json.h"
@@ -51,8 +50,8 @@ struct Dispatcher : testing::Test {
         Variant bytes(VT_ARRAY | VT_UI1, nullptr);
         const HRESULT result = dispatcher->HandleRESTRequest(u"c"_bstr, path, operation, input, u"f"_bstr, u"p"_bstr,
                                                              output.put(), &bytes.parray);
-        const SafeArray array(bytes);
-        echoed.assign(array.Elements<char>().begin(), array.Elements<char>().end());
+        const auto chars = bytes.parray ? ElementsOf<char>(bytes) : std::span<char>();
+        echoed.assign(chars.begin(), chars.end());
         return result;
     }
 

@@ -1,5 +1,4 @@
 #include "calls.h"
-#include "hubkit/safe_array.h"
 #include "support/faults.h"
 
 namespace vemo::test {
@@ -92,7 +91,7 @@ print(repr(call.tag), [s.text for s in call], end='')
 
 TEST(Soap, VariantsKeepTheirTypes) {
     Variant bytes;
-    ASSERT_OK(SafeArray::ToVariant(VT_UI1, std::string(100, '\xF0').data(), 100, &bytes));
+    ASSERT_OK(MakeArray(VT_UI1, std::string(100, '\xF0').data(), 100, &bytes));
     const Variant values[] = {Variant(VT_NULL, 0),  Variant(SHORT{-2}),     Variant(-3),          Variant(0.1f),
                               Variant(0.1),         Variant(VT_DATE, 1.5),  Variant(u"text"),     Variant(true),
                               Variant(VT_UI1, 200), Variant(VT_UI2, 60000), Variant(VT_UI4, ~0u), std::move(bytes)};
@@ -284,7 +283,7 @@ TEST(Soap, SurvivesFailedAllocations) {
         RETURN_IF_FAILED(message->get_Parameters(parameters.put()));
         RETURN_IF_FAILED(parameters->AddObject(u"set"_bstr, set.get()));
         RETURN_IF_FAILED(message->WriteXML(stream.get()));
-        RETURN_IF_FAILED(Rewind(*stream));
+        RETURN_IF_FAILED(stream->Seek(0, STREAM_SEEK_SET, nullptr));
         RETURN_IF_FAILED(message->ReadXML(stream.get()));
         RETURN_IF_FAILED(message->get_Parameters(parameters.put()));
         Variant value;

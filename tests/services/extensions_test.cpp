@@ -1,6 +1,7 @@
+#include <fmt/format.h>
+
 #include <list>
 
-#include "hubkit/format.h"
 #include "support/testing.h"
 #include "support/values.h"
 #include "vemo/platform/categories.h"
@@ -22,7 +23,7 @@ protected:
         Extension(Extensions& test, char name) : test(test), name(name) {}
         ~Extension() override { Note('~', name); }
 
-        HRESULT get_Name(BSTR* text) noexcept override { return CopyOut(Format("Name {}", name), text); }
+        HRESULT get_Name(BSTR* text) noexcept override { return CopyOut(u"Name " + String(1, char16_t(name)), text); }
         HRESULT Startup(VARIANT*) noexcept override { return Note('+', name), test.onStartup(name); }
         HRESULT Shutdown() noexcept override { return Note('-', name), test.onShutdown(); }
         HRESULT ExtensionLoaded(IExtension*, const CLSID* clsid) noexcept override {
@@ -51,7 +52,7 @@ protected:
     String Find(const Variant& key) {
         ComPtr<IExtension> found;
         const HRESULT result = As<IExtensionManager>(admin)->FindExtension(key, found.put());
-        return found ? Get(found, &IExtension::get_Name) : Format("{:X}", static_cast<ULONG>(result));
+        return found ? Get(found, &IExtension::get_Name) : ToUtf16(fmt::format("{:X}", static_cast<ULONG>(result)));
     }
 
     std::string TakeLog() { return std::exchange(m_log, {}); }

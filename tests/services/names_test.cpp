@@ -1,4 +1,3 @@
-#include "hubkit/safe_array.h"
 #include "support/faults.h"
 #include "support/testing.h"
 #include "vemo/platform/categories.h"

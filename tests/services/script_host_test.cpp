@@ -72,7 +72,7 @@ TEST_P(EachLanguage, PassesValuesOfEachKind) {
 
     const BYTE bytes[] = {1, 200};
     Variant array;
-    ASSERT_OK(SafeArray::ToVariant(VT_UI1, bytes, 2, &array));
+    ASSERT_OK(MakeArray(VT_UI1, bytes, 2, &array));
     EXPECT_EQ(script.Call(u"Echo", array), "[3:1 3:200]");
     EXPECT_EQ(script.Call(u"Echo", Variant(5)), "3:5");
     Variant result;

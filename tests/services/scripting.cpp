@@ -1,6 +1,6 @@
 #include "scripting.h"
 
-#include "hubkit/format.h"
+#include <fmt/format.h>
 
 // Python is never finalised, and keeps its objects in memory that the leak checker does not search.
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() { return "leak:libpython\n"; }
@@ -10,7 +10,7 @@ namespace vemo::test {
 std::string Describe(const VARIANT& value) {
     if (value.vt & VT_ARRAY) {
         std::string text;
-        for (const VARIANT& element : SafeArray(value).Elements<VARIANT>()) text += ' ' + Describe(element);
+        for (const VARIANT& element : ElementsOf<VARIANT>(value)) text += ' ' + Describe(element);
         return '[' + text.erase(0, 1) + ']';
     }
     Variant text;

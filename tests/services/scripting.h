@@ -1,6 +1,5 @@
 #pragma once
 
-#include "hubkit/safe_array.h"
 #include "support/testing.h"
 #include "vemo/scripting.h"
 
@@ -17,7 +16,7 @@ public:
     HRESULT Evaluate(StringView function, Variant& result, const Values&... values) const {
         const std::vector<VARIANT> elements{values...};
         Variant arguments;
-        RETURN_IF_FAILED(SafeArray::ToVariant(VT_VARIANT, elements.data(), elements.size(), &arguments));
+        RETURN_IF_FAILED(MakeArray(VT_VARIANT, elements.data(), elements.size(), &arguments));
         return engine->Evaluate(BString(function), arguments.parray, result.put());
     }
 

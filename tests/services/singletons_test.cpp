@@ -1,4 +1,3 @@
-#include "hubkit/safe_array.h"
 #include "support/testing.h"
 #include "vemo/classify.h"
 #include "vemo/platform/host.h"
@@ -48,8 +47,8 @@ TEST(SystemHelper, LendsArraysToAClassification) {
     const LONG frequencies[] = {1, 1};
     Variant doubles;
     Variant integers;
-    ASSERT_OK(SafeArray::ToVariant(VT_R8, values, 2, &doubles));
-    ASSERT_OK(SafeArray::ToVariant(VT_I4, frequencies, 2, &integers));
+    ASSERT_OK(MakeArray(VT_R8, values, 2, &doubles));
+    ASSERT_OK(MakeArray(VT_I4, frequencies, 2, &integers));
     LONG classes = 5;
     EXPECT_OK(
         Create<ISystemBridge>(CLSID_SystemHelper)

@@ -1,4 +1,3 @@
-#include "hubkit/uid_value.h"
 #include "scripting.h"
 #include "vemo/services.h"
 
@@ -19,9 +18,10 @@ TEST(EnvironmentManager, MayBeSharedBetweenThreads) {
     const auto shared = Create<IEnvironmentManager>(CLSID_EnvironmentManager);
     RunOnThreads(8, [&](int) {
         for (ULONG i = 1; i < 100; ++i) {
-            ComPtr<IUID> id;
+            const GUID guid{i, 0, 0, {}};
+            const auto id = Create<IUID>(CLSID_UID);
             ComPtr<IUnknown> found;
-            ASSERT_OK(CreateUid({i, 0, 0, {}}, id.put()));
+            ASSERT_OK(As<IUIDAdmin>(id)->SetGUID(&guid, 0));
             ASSERT_OK(shared->AddEnvironment(id.get(), id.get()));
             ASSERT_OK(shared->GetEnvironment(id.get(), found.put()));
             ASSERT_RESULT(Create<IEnvironmentManager>(CLSID_EnvironmentManager)->GetEnvironment(id.get(), found.put()),

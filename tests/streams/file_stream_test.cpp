@@ -1,4 +1,3 @@
-#include "hubkit/file_system.h"
 #include "stream_testing.h"
 #include "vemo/platform/memory.h"
 
@@ -169,7 +168,7 @@ TEST(TypedStreams, WriteLittleEndianOnceTheyHaveAStream) {
     ASSERT_OK(values->Write(Variant(5)));
     EXPECT_EQ(Hex(BytesOf(*memory)), "04 03 02 01 03 00 05 00 00 00");
 
-    ASSERT_OK(Rewind(*memory));
+    ASSERT_OK(memory->Seek(0, STREAM_SEEK_SET, nullptr));
     ASSERT_OK(numbers->Read(vemoElementShort, &number, 4, nullptr));
     EXPECT_EQ(Get(values, &IVariantStream::Read).lVal, 5);
     EXPECT_RESULT(numbers->Read(vemoElementLong, &number, 4, nullptr), E_FAIL);
@@ -180,15 +179,6 @@ TEST(TypedStreams, WriteLittleEndianOnceTheyHaveAStream) {
     EXPECT_EQ(Get(document, &IDocumentVersion::get_DocumentVersion), vemoTalvikVersion93);
     ASSERT_OK(As<IVariantStreamIO>(values)->putref_Stream(nullptr));
     EXPECT_RESULT(document->put_DocumentVersion(vemoTalvikVersion10), E_FAIL);
-}
-
-TEST(FileSystem, Wildcards) {
-    const std::tuple<StringView, StringView, bool> cases[] = {
-        {u"/a/b.TMP", u"*.tmp", true}, {u"/a.tmp/b", u"*.tmp", false}, {u"plain", u"*.*", true},
-        {u"abab", u"*a?", true},       {u"a", u"a?", false},           {u"x.bak", u"*.tmp; *.bak", true},
-    };
-    for (const auto& [text, pattern, matches] : cases)
-        EXPECT_EQ(MatchesWildcard(text, pattern), matches) << ToUtf8(text);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "hubkit/uid_value.h"
-#include "support/testing.h"
+#include "support/values.h"
 #include "vemo/services.h"
 #include "vemo/xml.h"
 
@@ -12,9 +11,8 @@ struct HostLog final : Implements<IHostLog, ILog> {
     /// For as long as the thread's `EnvironmentManager` lives.
     static ComPtr<HostLog> Register() {
         const auto log = Make<HostLog>();
-        ComPtr<IUID> id;
-        Require(CreateUid(IHostLog::kIID, id.put()));
-        Require(Create<IEnvironmentManager>(CLSID_EnvironmentManager)->AddEnvironment(id.get(), log->AsUnknown()));
+        Require(Create<IEnvironmentManager>(CLSID_EnvironmentManager)
+                    ->AddEnvironment(Uid(IHostLog::kIID).get(), log->AsUnknown()));
         return log;
     }
 

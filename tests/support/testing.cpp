@@ -6,7 +6,8 @@
 #include <sstream>
 #include <thread>
 
-#include "hubkit/format.h"
+#include <fmt/format.h>
+
 #include "vemo/platform/error_info.h"
 #include "vemo/server.h"
 
@@ -16,8 +17,6 @@ void PrintTo(const GUID& guid, std::ostream* out) { *out << ToUtf8(GuidText(guid
 
 namespace test {
 namespace {
-
-std::string CodeText(HRESULT result) { return fmt::format("0x{:08X}", static_cast<ULONG>(result)); }
 
 class FunctionFactory final : public Implements<IClassFactory> {
 public:
@@ -36,12 +35,6 @@ private:
 };
 
 }  // namespace
-
-testing::AssertionResult IsResult(const char* call, const char* name, HRESULT actual, HRESULT expected) {
-    if (actual == expected) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << call << " answered " << CodeText(actual) << ", not " << name << " ("
-                                       << CodeText(expected) << ")";
-}
 
 void Require(HRESULT result) {
     if (FAILED(result)) throw std::runtime_error("a call that must succeed answered " + CodeText(result));
@@ -67,9 +60,74 @@ std::string FromHex(std::string_view text) {
 }
 
 ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes) {
-    ComPtr<IMemoryBlobStream> stream;
-    Require(CreateBlobStream(bytes, stream));
+    auto stream = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
+    Require(stream->ImportFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<ULONG>(bytes.size())));
     return stream;
+}
+
+std::string_view BytesOf(IMemoryBlobStream& stream) {
+    BYTE* block = nullptr;
+    ULONG size = 0;
+    Require(stream.ExportToMemory(&block, &size));
+    return {reinterpret_cast<const char*>(block), size};
+}
+
+std::string RestOf(IStream& stream) {
+    std::string bytes;
+    char chunk[4096];
+    ULONG read = 0;
+    do {
+        Require(stream.Read(chunk, sizeof chunk, &read));
+        bytes.append(chunk, read);
+    } while (read > 0);
+    return bytes;
+}
+
+HRESULT WriteValue(IStream& stream, const VARIANT& value) noexcept {
+    ComPtr<IVariantStream> values;
+    RETURN_IF_FAILED(CreateInstanceAs(values, CLSID_VariantStreamIO));
+    RETURN_IF_FAILED(Query<IVariantStreamIO>(values)->putref_Stream(&stream));
+    return values->Write(value);
+}
+
+HRESULT ReadValue(IStream& stream, Variant& value) noexcept {
+    ComPtr<IVariantStream> values;
+    RETURN_IF_FAILED(CreateInstanceAs(values, CLSID_VariantStreamIO));
+    RETURN_IF_FAILED(Query<IVariantStreamIO>(values)->putref_Stream(&stream));
+    Variant read;
+    RETURN_IF_FAILED(values->Read(&read));
+    value = std::move(read);
+    return S_OK;
+}
+
+HRESULT MakeArray(VARTYPE type, const void* elements, std::size_t count, VARIANT* out) {
+    Variant made(VT_ARRAY | type, SafeArrayCreateVector(type, 0, static_cast<ULONG>(count)));
+    if (!made.parray) return E_OUTOFMEMORY;
+    const ULONG size = made.parray->cbElements;
+    const auto* source = static_cast<const BYTE*>(elements);
+    auto* target = static_cast<BYTE*>(made.parray->pvData);
+    for (std::size_t i = 0; source && i < count; ++i, source += size, target += size) {
+        if (type == VT_VARIANT) {
+            RETURN_IF_FAILED(VariantCopy(reinterpret_cast<VARIANT*>(target), reinterpret_cast<const VARIANT*>(source)));
+            continue;
+        }
+        if (type == VT_BSTR) {
+            const auto* text = *reinterpret_cast<const char16_t* const*>(source);
+            BSTR& copy = *reinterpret_cast<BSTR*>(target);
+            copy = SysAllocString(text);
+            if (text && !copy) return E_OUTOFMEMORY;
+            continue;
+        }
+        // The element goes through a value of its type, which copies a text and counts an object.
+        VARIANT borrowed{};
+        borrowed.vt = type;
+        std::memcpy(&borrowed.llVal, source, size);
+        VARIANT copy{};
+        RETURN_IF_FAILED(VariantCopy(&copy, &borrowed));
+        std::memcpy(target, &copy.llVal, size);
+    }
+    *out = made.detach();
+    return S_OK;
 }
 
 ComPtr<IObjectStream> ObjectStreamOn(const ComPtr<IMemoryBlobStream>& memory, vemoTalvikVersion version) {

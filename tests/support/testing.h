@@ -5,24 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
-#include "hubkit/stream_io.h"
+#include "platform/service.h"
+#include "platform/text/text.h"
+#include "support/results.h"
+#include "vemo/platform/com_ptr.h"
 #include "vemo/platform/implements.h"
-
-/// Compare result codes, and print them in hexadecimal.
-#define EXPECT_RESULT(call, expected) EXPECT_PRED_FORMAT2(::vemo::test::IsResult, call, expected)
-#define ASSERT_RESULT(call, expected) ASSERT_PRED_FORMAT2(::vemo::test::IsResult, call, expected)
-#define EXPECT_OK(call) EXPECT_RESULT(call, ::vemo::S_OK)
-#define ASSERT_OK(call) ASSERT_RESULT(call, ::vemo::S_OK)
+#include "vemo/platform/variant.h"
+#include "vemo/streams.h"
 
 namespace vemo {
 
 void PrintTo(const GUID& guid, std::ostream* out);
 
 namespace test {
-
-testing::AssertionResult IsResult(const char* call, const char* name, HRESULT actual, HRESULT expected);
 
 /// Ends the test, by an exception, unless the call succeeded. For set-up code outside the test's own body.
 void Require(HRESULT result);
@@ -72,6 +70,47 @@ std::string FromHex(std::string_view text);
 
 /// A memory stream at the start of a copy of the bytes.
 ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes = {});
+
+/// Everything a memory stream holds, wherever its position is, until it changes.
+std::string_view BytesOf(IMemoryBlobStream& stream);
+
+/// The bytes of numbers and records in the order given, as stored forms have them: `Packed(USHORT{1}, LONG{2})`.
+template <class... Fields>
+std::string Packed(const Fields&... fields) {
+    std::string bytes;
+    (bytes.append(reinterpret_cast<const char*>(&fields), sizeof fields), ...);
+    return bytes;
+}
+
+/// A text in its stored form: its size in bytes, then its UTF-16 units.
+inline std::string PackedText(StringView text) {
+    return Packed(static_cast<ULONG>(text.size() * sizeof(char16_t))) +
+           std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+
+/// Everything from the stream's position to its end.
+std::string RestOf(IStream& stream);
+
+/// One value in the library's stored form, as a `VariantStreamIO` on the stream writes and reads it.
+HRESULT WriteValue(IStream& stream, const VARIANT& value) noexcept;
+HRESULT ReadValue(IStream& stream, Variant& value) noexcept;
+
+/// A one-dimensional array counted from 0 of copies of `count` elements of `type`, or of as many empty ones when
+/// `elements` is null. Texts are given as zero-ended UTF-16, which need not be `BSTR`s. `out` is taken to be
+/// uninitialised.
+HRESULT MakeArray(VARTYPE type, const void* elements, std::size_t count, VARIANT* out);
+
+/// The elements of the array that a value holds or refers to, in all its dimensions; they must have the size of `T`.
+/// None when it holds no array.
+template <class T>
+std::span<T> ElementsOf(const VARIANT& value) {
+    SAFEARRAY* const array = !(value.vt & VT_ARRAY) ? nullptr : (value.vt & VT_BYREF) ? *value.pparray : value.parray;
+    if (!array) return {};
+    Require(array->cbElements == sizeof(T) ? S_OK : E_INVALIDARG);
+    std::size_t count = 1;
+    for (USHORT dimension = 0; dimension < array->cDims; ++dimension) count *= array->rgsabound[dimension].cElements;
+    return {static_cast<T*>(array->pvData), count};
+}
 
 /// An object stream over such a stream.
 ComPtr<IObjectStream> ObjectStreamOn(const ComPtr<IMemoryBlobStream>& memory,

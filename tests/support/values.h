@@ -1,7 +1,6 @@
 // Small values that the tests of several areas make and compare.
 #pragma once
 
-#include "hubkit/uid_value.h"
 #include "support/testing.h"
 #include "vemo/collections.h"
 
@@ -10,8 +9,8 @@ namespace vemo::test {
 inline BString Text(std::string_view utf8) { return BString(ToUtf16(utf8)); }
 
 inline ComPtr<IUID> Uid(REFGUID guid) {
-    ComPtr<IUID> uid;
-    Require(CreateUid(guid, uid.put()));
+    auto uid = Create<IUID>(CLSID_UID);
+    Require(As<IUIDAdmin>(uid)->SetGUID(&guid, 0));
     return uid;
 }
 
@@ -28,7 +27,7 @@ inline bool AreEqual(const auto& a, const auto& b) {
 /// A value's type and content in a form that can be compared and printed.
 inline std::string Stored(const VARIANT& value) {
     const auto stream = StreamOf();
-    Require(WriteVariant(*stream, value));
+    Require(WriteValue(*stream, value));
     return Hex(BytesOf(*stream));
 }
 

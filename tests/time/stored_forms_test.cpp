@@ -191,9 +191,9 @@ TEST(StoredForms, RunningOutOfMemoryIsReported) {
         VARIANT_BOOL equal = VARIANT_FALSE;
         RETURN_IF_FAILED(Query<IClone>(extent)->IsEqual(clone.get(), &equal));
         if (!equal) return kWrongResult;
-        RETURN_IF_FAILED(CreateBlobStream({}, stream));
+        RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
         RETURN_IF_FAILED(Query<ICIMPersistStream>(clone)->Save(stream.get(), 0));
-        RETURN_IF_FAILED(Rewind(*stream));
+        RETURN_IF_FAILED(stream->Seek(0, STREAM_SEEK_SET, nullptr));
         RETURN_IF_FAILED(Query<ICIMPersistStream>(extent)->Load(stream.get(), 0));
         ComPtr<ITime> end;
         SHORT hour = 0;

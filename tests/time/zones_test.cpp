@@ -6,7 +6,6 @@
 #include <sstream>
 #include <tuple>
 
-#include "hubkit/safe_array.h"
 #include "platform/registry/reg_key.h"
 #include "times.h"
 
@@ -315,8 +314,8 @@ TEST(TimeZoneFactory, MapsIdsBothWays) {
 
     Variant ids(VT_ARRAY | VT_BSTR, nullptr);
     ASSERT_OK(factory->QueryIanaIDs(u"Romance Standard Time"_bstr, &ids.parray));
-    ASSERT_EQ(SafeArray(ids).Count(), 5U);
-    EXPECT_EQ(View(SafeArray(ids).Elements<BSTR>()[4]), u"Europe/Paris");
+    ASSERT_EQ(ElementsOf<BSTR>(ids).size(), 5U);
+    EXPECT_EQ(View(ElementsOf<BSTR>(ids)[4]), u"Europe/Paris");
 
     const auto reference = ZoneReference("Eastern Standard Time");
     ASSERT_OK(reference->put_RespectsDaylightSavingTime(VARIANT_FALSE));
@@ -361,7 +360,7 @@ TEST(TimeZoneFactory, GivesEveryZoneOfTzdataItsWindowsZone) {
                                         {"America/Coyhaique", "Magallanes Standard Time"}}) {
         Variant ids(VT_ARRAY | VT_BSTR, nullptr);
         ASSERT_OK(factory->QueryIanaIDs(Text(windowsId), &ids.parray));
-        const auto listed = SafeArray(ids).Elements<BSTR>();
+        const auto listed = ElementsOf<BSTR>(ids);
         EXPECT_EQ(std::ranges::count(listed, ToUtf16(id), [](BSTR listedId) { return String(View(listedId)); }), 1)
             << windowsId;
         std::string lowerCase(id);

@@ -201,11 +201,7 @@ ComPtr<IHttpRequest> Request(BSTR url, LONG method, std::string_view body, BSTR 
     return request;
 }
 
-std::string Text(IStream* stream) {
-    std::string bytes = stream ? "" : "(none)";
-    if (stream) Require(ReadToEnd(*stream, bytes));
-    return bytes;
-}
+std::string Text(IStream* stream) { return stream ? RestOf(*stream) : "(none)"; }
 
 Fetched Fetch(const ComPtr<IMessageConnection>& connection, BSTR url) {
     ComPtr<IStream> body;

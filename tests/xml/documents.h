@@ -1,7 +1,6 @@
 // Making and reading documents in the tests of XML.
 #pragma once
 
-#include "hubkit/xml_values.h"
 #include "support/faults.h"
 #include "support/testing.h"
 #include "support/values.h"
@@ -9,6 +8,12 @@
 #include "vemo/xml.h"
 
 namespace vemo::test {
+
+/// The namespace of the current documents, and the property that names the namespace of the one being written.
+inline constexpr BSTR kCurrentNamespace = u"urn:vemo:schemas:370"_bstr;
+inline constexpr BSTR kDocumentNamespaceProperty = u"DocumentNamespace"_bstr;
+
+inline constexpr VARTYPE kByteArrayType = VT_ARRAY | VT_UI1;
 
 inline const std::string kSchemaDeclarations =
     " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xsd='http://www.w3.org/2001/XMLSchema'";
@@ -48,15 +53,17 @@ inline ComPtr<IXMLNamespaces> Declaring(std::initializer_list<std::pair<const ch
 }
 
 inline Variant ByteArray(std::string_view bytes) {
-    Variant array(kByteArrayType, SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size())));
-    Require(array.parray ? S_OK : E_OUTOFMEMORY);
-    std::ranges::copy(bytes, static_cast<char*>(array.parray->pvData));
+    Variant array;
+    Require(MakeArray(VT_UI1, bytes.data(), bytes.size(), &array));
     return array;
 }
 
-/// Takes the array over.
+/// Takes the array over; none is empty.
 inline std::string TakeBytes(SAFEARRAY* array) {
-    return std::string(XmlBytesOf(Variant(kByteArrayType, array).parray));
+    const Variant taken(kByteArrayType, array);
+    if (!array) return {};
+    const auto bytes = ElementsOf<char>(taken);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace vemo::test

@@ -1,6 +1,5 @@
 // A host's own readers and lists, which we can reach through their interfaces only.
 #include "documents.h"
-#include "hubkit/document_versions.h"
 
 namespace vemo::test {
 namespace {
@@ -109,7 +108,8 @@ TEST(XmlHostObjects, TheWriterTakesAHostsLists) {
 }
 
 TEST(XmlHostObjects, TheSerializerReadsThroughAHostsReader) {
-    const std::string xml = "<r xsi:type='ArrayOfAnyType' xmlns='" + ToUtf8(c_xml_ns_vemo) + "'" + kSchemaDeclarations +
+    const std::string xml = "<r xsi:type='ArrayOfAnyType' xmlns='" + ToUtf8(kCurrentNamespace) + "'" +
+                            kSchemaDeclarations +
                             "><a xsi:type='ArrayOfInt' id='ID7'><i>5</i></a><a xsi:type='ArrayOfInt' href='ID7'/>"
                             "<a xsi:nil='true'/><a xsi:type='xsd:short'>3</a></r>";
     ComPtr<IUnknown> object;

@@ -1,7 +1,6 @@
 #include <bit>
 
 #include "documents.h"
-#include "hubkit/xml_members.h"
 #include "vemo/messages.h"
 
 namespace vemo::test {
@@ -206,9 +205,9 @@ TEST(XMLSerializer, AnOlderDocumentGetsOlderFormsOrNothing) {
     const auto tooNew = Make<Probe>();
     const auto replaced = Make<Probe>();
     tooNew->oldest = replaced->oldest = u"urn:vemo:schemas:101";
-    replaced->older = Make<Probe>(Members(), c_bstr_xml_ns_vemo);
+    replaced->older = Make<Probe>(Members(), kCurrentNamespace);
     const auto holder = Holding({tooNew, replaced});
-    const auto in = [](const char16_t* uri) { return SetOf(c_xml_doc_ns_property, Variant(uri)); };
+    const auto in = [](const char16_t* uri) { return SetOf(kDocumentNamespaceProperty, Variant(uri)); };
 
     const auto old = in(u"urn:vemo:schemas:4");
     EXPECT_EQ(Inside(Save(holder, NewSerializer(true), old.get())),
@@ -223,7 +222,7 @@ TEST(XMLSerializer, AnOlderDocumentGetsOlderFormsOrNothing) {
 TEST(XMLSerializer, ReadsByTheStatedTypeOrElseTheGivenOne) {
     const auto read = [](const std::string& marks, BSTR givenName, ComPtr<IUnknown>& object) {
         const auto reader = ReaderOn("<e xmlns:v='urn:vemo:schemas:4'" + kSchemaDeclarations + " " + marks + "/>");
-        return NewSerializer()->ReadObjectOfType(reader.get(), nullptr, nullptr, c_bstr_xml_ns_vemo, givenName,
+        return NewSerializer()->ReadObjectOfType(reader.get(), nullptr, nullptr, kCurrentNamespace, givenName,
                                                  object.put());
     };
     ComPtr<IUnknown> object;
@@ -239,7 +238,7 @@ TEST(XMLSerializer, ReadsByTheStatedTypeOrElseTheGivenOne) {
 
     const std::string unknownMember = "<e xmlns:v='urn:v'" + kSchemaDeclarations + "><a xsi:type='v:X'/><b>1</b></e>";
     ListOf(unknownMember, nullptr, E_XML_UNKNOWN_TYPE);
-    const auto list = ListOf(unknownMember, FlagsWith(c_ignoreObjectCreationFailure).get());
+    const auto list = ListOf(unknownMember, FlagsWith(u"IgnoreObjectCreationFailure"_bstr).get());
     EXPECT_EQ(Get(list, &IXMLSerializeData::Find, u"b"_bstr), 0);
 }
 
