@@ -1,7 +1,6 @@
 #include <random>
 
 #include "harness/harness.h"
-#include "hubkit/safe_array.h"
 #include "vemo/classify.h"
 
 namespace vemo::bench {
@@ -15,8 +14,8 @@ struct Data {
         std::ranges::generate(shuffled, [&] { return std::lognormal_distribution(0.0, 1.0)(random); });
         sorted = shuffled;
         std::ranges::sort(sorted);
-        Check(SafeArray::ToVariant(VT_R8, sorted.data(), kValues, &values));
-        Check(SafeArray::ToVariant(VT_I4, std::vector<LONG>(kValues, 1).data(), kValues, &frequencies));
+        values = NumberArray(VT_R8, sorted.data(), kValues);
+        frequencies = NumberArray(VT_I4, std::vector<LONG>(kValues, 1).data(), kValues);
     }
 
     std::vector<double> shuffled;
@@ -91,11 +90,9 @@ void FromRawValues(const Data& data, const char* name, REFCLSID clsid, LONG want
     const Side peer{[&] { DoNotOptimize(SortAndCount(data.shuffled)); }};
     const Side ours{[&] {
         const Counted counted = SortAndCount(data.shuffled);
-        Variant values;
-        Variant frequencies;
         const auto size = static_cast<ULONG>(counted.values.size());
-        Check(SafeArray::ToVariant(VT_R8, counted.values.data(), size, &values));
-        Check(SafeArray::ToVariant(VT_I4, counted.frequencies.data(), size, &frequencies));
+        const Variant values = NumberArray(VT_R8, counted.values.data(), size);
+        const Variant frequencies = NumberArray(VT_I4, counted.frequencies.data(), size);
         LONG classes = wanted;
         Check(classifier->Classify(values, frequencies, &classes));
     }};

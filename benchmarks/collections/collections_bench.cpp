@@ -95,9 +95,9 @@ void Storing() {
     const auto loaded = Create<IPersistStream>(CLSID_DoubleArray);
     const auto stream = Create<IStream>(CLSID_MemoryBlobStream);
     const auto ours = [&] {
-        Check(Rewind(*stream));
+        Check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
         Check(Query<IPersistStream>(array)->Save(stream.get(), false));
-        Check(Rewind(*stream));
+        Check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
         Check(loaded->Load(stream.get()));
     };
 

@@ -64,7 +64,7 @@ Side RoundTrips(int graphSize) {
         const auto objects = Create<IObjectStream>(CLSID_ObjectStream);
         Check(objects->putref_Stream(Create<IStream>(CLSID_MemoryBlobStream).get()));
         for (const auto& object : graph) Check(objects->SaveObject(object.get()));
-        Check(Rewind(*objects));
+        Check(objects->Seek(0, STREAM_SEEK_SET, nullptr));
         ComPtr<IUnknown> loaded;
         for (std::size_t i = 0; i < graph.size(); ++i)
             Check(objects->LoadObject(IUnknown::kIID, nullptr, loaded.put()));

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -59,6 +60,35 @@ void Check(HRESULT result) {
     if (SUCCEEDED(result)) return;
     fmt::print(stderr, "A call failed with 0x{:08X}.\n", static_cast<ULONG>(result));
     std::exit(EXIT_FAILURE);
+}
+
+ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes) {
+    const auto stream = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
+    Check(stream->ImportFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<ULONG>(bytes.size())));
+    return stream;
+}
+
+void ReadAll(IStream& stream, std::string& bytes) {
+    bytes.clear();
+    char block[16 * 1024];
+    for (ULONG read = 1; read > 0;) {
+        Check(stream.Read(block, sizeof block, &read));
+        bytes.append(block, read);
+    }
+}
+
+std::string ContentOf(IStream& stream) {
+    Check(stream.Seek(0, STREAM_SEEK_SET, nullptr));
+    std::string bytes;
+    ReadAll(stream, bytes);
+    return bytes;
+}
+
+Variant NumberArray(VARTYPE type, const void* numbers, ULONG count) {
+    Variant array(VT_ARRAY | type, SafeArrayCreateVector(type, 0, count));
+    Check(array.parray ? S_OK : E_OUTOFMEMORY);
+    if (count > 0) std::memcpy(array.parray->pvData, numbers, std::size_t{count} * array.parray->cbElements);
+    return array;
 }
 
 Goal SpeedPerCoreAtLeast(double ratio, int threads) { return {ratio * std::min(threads, Cores()), true, ratio}; }

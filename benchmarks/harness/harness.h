@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "hubkit/stream_io.h"
+#include "platform/text/text.h"
+#include "vemo/platform/com_ptr.h"
+#include "vemo/platform/variant.h"
+#include "vemo/streams.h"
 
 namespace vemo::bench {
 
@@ -25,6 +28,18 @@ ComPtr<I> Create(REFCLSID clsid) {
     Check(CreateInstanceAs(object, clsid));
     return object;
 }
+
+/// A memory stream that holds a copy of `bytes`, at its start.
+ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes);
+
+/// Replaces `bytes` by what the stream holds from its position on, keeping their memory for the next time.
+void ReadAll(IStream& stream, std::string& bytes);
+
+/// Everything that the stream holds, read from its start.
+std::string ContentOf(IStream& stream);
+
+/// A one-dimensional array, counted from 0, of copies of `count` numbers of a type.
+Variant NumberArray(VARTYPE type, const void* numbers, ULONG count);
 
 struct Goal {
     double ratio;

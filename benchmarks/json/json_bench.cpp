@@ -77,7 +77,7 @@ void Agree(const Census& ours, const Census& peer) { Check(ours == peer ? S_OK :
 
 ComPtr<IJSONReader> ReaderOn(IStream& stream) {
     auto reader = Create<IJSONReader>(CLSID_JSONReader);
-    Check(Rewind(stream));
+    Check(stream.Seek(0, STREAM_SEEK_SET, nullptr));
     Check(reader->ReadFromStream(&stream));
     return reader;
 }
@@ -212,7 +212,7 @@ void PeerParse(const std::string& text, PeerTree& tree) {
 
 struct Document {
     Document(std::string label, std::string json) : name(std::move(label)), text(std::move(json)) {
-        Check(CreateBlobStream(text, stream));
+        stream = StreamOf(text);
     }
 
     std::string name;
@@ -312,10 +312,10 @@ void MeasureSmallDocuments() {
     constexpr int kCount = 10'000;
     const std::vector<std::string> answers = SmallAnswers(kCount);
     std::vector<ComPtr<IMemoryBlobStream>> streams(kCount);
-    for (int i = 0; i < kCount; ++i) Check(CreateBlobStream(answers[i], streams[i]));
+    for (int i = 0; i < kCount; ++i) streams[i] = StreamOf(answers[i]);
     const auto reader = Create<IJSONReader>(CLSID_JSONReader);
     const auto parse = [&](int i) {
-        Check(Rewind(*streams[i]));
+        Check(streams[i]->Seek(0, STREAM_SEEK_SET, nullptr));
         Check(reader->ReadFromStream(streams[i].get()));
         auto object = Create<IJSONObject>(CLSID_JSONObject);
         Check(object->ParseJSON(reader.get()));

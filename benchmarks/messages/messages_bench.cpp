@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gumbo.h>
 #include <libxml/parser.h>
 #include <libxml/xmlwriter.h>
@@ -7,7 +8,6 @@
 
 #include "harness/harness.h"
 #include "harness/xml_scanner.h"
-#include "hubkit/format.h"
 #include "vemo/messages.h"
 #include "vemo/xml.h"
 
@@ -29,10 +29,9 @@ std::string SoapAnswer(std::size_t size) {
 
 void Decoding() {
     const std::string xml = SoapAnswer(5'000'000);
-    ComPtr<IMemoryBlobStream> stream;
-    Check(CreateBlobStream(xml, stream));
+    const auto stream = StreamOf(xml);
     const auto decode = [&] {
-        Check(Rewind(*stream));
+        Check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
         Check(Create<ISystemMessage>(CLSID_Message)->ReadXML(stream.get()));
     };
     xercesc::XMLPlatformUtils::Initialize();
@@ -54,7 +53,7 @@ void Decoding() {
 
     // Both see one answer of that name, whose records are all there.
     const auto message = Create<ISystemMessage>(CLSID_Message);
-    Check(Rewind(*stream));
+    Check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
     Check(message->ReadXML(stream.get()));
     BString name;
     Check(message->get_Name(name.put()));
@@ -78,10 +77,9 @@ constexpr std::string_view kCallUri = "urn:maps";
 BString RecordName(int i) { return BString(ToUtf16(fmt::format("Parcel {} & garden <{}>", i % 1000, i))); }
 
 std::string WriteCall(ISystemMessage& call) {
-    ComPtr<IMemoryBlobStream> stream;
-    Check(CreateBlobStream({}, stream));
+    const auto stream = StreamOf({});
     Check(call.WriteXML(stream.get()));
-    return std::string(BytesOf(*stream));
+    return ContentOf(*stream);
 }
 
 /// The same envelope, with the same declarations, names and texts.

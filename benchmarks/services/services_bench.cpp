@@ -1,9 +1,8 @@
 #include <Python.h>
 #include <duktape.h>
+#include <fmt/format.h>
 
 #include "harness/harness.h"
-#include "hubkit/format.h"
-#include "hubkit/safe_array.h"
 #include "vemo/scripting.h"
 #include "vemo/services.h"
 
@@ -24,8 +23,9 @@ ComPtr<IVEMOScriptEngine> EngineOf(BSTR language, const char* code) {
 /// The arguments of f(1000, 2.5).
 std::shared_ptr<Variant> Arguments() {
     const VARIANT values[] = {Variant(1000), Variant(2.5)};
-    auto arguments = std::make_shared<Variant>();
-    Check(SafeArray::ToVariant(VT_VARIANT, values, 2, arguments.get()));
+    auto arguments = std::make_shared<Variant>(VT_ARRAY | VT_VARIANT, SafeArrayCreateVector(VT_VARIANT, 0, 2));
+    Check(arguments->parray ? S_OK : E_OUTOFMEMORY);
+    for (int i = 0; i < 2; ++i) Check(VariantCopy(static_cast<VARIANT*>(arguments->parray->pvData) + i, &values[i]));
     return arguments;
 }
 
@@ -96,7 +96,8 @@ Side Finding(int files) {
     const auto list = Create<IFileNames2>(CLSID_FileNames);
     std::vector<BString> paths;
     for (int i = 0; i < files; ++i) {
-        Check(Query<IFileNames>(list)->Add(paths.emplace_back(Format("/maps/sheet {}.{}", i, i % 3 ? "tif" : "shp"))));
+        Check(Query<IFileNames>(list)->Add(
+            paths.emplace_back(ToUtf16(fmt::format("/maps/sheet {}.{}", i, i % 3 ? "tif" : "shp")))));
     }
     return Repeat(100'000, [list, paths, next = std::size_t{0}]() mutable {
         VARIANT_BOOL found = VARIANT_FALSE;

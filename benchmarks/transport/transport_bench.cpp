@@ -238,7 +238,9 @@ void Upload(const std::string& url) {
 
     const auto connection = Create<IMessageConnectionHttp>(CLSID_MessageConnection);
     const auto body = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
-    Check(HkStreamWrite(*body, bytes.data(), kSize));
+    ULONG written = 0;
+    Check(body->Write(bytes.data(), kSize, &written));
+    Check(written == kSize ? S_OK : E_FAIL);
     const auto request = RequestFor(url);
     Check(request->put_Method(vemoHttpPost));
     Check(request->putref_Body(body.get()));
@@ -248,8 +250,7 @@ void Upload(const std::string& url) {
         Check(connection->SendHttpRequest(request.get(), nullptr, response.put()));
         ComPtr<IStream> answer;
         Check(response->get_Body(answer.put()));
-        ourAnswer.clear();
-        Check(ReadToEnd(*answer, ourAnswer));
+        ReadAll(*answer, ourAnswer);
     };
 
     const auto curl = BareHandle(url);

@@ -128,12 +128,12 @@ void TreeReading(IMemoryBlobStream& document) {
     Census census;
     const auto ours = [&] {
         const auto reader = Create<IXMLReader>(CLSID_XMLReader);
-        Check(Rewind(document));
+        Check(document.Seek(0, STREAM_SEEK_SET, nullptr));
         Check(reader->ReadFrom(&document));
         census = {};
         Walk(*reader, census);
     };
-    const std::string bytes(BytesOf(document));
+    const std::string bytes = ContentOf(document);
     const auto peer = [&] {
         xercesc::XercesDOMParser parser;
         parser.setDoNamespaces(true);
@@ -221,7 +221,7 @@ void RunBenchmarks() {
     xmlInitParser();
     const auto document = WriteDocument();
     const std::string path = std::filesystem::temp_directory_path() / ("vemo-bench-" + std::to_string(getpid()));
-    std::ofstream(path, std::ios::binary) << BytesOf(*document);
+    std::ofstream(path, std::ios::binary) << ContentOf(*document);
     const auto scan = [&] { DoNotOptimize(ScanWithTextReader(path)); };
     const auto sax = [&] { ScanWithSax(path); };
 
