@@ -15,7 +15,7 @@
 
 namespace vemo::test {
 
-/// "0x80004005".
+/// A result code as "0x80004005".
 std::string CodeText(HRESULT result);
 
 testing::AssertionResult IsResult(const char* call, const char* name, HRESULT actual, HRESULT expected);

@@ -1,5 +1,6 @@
 #include "support/testing.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -118,7 +119,7 @@ HRESULT MakeArray(VARTYPE type, const void* elements, std::size_t count, VARIANT
             if (text && !copy) return E_OUTOFMEMORY;
             continue;
         }
-        // The element goes through a value of its type, which copies a text and counts an object.
+        // Any other element goes through a value of its type, so that an object is counted.
         VARIANT borrowed{};
         borrowed.vt = type;
         std::memcpy(&borrowed.llVal, source, size);
