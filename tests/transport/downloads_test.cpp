@@ -8,7 +8,10 @@ namespace vemo::test {
 namespace {
 
 struct Recorder final : CDownloadManyCallback {
-    LONG OnRequestStarted(const String&, ByteRange) noexcept override { return 0; }
+    LONG OnRequestStarted(const String& url, ByteRange) noexcept override {
+        starts.push_back(FileName(url));
+        return 0;
+    }
     LONG OnResponse(bool, String url, Response& response, ByteRange) noexcept override {
         results[FileName(url)] = Text(response.GetResponseData());
         return 0;
@@ -22,6 +25,7 @@ struct Recorder final : CDownloadManyCallback {
 
     using Results = std::map<std::string, std::string>;
     Results results;
+    std::vector<std::string> starts;
     int completions = 0;
 };
 
@@ -136,12 +140,14 @@ TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
     });
     EXPECT_RESULT(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))), E_HTTP_UNAUTHORIZED);
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
-    const ScopedClass dialog = OfferDialog(CLSID_ConnectDialog, [](IPropertySet& choices) {
+    int shown = 0;
+    const ScopedClass dialog = OfferDialog(CLSID_ConnectDialog, [&](IPropertySet& choices) {
         choices.SetProperty(u"USER"_bstr, Variant(u"u"));
-        return choices.SetProperty(u"PASSWORD"_bstr, Variant(u"p"));
+        return choices.SetProperty(u"PASSWORD"_bstr, Variant(++shown < 12 ? u"wrong" : u"p"));
     });
     EXPECT_OK(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))));
     EXPECT_EQ(ReadFile(ScratchPath("out")), "page");
+    EXPECT_EQ(shown, 12);
 }
 
 TEST(Downloads, CertificateDialogReturnsUntilTheUserGivesWayOrCancels) {
@@ -194,6 +200,7 @@ TEST(Downloads, ProxyDialogSuppliesThePassword) {
 TEST(Downloads, TheirOwnTimeOutEndsThemAndLeavesNoFile) {
     const Server server([](const Seen&) { return "HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n\r\nsome"; });
     const auto connection = Connect();
+    WriteFile(ScratchPath("out"), "old");
     As<IMessageConnectionConfig>(connection)->put_DownloadTimeout(1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_RESULT(connection->GetFile2(server.Url(), PathText(ScratchPath("out"))), ResultCode(0x80045317));
@@ -215,6 +222,8 @@ TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
                   (Recorder::Results{{"a", "/a"}, {"b", "/bbytes=1-2"}, {"bad", "/bad"}, {"none", "(none)"}}));
         EXPECT_EQ(recorder.completions, 1);
         EXPECT_EQ(server.Requests().size(), requests);
+        // Only the answers that come from the cache are announced.
+        EXPECT_EQ(recorder.starts, requests == 3 ? std::vector<std::string>{} : std::vector<std::string>{"a"});
     }
 
     Recorder recorder;

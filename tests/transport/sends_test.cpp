@@ -33,6 +33,10 @@ TEST(Sends, StatusesHaveTheirCodesAndTexts) {
     }
     EXPECT_EQ(server.Connections(), 1u);
     EXPECT_RESULT(Fetch(connection, u"ftp://127.0.0.1/"_bstr).result, ResultCode(0x8004530C));
+    ComPtr<IErrorInfo> error;
+    ASSERT_OK(GetErrorInfo(0, error.put()));
+    EXPECT_EQ(Get(error, &IErrorInfo::GetSource), u"\"vemo.MessageConnection\"");
+    EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->NotImplemented(), E_NOTIMPL);
     EXPECT_EQ(Get(connection, &IMessageConnectionImpl::GetHttpStatusFromHResult, ResultCode(0x80045321)), 422);
 }
 
@@ -255,6 +259,22 @@ TEST(Sends, ANameThatTakesLongToLookUpKeepsNoCallPastItsTimeOut) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << old;
         }
         close(silent);
+    });
+}
+
+// In a process of its own, which alone sees a name server whose port is closed, so that every look-up fails at once.
+// The old connection maps the failure only where it could have asked the user: for HTTPS, with dialogs allowed.
+TEST(Sends, TheOldConnectionShowsANameThatDoesNotResolveAsAServerError) {
+    InFreshProcess([] {
+        WriteFile(ScratchPath("resolv.conf"), "nameserver 127.0.54.1\noptions attempts:1\n");
+        ASSERT_EQ(unshare(CLONE_NEWNS), 0) << "not run as root";
+        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(mount(ScratchPath("resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
+        for (const auto& [old, code] : {std::pair{0u, ResultCode(0x8004530F)}, {1u, ResultCode(0x80045308)}}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            EXPECT_RESULT(Connect()->GetFile2(u"https://nowhere.test/"_bstr, PathText(ScratchPath("out"))), code)
+                << old;
+        }
     });
 }
 
