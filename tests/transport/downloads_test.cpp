@@ -374,6 +374,7 @@ TEST(Cache, AnAnswerMadeStaleIsNeverServedAgainThoughItVaries) {
 
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const Server server([count = 0](const Seen& seen) mutable {
+        if (seen.target == "/error") return Json(R"({"error":{"code":400},"n":)" + std::to_string(++count) + "}");
         return Answer(seen.target == "/bad" ? 404 : 200, seen.target == "/empty" ? "" : std::to_string(++count));
     });
     const auto ann = Caching({{u"USER", "ann"}, {u"PASSWORD", "p"}});
@@ -403,6 +404,19 @@ TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const std::size_t asked = server.Requests().size();
     for (int i = 0; i < 2; ++i) Send(ann, Request(server.Url("/empty")));
     EXPECT_EQ(server.Requests().size(), asked + 2);
+
+    // Flag A off stores nothing, and what was stored is still found.
+    As<IMessageConnectionImpl>(ann)->put_ConnectionFlagA(VARIANT_FALSE);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Send(ann, Request(server.Url("/unstored"))).body, std::to_string(11 + i));
+    EXPECT_EQ(Send(ann, get).body, "10");
+    As<IMessageConnectionImpl>(ann)->put_ConnectionFlagA(VARIANT_TRUE);
+
+    // A server's error inside a 200 is kept as any answer is, and so is an answer from long ago.
+    const auto refusal = Request(server.Url("/error"));
+    const std::string kept = Send(ann, refusal).body;
+    const ScopedClock later{std::chrono::system_clock::now() + std::chrono::hours(24 * 365)};
+    EXPECT_EQ(Send(ann, refusal).body, kept);
+    EXPECT_EQ(Send(ann, get).body, "10");
 }
 
 }  // namespace
