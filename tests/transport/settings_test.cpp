@@ -132,6 +132,9 @@ TEST(Settings, SignonHelperServesOnlyItsCallers) {
     BString id, second;
     ASSERT_OK(helper->get_AppID(kCallerProof, id.put(), second.put()));
     EXPECT_EQ(id.view(), u"id");
+    ASSERT_TRUE(RegKey::Create(HKEY_LOCAL_MACHINE, u"Software\\VEMO\\Talvik Online\\SignIn\\Bing"));
+    ASSERT_OK(helper->get_AppID(kCallerProof, id.put(), second.put()));
+    EXPECT_EQ(id.view(), u"");
 }
 
 TEST(Settings, UrlCodingIsStrict) {
