@@ -63,6 +63,7 @@ TEST(Settings, TheFirstReadReplacesWhatWasPutAndSaveLeavesTheSystemsProxy) {
     info->put_Address(u"mine.test:2"_bstr);
     ASSERT_OK(info->Save());
     EXPECT_EQ(RegKey::Open(HKEY_CURRENT_USER, systemKey).ReadString(u"ProxyServer"), u"system.test:1");
+    EXPECT_FALSE(RegKey::Open(HKEY_CURRENT_USER, kSettingsKey).ReadString(u"Address"));
 }
 
 TEST(Settings, DefaultsComeFromTheRegistry) {
