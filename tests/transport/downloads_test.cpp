@@ -250,6 +250,9 @@ TEST(Downloads, OnlyBatchesOfStreamsAddTheCustomParameters) {
     std::unordered_map<String, Response> responses;
     EXPECT_EQ(connection->DownloadManyStreamsSync({url}, responses), 1u);
     EXPECT_EQ(responses.count(url + u"?f=json"), 1u);
+    EXPECT_TRUE(responses[url + u"?f=json"].GetReponseHeaders().starts_with(u"HTTP/1.1 200"));
+    EXPECT_OK(As<IMessageConnection>(connection)->GetFileWithPrompt(server.Url("/c"), PathText(file)));
+    EXPECT_EQ(ReadFile(file), "/c");
 }
 
 TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {

@@ -32,6 +32,9 @@ TEST(Sends, StatusesHaveTheirCodesAndTexts) {
         EXPECT_EQ(TakeErrorDescription(), text);
     }
     EXPECT_EQ(server.Connections(), 1u);
+    // With no way to sign in, a renewal finds no token and is no failure: the request goes out four times.
+    EXPECT_RESULT(Fetch(connection, server.Url("/499")).result, ResultCode(0x8004531A));
+    EXPECT_EQ(server.Requests().size(), std::size(cases) + 4);
     EXPECT_RESULT(Fetch(connection, u"ftp://127.0.0.1/"_bstr).result, ResultCode(0x8004530C));
     ComPtr<IErrorInfo> error;
     ASSERT_OK(GetErrorInfo(0, error.put()));
