@@ -78,7 +78,7 @@ public:
     /// The HTTP status, or the reason why no answer came.
     LONG GetStatusCode() const noexcept { return m_status; }
     const std::u16string& GetStatusDescription() const noexcept { return m_description; }
-    /// The raw block. It is empty for an answer from the cache.
+    /// The raw block. It is empty for an answer from the cache. Hosts built against it call it by this spelling.
     const std::u16string& GetReponseHeaders() const noexcept { return m_headers; }
     /// Without a reference for the caller; null when no answer came.
     IStream* GetResponseData() const noexcept { return m_data.get(); }

@@ -67,6 +67,7 @@ public:
     HRESULT NotImplemented() noexcept override { return E_NOTIMPL; }
     HRESULT GetToken(BSTR url, BSTR* token, BSTR* referer) noexcept override;
     HRESULT RefreshToken() noexcept override;
+    // Hosts pass VARIANT_TRUE to these switches, and those that pass 1 have always found the switch left off.
     HRESULT put_FollowRedirects(VARIANT_BOOL on) noexcept override {
         return Store(m_settings.followRedirects, on == VARIANT_TRUE);
     }

@@ -72,6 +72,9 @@ TEST_F(Dispatcher, RoutesByPathAndOperation) {
 
     EXPECT_OK(Handle(nullptr));
     EXPECT_EQ(echoed, "c map - - f p ");
+    Variant bytes(VT_ARRAY | VT_UI1, nullptr);
+    EXPECT_OK(dispatcher->HandleRESTRequest(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, output.put(),
+                                            &bytes.parray));
     EXPECT_OK(Handle(u"/layers/legend/legend/"_bstr));
     EXPECT_EQ(echoed, "c legend - legend f p ");
     EXPECT_OK(Handle(u"layers/3"_bstr, u"query"_bstr, u"{ \"limit\": 5 }"_bstr));

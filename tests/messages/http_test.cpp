@@ -28,6 +28,10 @@ TEST(HttpHeaders, KeepsDuplicatesButOneContentType) {
     EXPECT_OK(headers->AddHeader(u"content-type: y"_bstr));
     EXPECT_EQ(LinesOf(headers), (Lines{u"Set-Cookie: a", u"content-type: y", u"set-cookie : b"}));
     EXPECT_EQ(Get(headers, &IHttpHeaders::get_ContentType), u"content-type: y");
+    const auto live = Get(headers, &IHttpHeaders::get_HeaderLines);
+    ASSERT_OK(live->Add(u"X: 1"_bstr));
+    EXPECT_EQ(LinesOf(headers).back(), u"X: 1");
+    ASSERT_OK(live->Remove(3));
     EXPECT_EQ(LinesOf(Get(headers, &IHttpHeaders::GetHeaders, u"SET-COOKIE:"_bstr)),
               (Lines{u"Set-Cookie: a", u"set-cookie : b"}));
 

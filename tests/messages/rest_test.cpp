@@ -81,6 +81,9 @@ TEST_F(Rest, PythonReadsAFormBodyBack) {
     EXPECT_EQ(
         RunCommand(R"py(python3 -c "import urllib.parse as p; print(ascii(p.parse_qsl(open('form').read())))")py"),
         "[('a&b', 'x y+z=%41\\u20ac\\U0001f30d'), ('n', '1e+20')]\n");
+
+    ASSERT_OK(request->BuildRequest(u"r"_bstr, vemoHttpPut, nullptr));
+    EXPECT_EQ(BytesOf(*Get(request, &IHttpRequest::get_Body)), ReadFile(ScratchPath("form")));
 }
 
 TEST_F(Rest, MultipartValuesAreNotEncoded) {

@@ -35,6 +35,7 @@ TEST_F(Sanitiser, WritesAllowedMarkupInOneFormAndDropsTheRest) {
         {"<b>x</b></b><b>y", "<b>x</b><b>y</b>"},
         {"<img src=a.png\nALT='a \"b\" src=c' border/>", R"(<img alt="a &quot;b&quot; src=c" src="a.png" />)"},
         {"<a href='vbscript:x'>y</a>", R"(<a href="#:x">y</a>)"},
+        {"<p style='background:url(javascript:x)'>", R"-(<p style="background:url(javascript:x)"></p>)-"},
         {"<a href=/p?t=1:2 href=HTTP://h/?a=1&b=2&amp;c>", R"(<a href="#:2" href="HTTP://h/?a=1&amp;b=2&amp;c"></a>)"},
         {"<a href='javascript&#58;x'>", R"(<a href="javascript&amp;#58;x"></a>)"},
         {"<!-- a > b\n<i> & -->", "<!-- a &gt; b\n&lt;i&gt; &amp; -->"},

@@ -172,15 +172,16 @@ TEST(Soap, DecodesAnotherWritersStyle) {
           <p:nil xmlns:p="urn:p" old:null="1"/>
           <p:outer xmlns:p="urn:p" xmlns:s="urn:s" i:type="s:T"> <p:inner i:type="unbound:U"/> </p:outer>
           <last i:type="s:byte">-1</last>
+          <ref href="#1"/>
         </m:Price>
-        <multiRef id="1"/>
+        <multiRef id="1"><x>1</x></multiRef>
       </Body>
     </Envelope>)");
     EXPECT_EQ(BodyOf(answer), R"(<tns:Price><tns:Price xsi:type="xsd:token">a&lt;b</tns:Price>)"
                               R"(<ns1:nil xmlns:ns1="urn:p" xsi:nil="true" />)"
                               R"(<ns2:outer xmlns:ns2="urn:p" xmlns:ns3="urn:s" xsi:type="ns3:T">)"
                               R"(<ns2:inner xsi:type="U"></ns2:inner></ns2:outer>)"
-                              R"(<last xsi:type="xsd:byte">-1</last></tns:Price>)");
+                              R"(<last xsi:type="xsd:byte">-1</last><ref></ref></tns:Price>)");
     EXPECT_EQ(Get(ParametersOf(answer), &Members::GetVariant, 3).vt, VT_I2);
 
     ASSERT_OK(answer->put_NamespaceURI(u"urn:new"_bstr));

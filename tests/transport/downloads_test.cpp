@@ -8,7 +8,10 @@ namespace vemo::test {
 namespace {
 
 struct Recorder final : CDownloadManyCallback {
-    LONG OnRequestStarted(const String&, ByteRange) noexcept override { return 0; }
+    LONG OnRequestStarted(const String& url, ByteRange) noexcept override {
+        starts.push_back(FileName(url));
+        return 0;
+    }
     LONG OnResponse(bool, String url, Response& response, ByteRange) noexcept override {
         results[FileName(url)] = Text(response.GetResponseData());
         return 0;
@@ -22,6 +25,7 @@ struct Recorder final : CDownloadManyCallback {
 
     using Results = std::map<std::string, std::string>;
     Results results;
+    std::vector<std::string> starts;
     int completions = 0;
 };
 
@@ -136,12 +140,14 @@ TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {
     });
     EXPECT_RESULT(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))), E_HTTP_UNAUTHORIZED);
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
-    const ScopedClass dialog = OfferDialog(CLSID_ConnectDialog, [](IPropertySet& choices) {
+    int shown = 0;
+    const ScopedClass dialog = OfferDialog(CLSID_ConnectDialog, [&](IPropertySet& choices) {
         choices.SetProperty(u"USER"_bstr, Variant(u"u"));
-        return choices.SetProperty(u"PASSWORD"_bstr, Variant(u"p"));
+        return choices.SetProperty(u"PASSWORD"_bstr, Variant(++shown < 12 ? u"wrong" : u"p"));
     });
     EXPECT_OK(Connect()->GetFileWithPrompt(server.Url(), PathText(ScratchPath("out"))));
     EXPECT_EQ(ReadFile(ScratchPath("out")), "page");
+    EXPECT_EQ(shown, 12);
 }
 
 TEST(Downloads, CertificateDialogReturnsUntilTheUserGivesWayOrCancels) {
@@ -194,6 +200,7 @@ TEST(Downloads, ProxyDialogSuppliesThePassword) {
 TEST(Downloads, TheirOwnTimeOutEndsThemAndLeavesNoFile) {
     const Server server([](const Seen&) { return "HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n\r\nsome"; });
     const auto connection = Connect();
+    WriteFile(ScratchPath("out"), "old");
     As<IMessageConnectionConfig>(connection)->put_DownloadTimeout(1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_RESULT(connection->GetFile2(server.Url(), PathText(ScratchPath("out"))), ResultCode(0x80045317));
@@ -215,6 +222,8 @@ TEST(Downloads, BatchMixesCachedRangedAndFailedItems) {
                   (Recorder::Results{{"a", "/a"}, {"b", "/bbytes=1-2"}, {"bad", "/bad"}, {"none", "(none)"}}));
         EXPECT_EQ(recorder.completions, 1);
         EXPECT_EQ(server.Requests().size(), requests);
+        // Only the answers that come from the cache are announced.
+        EXPECT_EQ(recorder.starts, requests == 3 ? std::vector<std::string>{} : std::vector<std::string>{"a"});
     }
 
     Recorder recorder;
@@ -241,6 +250,9 @@ TEST(Downloads, OnlyBatchesOfStreamsAddTheCustomParameters) {
     std::unordered_map<String, Response> responses;
     EXPECT_EQ(connection->DownloadManyStreamsSync({url}, responses), 1u);
     EXPECT_EQ(responses.count(url + u"?f=json"), 1u);
+    EXPECT_TRUE(responses[url + u"?f=json"].GetReponseHeaders().starts_with(u"HTTP/1.1 200"));
+    EXPECT_OK(As<IMessageConnection>(connection)->GetFileWithPrompt(server.Url("/c"), PathText(file)));
+    EXPECT_EQ(ReadFile(file), "/c");
 }
 
 TEST(Downloads, BatchRenewsItsTokenOnceAndCanBeCancelled) {
@@ -365,6 +377,7 @@ TEST(Cache, AnAnswerMadeStaleIsNeverServedAgainThoughItVaries) {
 
 TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const Server server([count = 0](const Seen& seen) mutable {
+        if (seen.target == "/error") return Json(R"({"error":{"code":400},"n":)" + std::to_string(++count) + "}");
         return Answer(seen.target == "/bad" ? 404 : 200, seen.target == "/empty" ? "" : std::to_string(++count));
     });
     const auto ann = Caching({{u"USER", "ann"}, {u"PASSWORD", "p"}});
@@ -394,6 +407,19 @@ TEST(Cache, HitsNeedTheSameRequestAndIdentity) {
     const std::size_t asked = server.Requests().size();
     for (int i = 0; i < 2; ++i) Send(ann, Request(server.Url("/empty")));
     EXPECT_EQ(server.Requests().size(), asked + 2);
+
+    // Flag A off stores nothing, and what was stored is still found.
+    As<IMessageConnectionImpl>(ann)->put_ConnectionFlagA(VARIANT_FALSE);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Send(ann, Request(server.Url("/unstored"))).body, std::to_string(11 + i));
+    EXPECT_EQ(Send(ann, get).body, "10");
+    As<IMessageConnectionImpl>(ann)->put_ConnectionFlagA(VARIANT_TRUE);
+
+    // A server's error inside a 200 is kept as any answer is, and so is an answer from long ago.
+    const auto refusal = Request(server.Url("/error"));
+    const std::string kept = Send(ann, refusal).body;
+    const ScopedClock later{std::chrono::system_clock::now() + std::chrono::hours(24 * 365)};
+    EXPECT_EQ(Send(ann, refusal).body, kept);
+    EXPECT_EQ(Send(ann, get).body, "10");
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ TEST(HttpResponse, CloneCopiesAndAssignShares) {
         const auto body = Get(response, &IHttpResponse::get_Body);
         const Lines lines = LinesOf(headers);
         const auto clone = Get(response, &IClone::Clone);
+        EXPECT_FALSE(Get(response, &IClone::IsEqual, clone.get()));  // Alike, but with headers and body of its own.
         ASSERT_OK(headers->AddHeader(u"B: 2"_bstr));
         ASSERT_OK(body->Write("x", 1, nullptr));
 
@@ -116,6 +117,8 @@ TEST(HttpResponse, CloneCopiesAndAssignShares) {
         EXPECT_EQ(Get(Get(plain, &IClone::Clone), &IHttpResponse::get_Body), nullptr);
         EXPECT_RESULT(plain->Assign(Create<IClone>(CLSID_PropertySet).get()), E_INVALIDARG);
         EXPECT_OK(plain->Assign(response.get()));
+        EXPECT_EQ(Get(plain, &IHttpResponse::get_Headers), headers);
+        EXPECT_EQ(Get(plain, &IHttpResponse::get_Body), body);
         EXPECT_TRUE(Get(response, &IClone::IsEqual, plain.get()));
         EXPECT_FALSE(Get(response, &IClone::IsIdentical, plain.get()));
     }

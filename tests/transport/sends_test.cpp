@@ -32,8 +32,94 @@ TEST(Sends, StatusesHaveTheirCodesAndTexts) {
         EXPECT_EQ(TakeErrorDescription(), text);
     }
     EXPECT_EQ(server.Connections(), 1u);
+    // With no way to sign in, a renewal finds no token and is no failure: the request goes out four times.
+    EXPECT_RESULT(Fetch(connection, server.Url("/499")).result, ResultCode(0x8004531A));
+    EXPECT_EQ(server.Requests().size(), std::size(cases) + 4);
     EXPECT_RESULT(Fetch(connection, u"ftp://127.0.0.1/"_bstr).result, ResultCode(0x8004530C));
+    ComPtr<IErrorInfo> error;
+    ASSERT_OK(GetErrorInfo(0, error.put()));
+    EXPECT_EQ(Get(error, &IErrorInfo::GetSource), u"\"vemo.MessageConnection\"");
+    EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->NotImplemented(), E_NOTIMPL);
     EXPECT_EQ(Get(connection, &IMessageConnectionImpl::GetHttpStatusFromHResult, ResultCode(0x80045321)), 422);
+}
+
+TEST(Sends, EveryRowOfTheStatusTableHasItsCodeAndText) {
+    const std::tuple<LONG, HRESULT, StringView> rows[] = {
+        {1, ResultCode(0x8004530C), u"The URL you passed in uses a protocol that is not supported."},
+        {3, ResultCode(0x8004530D), u"The URL was not properly formatted."},
+        {5, ResultCode(0x8004530E), u"Couldn't resolve proxy. The given proxy host could not be resolved."},
+        {6, ResultCode(0x8004530F), u"Couldn't resolve host. The given remote host was not resolved."},
+        {7, ResultCode(0x80045310), u"Failed to connect() to host or proxy."},
+        {28, ResultCode(0x80045317), u"The server took too long to answer. The client has timed out."},
+        {35, ResultCode(0x80045314), u"A problem occurred somewhere in the SSL/TLS handshake."},
+        {51, ResultCode(0x80045315), u"The remote server's SSL certificate was deemed not OK."},
+        {60, ResultCode(0x80045313), u"Problem with the CA cert (invalid path / access rights)"},
+        {204, ResultCode(0x80045312),
+         u"Server has received the request but there is no content to be given for the request."},
+        {400, ResultCode(0x80045301), u"Bad syntax in request."},
+        {401, ResultCode(0x80045302), u"Client tried to access password-protected page without proper authorization."},
+        {403, ResultCode(0x80045303), u"Access to this resource is forbidden, regardless of authorization."},
+        {404, ResultCode(0x80045304), u"No resource could be found at that address."},
+        {405, ResultCode(0x80045305),
+         u"The request method (GET, POST, etc.) was not allowed for this particular resource."},
+        {406, ResultCode(0x8004531D),
+         u"The server is not capable of generating the response which has the content characteristics requested by "
+         u"the client (e.g. encoding)."},
+        {407, ResultCode(0x80045306),
+         u"Client tried to access password-protected proxy server without proper authorization."},
+        {408, ResultCode(0x80045307), u"The client took too long to send the request."},
+        {413, ResultCode(0x80045311), u"Request Entity Too Large."},
+        {422, ResultCode(0x80045321),
+         u"The request was well-formed but was unable to be followed due to semantic errors."},
+        {429, ResultCode(0x80045322), u"Too Many Requests."},
+        {498, ResultCode(0x80045319), u"Token-based authentication failure."},
+        {499, ResultCode(0x8004531A), u"Authentication token required."},
+        {500, ResultCode(0x80045308), u"Internal server error."},
+        {501, ResultCode(0x80045309), u"Server doesn't support functionality to fulfill request."},
+        {502, ResultCode(0x8004530A), u"Bad Gateway."},
+        {503, ResultCode(0x8004530B), u"Service Unavailable."},
+        {504, ResultCode(0x80045320), u"Gateway Timeout."},
+        {505, ResultCode(0x8004531C), u"HTTP Version Not Supported."},
+        {1000, ResultCode(0x80045316),
+         u"There was an error accessing the output file provided for an http GET operation."},
+        {1001, ResultCode(0x80045318), u"Client ran out of memory while reading response."}};
+    const Server server(StatusOfPath);
+    const auto connection = Connect();
+    As<IMessageConnectionImpl>(connection)->put_DisableTokenRefresh(VARIANT_TRUE);
+    for (const auto& [status, code, text] : rows) {
+        EXPECT_EQ(Get(connection, &IMessageConnectionImpl::GetHttpStatusFromHResult, code), status) << status;
+        if (status < 400 || status > 599) continue;
+        EXPECT_RESULT(Fetch(connection, server.Url("/" + std::to_string(status))).result, code);
+        EXPECT_EQ(TakeErrorDescription(), String(text) + ToUtf16(" (status code " + std::to_string(status) + ")."));
+    }
+    LONG status = -1;
+    EXPECT_RESULT(As<IMessageConnectionImpl>(connection)->GetHttpStatusFromHResult(E_FAIL, &status), E_FAIL);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Sends, MissingArgumentsGiveTheCodesThatEachSendAlwaysGave) {
+    const auto connection = Connect();
+    const auto parts = Create<IPropertySetArray>(CLSID_PropertySetArray);
+    ComPtr<IStream> body;
+    ComPtr<ISystemMessage> message;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    const BSTR url = u"http://127.0.0.1:1/"_bstr;
+    const std::pair<HRESULT, HRESULT> cases[] = {
+        {connection->putref_ConnectionProperties(nullptr), E_INVALIDARG},
+        {connection->Send(nullptr, nullptr, message.put()), E_INVALIDARG},
+        {connection->Send(url, nullptr, nullptr), E_INVALIDARG},
+        {connection->CheckUrl(nullptr, &ok), E_INVALIDARG},
+        {connection->CheckUrl(url, nullptr), E_INVALIDARG},
+        {connection->MultipartPost(u""_bstr, parts.get(), body.put()), E_INVALIDARG},
+        {connection->SendRaw(nullptr, nullptr, body.put()), E_POINTER},
+        {connection->SendRaw(url, nullptr, nullptr), E_POINTER},
+        {connection->Delete(nullptr, body.put()), E_POINTER},
+        {connection->Delete(url, nullptr), E_POINTER},
+        {connection->MultipartPost(nullptr, parts.get(), body.put()), E_POINTER},
+        {connection->MultipartPost(url, nullptr, body.put()), E_POINTER},
+        {connection->MultipartPost(url, parts.get(), nullptr), E_POINTER},
+        {connection->CreateMessage(nullptr), E_POINTER}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_RESULT(cases[i].first, cases[i].second) << i;
 }
 
 TEST(Sends, ATokenRefusalInsideA200FailsTheCallButNotTheAnswerNorAFile) {
@@ -176,6 +262,22 @@ TEST(Sends, ANameThatTakesLongToLookUpKeepsNoCallPastItsTimeOut) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << old;
         }
         close(silent);
+    });
+}
+
+// In a process of its own, which alone sees a name server whose port is closed, so that every look-up fails at once.
+// The old connection maps the failure only where it could have asked the user: for HTTPS, with dialogs allowed.
+TEST(Sends, TheOldConnectionShowsANameThatDoesNotResolveAsAServerError) {
+    InFreshProcess([] {
+        WriteFile(ScratchPath("resolv.conf"), "nameserver 127.0.54.1\noptions attempts:1\n");
+        ASSERT_EQ(unshare(CLONE_NEWNS), 0) << "not run as root";
+        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(mount(ScratchPath("resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
+        for (const auto& [old, code] : {std::pair{0u, ResultCode(0x8004530F)}, {1u, ResultCode(0x80045308)}}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            EXPECT_RESULT(Connect()->GetFile2(u"https://nowhere.test/"_bstr, PathText(ScratchPath("out"))), code)
+                << old;
+        }
     });
 }
 

@@ -63,6 +63,7 @@ TEST(Settings, TheFirstReadReplacesWhatWasPutAndSaveLeavesTheSystemsProxy) {
     info->put_Address(u"mine.test:2"_bstr);
     ASSERT_OK(info->Save());
     EXPECT_EQ(RegKey::Open(HKEY_CURRENT_USER, systemKey).ReadString(u"ProxyServer"), u"system.test:1");
+    EXPECT_FALSE(RegKey::Open(HKEY_CURRENT_USER, kSettingsKey).ReadString(u"Address"));
 }
 
 TEST(Settings, DefaultsComeFromTheRegistry) {
@@ -71,6 +72,8 @@ TEST(Settings, DefaultsComeFromTheRegistry) {
     SetSetting(u"HttpTimeout", 15);
     EXPECT_OK(Create<IProxyServerInfo>(CLSID_ProxyServerInfo)->Load());
     EXPECT_EQ(Get(Create<IUnknown>(CLSID_MessageSupportHelperImpl), &IMessageSupportHelperImpl::get_HttpTimeout), 15);
+    EXPECT_RESULT(Create<IMessageSupportHelperImpl>(CLSID_MessageSupportHelperImpl)->get_HttpTimeout(nullptr),
+                  E_INVALIDARG);
     EXPECT_EQ(Get(Connect({{u"HTTPTIMEOUT", 0}}), &IMessageConnectionConfig::get_HttpTimeout), 15);
 
     const Server server(Hello, "selfsigned");
@@ -82,6 +85,29 @@ TEST(Settings, DefaultsComeFromTheRegistry) {
     }
 }
 
+TEST(Settings, SwitchesAreOnOnlyAtMinusOneButRefreshingIsOffAtAnyValue) {
+    using Put = HRESULT (IMessageConnectionImpl::*)(VARIANT_BOOL) noexcept;
+    using Read = HRESULT (IMessageConnectionImpl::*)(VARIANT_BOOL*) noexcept;
+    const std::tuple<Put, Read, VARIANT_BOOL> cases[] = {
+        {&IMessageConnectionImpl::put_FollowRedirects, &IMessageConnectionImpl::get_FollowRedirects, VARIANT_FALSE},
+        {&IMessageConnectionImpl::put_AcceptCompression, &IMessageConnectionImpl::get_AcceptCompression, VARIANT_FALSE},
+        {&IMessageConnectionImpl::put_ConnectionFlagA, &IMessageConnectionImpl::get_ConnectionFlagA, VARIANT_FALSE},
+        {&IMessageConnectionImpl::put_ConnectionFlagB, &IMessageConnectionImpl::get_ConnectionFlagB, VARIANT_FALSE},
+        {&IMessageConnectionImpl::put_UseInMemoryCache, &IMessageConnectionImpl::get_UseInMemoryCache, VARIANT_FALSE},
+        {&IMessageConnectionImpl::put_AppendTokenToRequestHeader,
+         &IMessageConnectionImpl::get_AppendTokenToRequestHeader, VARIANT_FALSE},
+        {&IMessageConnectionImpl::put_DisableTokenRefresh, &IMessageConnectionImpl::get_DisableTokenRefresh,
+         VARIANT_TRUE}};
+    const auto connection = As<IMessageConnectionImpl>(Connect());
+    for (const auto& row : cases) {
+        const auto& [put, read, atOne] = row;
+        for (const auto& [given, expected] : {std::pair{VARIANT_TRUE, VARIANT_TRUE}, {1, atOne}, {0, VARIANT_FALSE}}) {
+            ASSERT_OK((connection.get()->*put)(VARIANT_BOOL(given)));
+            EXPECT_EQ(Get(connection, read), expected) << (&row - cases) << ' ' << given;
+        }
+    }
+}
+
 TEST(Settings, SignonHelperServesOnlyItsCallers) {
     const auto helper = Create<ITovSignonHelper>(CLSID_TovSignonHelper);
     Variant cipher;
@@ -89,14 +115,27 @@ TEST(Settings, SignonHelperServesOnlyItsCallers) {
     ASSERT_OK(helper->EncryptString(BString(MakeUpper(View(kCallerProof))), u"pw"_bstr, &cipher));
     EXPECT_EQ(Get(helper, &ITovSignonHelper::DecryptString, kCallerProof, cipher), u"pw");
     static_cast<BYTE*>(cipher.parray->pvData)[14] ^= 1;
-    EXPECT_RESULT(Connect()->putref_ConnectionProperties(Properties({{u"USER", "u"}, {u"PASSWORD", cipher}}).get()),
-                  E_FAIL);
+    // Keys are read in a fixed order: a failure keeps what came before it and the set, and loses what follows.
+    const auto connection = Connect({{u"HTTPTIMEOUT", 7}, {u"MESSAGEFORMAT", 2}});
+    const auto properties =
+        Properties({{u"USER", "u"}, {u"PASSWORD", cipher}, {u"CustomParameters", "f=json"}, {u"HTTPTIMEOUT", 9}});
+    EXPECT_RESULT(connection->putref_ConnectionProperties(properties.get()), E_FAIL);
+    EXPECT_EQ(Get(connection, &IMessageConnection::get_ConnectionProperties), properties);
+    EXPECT_EQ(Get(connection, &IMessageConnectionImpl::get_CustomParameters), u"f=json");
+    EXPECT_EQ(Get(connection, &IMessageConnectionConfig::get_HttpTimeout), 7);
+    EXPECT_OK(connection->putref_ConnectionProperties(Properties({}).get()));
+    EXPECT_EQ(Get(connection, &IMessageConnectionImpl::get_CustomParameters), u"");
+    EXPECT_EQ(Get(connection, &IMessageConnectionConfig::get_HttpTimeout), 7);
+    EXPECT_TRUE(Query<IPersistStream>(Get(connection, &IMessageConnection::CreateMessage)));
 
     RegKey::Create(HKEY_CURRENT_USER, u"Software\\VEMO\\Talvik Online\\SignIn\\Bing")
         .WriteString(u"AppID Override", u"id");
     BString id, second;
     ASSERT_OK(helper->get_AppID(kCallerProof, id.put(), second.put()));
     EXPECT_EQ(id.view(), u"id");
+    ASSERT_TRUE(RegKey::Create(HKEY_LOCAL_MACHINE, u"Software\\VEMO\\Talvik Online\\SignIn\\Bing"));
+    ASSERT_OK(helper->get_AppID(kCallerProof, id.put(), second.put()));
+    EXPECT_EQ(id.view(), u"");
 }
 
 TEST(Settings, UrlCodingIsStrict) {

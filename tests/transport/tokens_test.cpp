@@ -33,6 +33,7 @@ TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
     const Server tokens(TokenService(), "good");
     const Server server([](const Seen& seen) {
         if (seen.target == "/?token=T2") return Json("{}");
+        if (seen.target.starts_with("/file")) return Answer(498);
         return seen.target == "/" ? Answer(499) : Json(R"({"error":{"code":498}})");
     });
     const auto connection = SignedIn(tokens.base, server.base);
@@ -53,6 +54,8 @@ TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
     ComPtr<IStream> out;
     EXPECT_RESULT(connection->MultipartPost(server.Url("/never"), parts.get(), out.put()), kInvalidToken);
     EXPECT_EQ(server.Requests().size(), 3u + 4 + 1 + 4);
+    EXPECT_RESULT(connection->GetFileWithPrompt(server.Url("/file"), PathText(ScratchPath("out"))), kInvalidToken);
+    EXPECT_EQ(server.Requests().size(), 3u + 4 + 1 + 4 + 4);
 }
 
 TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {
@@ -126,6 +129,21 @@ TEST(Tokens, LegacyServiceIsAskedByGetAndItsTokenStaysOnItsHost) {
     }
     Fetch(Connect({{u"URL", server.base}, {u"externalToken", "E"}}), foreign.Url("/a/rest/x"));
     EXPECT_TRUE(foreign.Last().Has("token=E"));
+
+    // A connection that once named the old server keeps its sign-in when a later set names another type.
+    const auto renamed = Connect({{u"SERVERTYPE", 0}});
+    const std::size_t asked = tokens.Requests().size();
+    ASSERT_OK(renamed->putref_ConnectionProperties(Properties({{u"URL", server.base + "/a/services"},
+                                                               {u"TOKENSERVICEURL", tokens.base},
+                                                               {u"USER", "bob"},
+                                                               {u"PASSWORD", "pw"},
+                                                               {u"SERVERTYPE", 2},
+                                                               {u"SSLVERIFYPEER", true},
+                                                               {u"SSLCERTPATH", Certificate("ca")},
+                                                               {u"HandshakeFinished", true}})
+                                                       .get()));
+    EXPECT_EQ(tokens.Requests().size(), asked + 2);
+    EXPECT_TRUE(tokens.Last().target.starts_with("/?request=getToken&username=bob&"));
 }
 
 TEST(Tokens, TheSignInByGetCanBeForbidden) {

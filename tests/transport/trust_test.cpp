@@ -21,6 +21,10 @@ TEST(Trust, CertificatesAreVerifiedUnlessTheHostOptsOut) {
         EXPECT_RESULT(result({}), kBadCertificate);
         EXPECT_RESULT(result({{u"AcceptInvalidCert", server.base.substr(0, server.base.size() - 1)}}), kBadCertificate);
         EXPECT_RESULT(result({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", "/missing"}}), ResultCode(0x80045313));
+        // A true other than -1 switches the check on, but only -1 reads the path; so does no switch at all.
+        EXPECT_RESULT(result({{u"SSLVERIFYPEER", Variant(VT_BOOL, SHORT{1})}, {u"SSLCERTPATH", "/missing"}}),
+                      kBadCertificate);
+        EXPECT_RESULT(result({{u"SSLCERTPATH", "/missing"}}), kBadCertificate);
 
         std::string fingerprint =
             RunCommand("openssl x509 -outform DER -in " + Certificate(name) + " | sha256sum").substr(0, 64);
@@ -211,7 +215,11 @@ TEST(Trust, TheLogHoldsNoSecret) {
         const std::string home = std::getenv("VEMO_HOME");
         WriteFile(home + "/enable_log.txt", home + "/trace.log\r\n");
         const Server server([](const Seen&) { return Answer(498, {}, "Set-Cookie: SECRET\r\n"); });
+        Variant cipher(VT_ARRAY | VT_UI1, SafeArrayCreateVector(VT_UI1, 0, 6));
+        std::ranges::copy(std::string_view("SECRET"), static_cast<char*>(cipher.parray->pvData));
         const auto connection = Connect({{u"USER", "u"},
+                                         {u"PROXYPASSWORD", cipher},
+                                         {u"Note", "first\nsecond"},
                                          {u"password", "SECRET"},
                                          {u"externalToken", "SECRET"},
                                          {u"SiteKey", "SECRET"},
@@ -226,7 +234,8 @@ TEST(Trust, TheLogHoldsNoSecret) {
         const std::string log = ReadFile(path);
         EXPECT_EQ(log.find("SECRET"), log.npos) << log;
         for (const char* line :
-             {"][MessageConnection]: m_msgFormat: : 1\n", "\nHTTPTIMEOUT: 60\n", "token=<6 characters>&f=json",
+             {"][MessageConnection]: m_msgFormat: : 1\n", "\nHTTPTIMEOUT: 60\n", "\nPROXYPASSWORD: VT_ARRAY | VT_UI1\n",
+              "\nNote: first\nsecond\n", "token=<6 characters>&f=json",
               "Request failed with 'invalid token' with no re-attempt"})
             EXPECT_NE(log.find(line), log.npos) << line;
         using enum std::filesystem::perms;

@@ -43,6 +43,7 @@ BinaryMessage::BinaryMessage() {
     if (FAILED(MakeErrorObject(u"General Failure", GUID_NULL, m_faultInfo))) throw std::bad_alloc();
 }
 
+/// Despite its name it reads the head alone: hosts learn a call's name from it before they decide to load the call.
 HRESULT BinaryMessage::ReadParameters(IStream* stream) noexcept {
     RETURN_IF_NULL(stream);
     RETURN_IF_FAILED(ReadVersion(*stream, kStreamVersion));

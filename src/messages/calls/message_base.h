@@ -17,7 +17,7 @@ public:
 
     HRESULT get_Properties(IUnknown** properties) noexcept override {
         RETURN_IF_FAILED(m_properties.CopyTo(properties));
-        return m_properties ? S_OK : E_FAIL;
+        return m_properties ? S_OK : E_FAIL;  // Hosts test for E_FAIL to learn that a call carries none.
     }
     HRESULT putref_Properties(IUnknown* properties) noexcept override { return Change(m_properties, properties); }
 

@@ -37,7 +37,7 @@ HRESULT ConvertToBytes(Variant& result) {
     return result.vt == VT_EMPTY || result.vt == (VT_ARRAY | VT_UI1) ? S_OK : DISP_E_TYPEMISMATCH;
 }
 
-/// The options of operations are not a dispatcher's concern, and its schema does not show them.
+/// The options of operations are not a dispatcher's concern: hosts read its schema without them, as it always was.
 void DropOperationOptions(RESTResource& resource) noexcept {
     for (RESTOperation& operation : resource.operations) operation.option.reset();
     for (RESTResource& child : resource.resources) DropOperationOptions(child);

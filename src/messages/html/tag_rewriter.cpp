@@ -106,6 +106,7 @@ private:
 
     void WriteAttribute(const Element& element, StringView name, StringView value) {
         if (!element.Allows(name)) return;
+        // Only URLs are inspected: the pages that hosts stored keep their styles as they were written.
         m_out += u' ';
         for (const char16_t c : name) m_out += ToLower(c);
         IsUrlAttribute(name) ? WriteValue(SanitizeUrl(value)) : WriteValue(value);

@@ -16,6 +16,7 @@ HRESULT XssPrevention::Sanitize(BSTR text, VARIANT_BOOL repair, BSTR* result) no
     RETURN_IF_NULL(result);
     *result = nullptr;
     String work = html::EscapeComments(View(text));
+    // Hosts pass VARIANT_TRUE to repair; those that pass 1 have always had the text left as it was.
     if (repair == VARIANT_TRUE) work = html::RepairBrackets(work);
     work = html::WalkTags(work, m_allowed);
     if (repair == VARIANT_TRUE) work = html::EscapeTextAndEntities(html::RemoveEmptyInlineElements(std::move(work)));

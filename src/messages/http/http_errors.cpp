@@ -5,6 +5,7 @@
 namespace vemo {
 namespace {
 
+// Hosts test for these codes as they were handed out, out of order with the statuses (406, 422, 429, 504, 1001).
 constexpr HttpError kHttpErrors[] = {
     {1, ResultCode(0x8004530C), StringId::HttpUnsupportedProtocol},
     {3, ResultCode(0x8004530D), StringId::HttpMalformedUrl},

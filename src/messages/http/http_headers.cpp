@@ -81,6 +81,7 @@ CATCH_RETURN
 HRESULT HttpHeaders::get_ContentType(BSTR* line) noexcept {
     RETURN_IF_NULL(line);
     *line = nullptr;
+    // The whole line, name and all: hosts hand it on to a request as it is.
     return m_contentTypeIndex == kNoLine ? S_OK : m_lines->get_Element(m_contentTypeIndex, line);
 }
 

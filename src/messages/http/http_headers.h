@@ -15,6 +15,7 @@ public:
 
     HRESULT AddHeader(BSTR line) noexcept override;
     HRESULT GetHeaders(BSTR name, IStringArray** lines) noexcept override;
+    // The live array, not a copy: hosts edit the lines through it.
     HRESULT get_HeaderLines(IStringArray** lines) noexcept override { return m_lines.CopyTo(lines); }
     HRESULT SplitHeader(BSTR line, BSTR* name, BSTR* value) noexcept override;
     HRESULT FormatHeader(BSTR name, BSTR value, BSTR* line) noexcept override;

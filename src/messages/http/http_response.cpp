@@ -70,6 +70,7 @@ HRESULT HttpResponse::Assign(IClone* source) noexcept try {
     m_statusDescription = other->m_statusDescription;
     m_outputPath = std::move(path);
     m_responseType = other->m_responseType;
+    // Shared, not copied: hosts that assign an answer see the changes of either holder in both.
     m_headers = other->m_headers;
     m_statusCode = other->m_statusCode;
     m_body = other->m_body;
@@ -79,6 +80,7 @@ CATCH_RETURN
 
 HRESULT HttpResponse::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     const auto that = ImplementationOf<HttpResponse>(other);
+    // Headers and body count as equal when shared: hosts ask whether an assigned answer still holds the same ones.
     return CopyOut(that && AreSameOrNull(m_headers.get(), that->m_headers.get()) &&
                        AreSameOrNull(m_body.get(), that->m_body.get()) &&
                        AreSameText(m_outputPath, that->m_outputPath) && m_responseType == that->m_responseType &&

@@ -21,7 +21,7 @@ HRESULT ValueText(IXMLTypeMapper2& mapper, const VARIANT& value, BSTR* text) noe
         case VT_NULL: return CopyOut(u"", text);
         case VT_I4: return mapper.IntegerToString(value.lVal, text);
         case VT_I8: return mapper.Int64ToString(value.llVal, text);
-        case VT_R8: return mapper.DoubleToString(value.dblVal, text);
+        case VT_R8: return mapper.DoubleToString(value.dblVal, text);  // 17 digits: servers read back the same double.
         case VT_DATE: return mapper.DoubleToString(ConvertToJStime(value.date), text);
         case VT_BSTR: return CopyOut(View(value.bstrVal), text);
         // Only VARIANT_TRUE is "true", so 1 goes out as "false": servers have always been sent that.

@@ -57,6 +57,7 @@ HRESULT RESTParameters::AddVariant(BSTR name, VARIANT value) noexcept {
     }
 }
 
+/// The store moves its last pair into the hole, and servers are sent the parameters in that order.
 HRESULT RESTParameters::RemoveParameter(BSTR name) noexcept {
     if (View(name).empty()) return E_INVALIDARG;
     m_dirty = true;
@@ -71,6 +72,7 @@ HRESULT RESTParameters::putref_Properties(IPropertySet* store) noexcept {
 }
 
 std::pair<const String&, HRESULT> RESTParameters::BuildQueryString() noexcept {
+    // Hosts that change the store directly make a change of ours afterwards; until then the text of before is sent.
     const HRESULT result = m_dirty ? Rebuild() : S_OK;
     m_dirty = FAILED(result);
     if (m_dirty) m_queryText.clear();

@@ -28,6 +28,7 @@ HRESULT RESTRequest::BuildRequestEx(BSTR url, LONG method, VARIANT_BOOL multipar
     RETURN_IF_FAILED(put_URL(url));
     RETURN_IF_FAILED(put_Method(method));
     RETURN_IF_FAILED(put_IsMultipart(multipart));
+    // An earlier body and earlier parts stay: hosts build once more to add parameters to a request.
     if (SendsParts()) return parameters ? AddParts(*parameters) : S_FALSE;
     return parameters ? AddQuery(*parameters) : S_OK;
 }

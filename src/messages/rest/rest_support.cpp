@@ -56,6 +56,7 @@ String LinesOf(IJSONObject& object, BSTR name) {
     array->get_Count(&count);
     String lines;
     for (LONG i = 0; i < count; ++i) {
+        // Each ends in a line feed, and the entry in one more: hosts show the lists with a blank line after them.
         if (const String text = TextOf(*array, i); !text.empty()) lines += text + u'\n';
     }
     return lines;
@@ -119,6 +120,7 @@ private:
     }
 
     HRESULT m_extendedCode = S_OK;
+    // Hosts get the 500 row also for a body that is no error, as they always did.
     LONG m_status = kInternalServerError;
     String m_codeText;
     String m_message;

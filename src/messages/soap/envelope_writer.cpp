@@ -43,6 +43,7 @@ HRESULT EnvelopeWriter::WriteFault(StringView description) {
 }
 
 void EnvelopeWriter::StartEnvelope() {
+    // Peers compare these 39 bytes as they stand, the blank before "?>" included.
     m_out += uR"(<?xml version="1.0" encoding="utf-8" ?><soap:Envelope)";
     WriteDeclaration(u"soap", View(c_bstr_xml_ns_soap));
     WriteDeclaration(u"xsi", View(c_bstr_xml_ns_xsi));
@@ -103,6 +104,7 @@ void EnvelopeWriter::WriteEndTag(const OpenElement& open) {
     for (; m_declared.size() > open.outerDeclarations; m_declared.pop_back()) m_prefixes.erase(m_declared.back());
 }
 
+/// The count goes on from the message's last writing and is never reset: peers have only ever seen the numbers grow.
 bool EnvelopeWriter::LookupOrDeclarePrefix(StringView uri) {
     if (uri.empty() || m_prefixes.contains(uri)) return false;
     m_prefixes[uri] = Format("ns{}", m_nextPrefix++);
@@ -126,7 +128,7 @@ void EnvelopeWriter::WriteName(StringView uri, StringView localName) {
 void EnvelopeWriter::WriteEscaped(StringView text, bool isValue) {
     for (const char16_t c : text) {
         switch (c) {
-            case u'\0': return;
+            case u'\0': return;  // Peers never received what follows a NUL, and some stop reading there.
             case u'"': m_out += u"&quot;"; break;
             case u'&': m_out += u"&amp;"; break;
             case u'\'': m_out += u"&apos;"; break;

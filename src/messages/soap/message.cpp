@@ -48,6 +48,7 @@ HRESULT Message::ReadXML(IStream* stream) noexcept try {
     m_faultInfo.reset();
     if (const auto& fault = decoder.Fault()) {
         const bool notFound = fault->code == u"client" && FindNoCase(fault->text, u"file not found") != String::npos;
+        // Hosts read a fault from the message: the reading itself succeeded.
         m_faultCode = notFound ? E_HTTP_NOT_FOUND : E_FAIL;
         return MakeErrorObject(fault->text.c_str(), ISystemMessage::kIID, m_faultInfo);
     }

@@ -133,6 +133,7 @@ HRESULT SerializeData::AddVariant(BSTR name, const VARIANT* value) noexcept {
     if (value->vt == VT_UNKNOWN || value->vt == VT_DISPATCH || value->vt == VT_NULL)
         return AddObject(name, ObjectOf(*value));
     RETURN_IF_FAILED(AddUntyped(name, *value));
+    // Only a variant names its type; peers read the members of typed adds by their place, without xsi:type.
     ElementNode& member = *m_element.children.back();
     member.typeName = XmlTypeName(value->vt);
     member.typeNamespace = c_bstr_xml_ns_xsd;
@@ -152,7 +153,7 @@ HRESULT SerializeData::AddUntyped(BSTR name, const VARIANT& value) noexcept {
         case VT_R8: return AddDouble(name, value.dblVal);
         case VT_DATE: return AddDate(name, value.date);
         case VT_ARRAY | VT_UI1: return AddBinary(name, const_cast<SAFEARRAY**>(&value.parray));
-        default: return E_INVALIDARG;
+        default: return E_INVALIDARG;  // Peers read no 64-bit or empty variant, so none is sent.
     }
 }
 

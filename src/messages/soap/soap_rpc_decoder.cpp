@@ -75,7 +75,7 @@ HRESULT SoapRpcDecoder::StartElement(const XmlName& name, std::span<const XmlAtt
         case State::InBody: StartBodyChild(name); break;
         case State::InCall: StartMember(name, attributes); break;
         case State::InFault: StartFaultChild(name); break;
-        case State::Done: break;
+        case State::Done: break;  // Peers put the bodies of references here, which our readers never ask for.
     }
     return S_OK;
 }
@@ -121,6 +121,7 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
         return;
     }
 
+    // An href or id stays unresolved: peers of ours send every value in place, and readers see an empty member.
     ElementNode& member = m_factory.CreateElement(name.LocalName());
     member.namespaceUri = UriOf(name);
     member.isNil = nil;

@@ -41,6 +41,7 @@ HttpConnectionWinInetEx* BeginBatch(const ConnectionState& state, const std::str
     state.trace.LogLine(operation + ": Entry");
     state.DumpState();
     auto* const connection = isEmpty ? nullptr : dynamic_cast<HttpConnectionWinInetEx*>(state.connection.get());
+    // Hosts written for the old connection get 0 from every batch: it never could run one.
     if (!connection)
         state.trace.LogLine(operation + (isEmpty ? ": No URLs to process" : ": HttpConnectionWinInetEx cast failed"));
     return connection;

@@ -42,6 +42,7 @@ HRESULT RefuseEmptyRequest(const ConnectionState& state, std::string_view operat
 
 HRESULT Send(ConnectionState& state, BSTR url, ISystemMessage* request, ISystemMessage** response) {
     state.trace.LogStep("Send", "Entry", View(url));
+    // Hosts test Send and CheckUrl for E_INVALIDARG, and the other sends for E_POINTER, as each always answered.
     if (!url || !response) return state.trace.LogFailure(E_INVALIDARG, "Send", "Invalid arguments", View(url));
     state.DumpState();
     *response = nullptr;
@@ -101,7 +102,7 @@ HRESULT Delete(ConnectionState& state, BSTR url, IStream** response) {
 }
 
 HRESULT CheckUrl(ConnectionState& state, BSTR url, VARIANT_BOOL* ok) {
-    if (!url || !ok) return E_INVALIDARG;
+    if (!url || !ok) return E_INVALIDARG;  // Not E_POINTER: hosts test for this code.
     state.DumpState();
     *ok = VARIANT_FALSE;
     state.connection->headers = {};

@@ -12,7 +12,7 @@ public:
     static constexpr ClassInfo kClass{CLSID_MessageSupportHelperImpl, u"MessageSupportHelperImpl"};
 
     HRESULT get_HttpTimeout(LONG* seconds) noexcept override try {
-        if (!seconds) return E_INVALIDARG;
+        if (!seconds) return E_INVALIDARG;  // Not E_POINTER: hosts written for the old helper test for this code.
         if (!m_seconds) m_seconds = DefaultHttpTimeout();
         return CopyOut(*m_seconds, seconds);
     }

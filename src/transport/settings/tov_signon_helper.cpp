@@ -17,7 +17,7 @@ HRESULT CheckCaller(BSTR proof) noexcept { return EqualsNoCase(View(proof), View
 HRESULT TovSignonHelper::get_AppID(BSTR proof, BSTR* id, BSTR* second) noexcept try {
     RETURN_IF_FAILED(CheckCaller(proof));
     RETURN_IF_NULL(id && second);
-    // The machine's key hides the user's, even when it lacks the value.
+    // Administrators override every user with the machine's key, so it hides the user's even when it lacks the value.
     RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, kSignInKey);
     if (!key) key = RegKey::Open(HKEY_CURRENT_USER, kSignInKey);
     const String value = key.ReadString(u"AppID Override").value_or(String());

@@ -106,6 +106,7 @@ HRESULT RefreshAuthToken(ConnectionState& state, StringView requestUrl) {
         case SecurityMode::TokenProvider: return RenewStoredToken(state, portal);
         case SecurityMode::None: break;
     }
+    // With nothing to sign in with, none is found and that is no failure: hosts get the refusal after every retry.
     return AcquireAndStoreToken(state, requestUrl);
 }
 

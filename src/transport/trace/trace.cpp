@@ -33,6 +33,7 @@ String ValueText(const VARIANT& value, bool isSecret, IXMLTypeMapper* mapper) {
         case VT_BOOL: return mapped(&IXMLTypeMapper::BooleanToString, value.boolVal);
         case VT_UI1: return mapped(&IXMLTypeMapper::ByteToString, value.bVal);
         case VT_BSTR: return isSecret ? MaskValue(View(value.bstrVal)) : MaskHeaders(View(value.bstrVal));
+        // Support staff learn that a password came encrypted, and never see its bytes.
         case VT_ARRAY | VT_UI1: return u"VT_ARRAY | VT_UI1";
         default: return u"Unsupported variant type";
     }
@@ -53,6 +54,7 @@ String PropertySetToLogText(IPropertySet& properties) {
         const StringView name = View(names[i]);
         const bool isSecret =
             std::ranges::any_of(kSecretProperties, [&](auto other) { return EqualsNoCase(name, other); });
+        // Support tools read each value as the host gave it, its line breaks included.
         text += Format("\n{}: {}\n", name, ValueText(values[i], isSecret, mapper.get()));
     }
     return text;
