@@ -108,21 +108,27 @@ constexpr LONGLONG GregorianDayNumber(LONGLONG year, int month, int day) noexcep
            SolarMonths(HasGregorianLeapDay(year))[month - 1] + day - 1;
 }
 
+/// By month from 1 to 12: the days of the month in a common year, and the days from 1 March to its start, with January
+/// and February counted as the last months of the year before.
+inline constexpr std::array<std::uint8_t, 13> kCommonMonthLengths{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+inline constexpr std::array<std::uint16_t, 13> kDaysFromMarch{0, 306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
+
 /// The day number of a Gregorian date; 0, as for 0001-01-01, when there is no such date.
 constexpr LONGLONG ValidDayNumber(LONGLONG year, int month, int day) noexcept {
-    if (!IsGregorianYear(year) || month < 1 || month > 12 || day < 1) return 0;
-    // Months other than February alternate between 31 and 30 days, and the order turns in August. Without branches,
-    // which the dates late in a month would make hard to foresee.
-    const int monthLength = month == 2 ? 28 + HasGregorianLeapDay(year) : 30 | ((month ^ (month >> 3)) & 1);
-    if (day > monthLength) return 0;
-    // As in GetDateParts, in years that begin on 1 March, where the months' starts follow a linear function.
-    const bool early = month <= 2;
-    const std::uint32_t marchYear = static_cast<std::uint32_t>(year) - early;
-    const std::uint32_t marchMonth = static_cast<std::uint32_t>(month) + (early ? 12 : 0);
+    if (!(IsGregorianYear(year) & (static_cast<unsigned>(month) - 1 < 12))) return 0;
+    // One comparison refuses a day below 1 and one past the month's length in a common year. Only the 29th of
+    // February may then still be a date, so the leap year is tested for it alone, and no other date takes a branch
+    // that depends on its month.
+    if (static_cast<unsigned>(day) - 1 >= kCommonMonthLengths[month] &&
+        !(month == 2 && day == 29 && HasGregorianLeapDay(year)))
+        return 0;
+    // In years that begin on 1 March, as in GetDateParts, so that the leap day ends the year.
+    const std::uint32_t marchYear = static_cast<std::uint32_t>(year) - (month <= 2);
     const std::uint32_t century = marchYear / 100;
-    const std::uint32_t daysFromMarchOfYear0 =
-        1'461 * marchYear / 4 - century + century / 4 + (979 * marchMonth - 2'919) / 32 + day - 1;
-    return LONGLONG{daysFromMarchOfYear0} - 306;
+    // Never below 0: 1 March of the year 0 lies 306 days before day 0.
+    const std::uint32_t days =
+        1'461 * marchYear / 4 - century + century / 4 + kDaysFromMarch[month] + static_cast<std::uint32_t>(day) - 307;
+    return LONGLONG{days};
 }
 
 /// The midnight that starts a Gregorian date; 0, as for 0001-01-01, when there is no such date.
@@ -132,9 +138,10 @@ constexpr LONGLONG DateToTicks(LONGLONG year, int month, int day) noexcept {
 
 /// Gregorian. An invalid date or time counts as none; the milliseconds always count, but not to before tick 0.
 constexpr DateTimeValue TicksFromParts(const DateTimeParts& parts) noexcept {
-    const LONGLONG seconds = parts.HasValidTime() ? (parts.hour * 60 + parts.minute) * 60 + parts.second : 0;
+    const int seconds = parts.HasValidTime() ? (parts.hour * 60 + parts.minute) * 60 + parts.second : 0;
     const LONGLONG days = ValidDayNumber(parts.year, parts.month, parts.day);
-    const LONGLONG ticks = days * kTicksPerDay + seconds * kTicksPerSecond + parts.millisecond * kTicksPerMillisecond;
+    const LONGLONG ticks =
+        (days * 86'400 + seconds) * kTicksPerSecond + LONGLONG{parts.millisecond} * kTicksPerMillisecond;
     return {static_cast<ULONGLONG>(std::max<LONGLONG>(ticks, 0))};
 }
 
