@@ -171,6 +171,8 @@ TEST(VariantVector, SortsManyNumbersOfOneKindAsTheyCompare) {
         {KindDouble, [&] { return std::ldexp(static_cast<double>(random()), -20) - 8e12; }},
         {KindDouble, [&] { return static_cast<double>(random() % 5) - 2.0; }},  // mostly ties
         {KindDouble, [&] { return random() % 2 ? 0.0 : -0.0; }},
+        {KindDouble, [&] { return random() % 3 ? (random() % 2 ? INFINITY : -INFINITY) : 1.0; }},  // the ends
+        {KindInt32, [&] { return random() % 2 ? double{INT32_MAX} : double{INT32_MIN}; }},
         {KindInt32, [&] { return static_cast<double>(static_cast<LONG>(random())); }},
         {KindInt64, [&] { return static_cast<double>(static_cast<LONGLONG>(random() >> 12) - (1LL << 51)); }},
         {KindDate, [&] { return static_cast<double>(random() % 1000); }},
@@ -196,6 +198,20 @@ TEST(VariantVector, SortsManyNumbersOfOneKindAsTheyCompare) {
             ASSERT_TRUE(std::ranges::all_of(values, [kind](const Value& value) { return value.Kind() == kind; }));
             EXPECT_TRUE(std::ranges::equal(values, expected, {}, number)) << kind << " " << count;
         }
+    }
+
+    // The greatest and least 64-bit numbers, which no double can stand for exactly.
+    {
+        const auto vector = VectorOf();
+        auto& values = ValuesOf(vector);
+        for (int i = 0; i < 100'000; ++i) values.emplace_back(KindInt64, i % 3 ? INT64_MAX : INT64_MIN + i % 2);
+        ASSERT_OK(vector->Sort());
+        const auto count = [&](LONGLONG n) {
+            return std::ranges::count_if(values, [n](const Value& v) { return v.As<LONGLONG>() == n; });
+        };
+        EXPECT_TRUE(std::ranges::is_sorted(values, {}, [](const Value& v) { return v.As<LONGLONG>(); }));
+        EXPECT_EQ(count(INT64_MAX), 66'666);
+        EXPECT_EQ(count(INT64_MIN) + count(INT64_MIN + 1), 33'334);
     }
 
     // One value of another kind at the end sorts the whole by kind.

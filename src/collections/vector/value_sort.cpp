@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <thread>
@@ -18,6 +19,7 @@ using namespace ZELB;
 namespace {
 
 constexpr std::size_t kLongestSequential = 4000;
+constexpr std::size_t kCacheLine = 64;
 
 bool IsNaN(const Value& value) noexcept {
     return (value.Kind() == KindDouble && std::isnan(value.As<double>())) ||
@@ -55,49 +57,101 @@ bool AreNumbersOf(ValueKind kind, std::span<const Value> values) noexcept {
     return std::ranges::all_of(values, [kind](const Value& value) { return IsNumberOf(kind, value); });
 }
 
+__extension__ using Wide = __int128;
+
+/// A number as the merge compares it: in the same order, equal where the numbers are equal (-0 and 0 too), and with
+/// room above every number for a run that has none left. A double's key is its bits, turned so that they compare as
+/// integers; NaNs never get this far.
+template <class Number>
+struct MergeKey;
+
+template <>
+struct MergeKey<double> {
+    using Key = std::uint64_t;
+    static constexpr Key kNoneLeft = UINT64_MAX;  // Above +infinity's key, 0xFFF0...
+    static Key Of(double number) noexcept {
+        const auto bits = std::bit_cast<std::uint64_t>(number + 0.0);  // -0 becomes 0
+        return bits ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> 63) | (1ULL << 63));
+    }
+};
+
+template <>
+struct MergeKey<LONG> {
+    using Key = LONGLONG;
+    static constexpr Key kNoneLeft = INT64_MAX;
+    static Key Of(LONG number) noexcept { return number; }
+};
+
+template <>
+struct MergeKey<LONGLONG> {
+    using Key = Wide;
+    static constexpr Key kNoneLeft = Wide{INT64_MAX} + 1;
+    static Key Of(LONGLONG number) noexcept { return number; }
+};
+
 /// Picks the smallest of several sorted runs in about log2(runs) comparisons: each inner node of a complete binary
-/// tree keeps the run that lost there, and only the path of the last winner is played again.
+/// tree keeps the run that lost there, and only the path of the last winner is played again. A node holds the key of
+/// the loser's next number too, so that a replay reads no run, and it chooses without a branch, which numbers from
+/// different runs would make hard to foresee. On equal keys the run that comes up the tree stays the winner, and in
+/// the first round the right one wins.
 template <class Number>
 class Tournament {
 public:
+    using Key = typename MergeKey<Number>::Key;
+
     struct Run {
         const Number* next;
         const Number* end;
     };
 
-    /// `runs` has a power of two of entries; `losers` as many.
-    Tournament(std::span<Run> runs, std::span<unsigned> losers) noexcept : m_runs(runs), m_losers(losers) {
-        m_losers[0] = Play(1);
+    struct Node {
+        Key key;
+        unsigned run;
+    };
+
+    /// `runs` has a power of two of entries; `nodes` as many.
+    Tournament(std::span<Run> runs, std::span<Node> nodes) noexcept : m_runs(runs), m_nodes(nodes) {
+        m_nodes[0] = Play(1);
     }
 
     Number Take() noexcept {
-        unsigned winner = m_losers[0];
-        const Number number = *m_runs[winner].next++;
+        unsigned winner = m_nodes[0].run;
+        Run& run = m_runs[winner];
+        const Number number = *run.next++;
+        Key key = KeyOf(run);
         for (std::size_t node = (winner + m_runs.size()) / 2; node > 0; node /= 2) {
-            if (Beats(m_losers[node], winner)) std::swap(m_losers[node], winner);
+            // The two change places where the loser's key is smaller, by a mask: the compiler would take a branch.
+            const Node loser = m_nodes[node];
+            const Key mask = Key{0} - Key{loser.key < key};
+            const Key keys = (key ^ loser.key) & mask;
+            const unsigned runs = (winner ^ loser.run) & static_cast<unsigned>(mask);
+            m_nodes[node] = {loser.key ^ keys, loser.run ^ runs};
+            key ^= keys;
+            winner ^= runs;
         }
-        m_losers[0] = winner;
+        m_nodes[0] = {key, winner};
         return number;
     }
 
 private:
-    bool Beats(unsigned a, unsigned b) const noexcept {
-        const Run& first = m_runs[a];
-        const Run& second = m_runs[b];
-        return first.next != first.end && (second.next == second.end || *first.next < *second.next);
+    static Key KeyOf(const Run& run) noexcept {
+        return run.next == run.end ? MergeKey<Number>::kNoneLeft : MergeKey<Number>::Of(*run.next);
     }
 
-    unsigned Play(std::size_t node) noexcept {
-        if (node >= m_runs.size()) return static_cast<unsigned>(node - m_runs.size());
-        const unsigned left = Play(2 * node);
-        const unsigned right = Play(2 * node + 1);
-        const bool leftWins = Beats(left, right);
-        m_losers[node] = leftWins ? right : left;
+    Node Play(std::size_t node) noexcept {
+        if (node >= m_runs.size()) {
+            const auto run = static_cast<unsigned>(node - m_runs.size());
+            return {KeyOf(m_runs[run]), run};
+        }
+        const Node left = Play(2 * node);
+        const Node right = Play(2 * node + 1);
+        const bool leftWins = left.key < right.key;
+        m_nodes[node] = leftWins ? right : left;
         return leftWins ? left : right;
     }
 
     std::span<Run> m_runs;
-    std::span<unsigned> m_losers;
+    std::span<Node> m_nodes;
 };
 
 /// Sorts numbers of one kind on several threads, with no allocation on any of them. Each thread takes a run of the
@@ -112,9 +166,9 @@ public:
           m_runCount(runs),
           m_leaves(std::bit_ceil(runs)),
           m_numbers(std::make_unique_for_overwrite<Number[]>(values.size())),
-          m_splits(2 * std::size_t{runs} * runs),
-          m_cursors(std::size_t{runs} * m_leaves),
-          m_losers(std::size_t{runs} * m_leaves) {}
+          m_splits(kCountsPerShare * std::size_t{runs} * runs),
+          m_cursors(std::size_t{runs} * Stride<Cursor>()),
+          m_nodes(std::size_t{runs} * Stride<Node>()) {}
 
     /// False when a value is not a number of the first one's kind; the values are then as they were.
     bool Sort() noexcept {
@@ -132,6 +186,16 @@ public:
     }
 
 private:
+    static constexpr std::size_t kCountsPerShare = 4;
+    using Cursor = typename Tournament<Number>::Run;
+    using Node = typename Tournament<Number>::Node;
+
+    /// The room of one share's tree, with a cache line to spare, so that no two threads write to the same line.
+    template <class T>
+    std::size_t Stride() const noexcept {
+        return m_leaves + (kCacheLine + sizeof(T) - 1) / sizeof(T);
+    }
+
     std::size_t Start(std::size_t run) const noexcept { return m_values.size() * run / m_runCount; }
     std::span<const Number> RunOf(std::size_t run) const noexcept {
         return {m_numbers.get() + Start(run), m_numbers.get() + Start(run + 1)};
@@ -148,70 +212,82 @@ private:
     }
 
     void SortRun(unsigned run) noexcept {
-        for (std::size_t i = Start(run); i < Start(run + 1); ++i) {
-            if (!IsNumberOf(m_kind, m_values[i])) {
+        Number* const first = m_numbers.get() + Start(run);
+        Number* const last = m_numbers.get() + Start(run + 1);
+        const Value* value = m_values.data() + Start(run);
+        for (Number* number = first; number != last; ++number, ++value) {
+            if (!IsNumberOf(m_kind, *value)) {
                 m_refused = true;
                 return;
             }
-            m_numbers[i] = m_values[i].As<Number>();
+            *number = value->As<Number>();
         }
-        if (!m_refused) boost::sort::pdqsort(m_numbers.get() + Start(run), m_numbers.get() + Start(run + 1));
+        if (!m_refused) boost::sort::pdqsort(first, last);
+    }
+
+    /// One share's room for a count per run: its first and its last ranks, and two more that `Split` uses.
+    std::span<std::size_t> Counts(unsigned share, unsigned which) noexcept {
+        return std::span(m_splits).subspan((kCountsPerShare * std::size_t{share} + which) * m_runCount, m_runCount);
     }
 
     /// How many numbers below `rank` (counted from 0 in the sorted whole) come from each run.
-    void Split(std::size_t rank, std::span<std::size_t> taken) const noexcept {
+    void Split(std::size_t rank, std::span<std::size_t> taken, std::span<std::size_t> upTo,
+               std::span<std::size_t> upToMiddle) const noexcept {
+        using Key = typename MergeKey<Number>::Key;
         if (rank == m_values.size()) {
             for (std::size_t run = 0; run < m_runCount; ++run) taken[run] = RunOf(run).size();
             return;
         }
-        // The number at `rank` is the greatest whose count of smaller ones is at most `rank`.
-        const auto smaller = [this](Number number) {
+        // The number at `rank` has the least key that more than `rank` numbers do not exceed. That key lies above
+        // `low` and at most at `high`, and each step halves the distance between them. `taken` and `upTo` count each
+        // run's numbers up to `low` and up to `high`, so that a step searches a run only between the two.
+        Key low = MergeKey<Number>::kNoneLeft;
+        Key high{};
+        for (std::size_t run = 0; run < m_runCount; ++run) {
+            const auto numbers = RunOf(run);
+            taken[run] = 0;
+            upTo[run] = numbers.size();
+            if (numbers.empty()) continue;
+            low = std::min(low, MergeKey<Number>::Of(numbers.front()));
+            high = std::max(high, MergeKey<Number>::Of(numbers.back()));
+        }
+        --low;
+        while (high - low > 1) {
+            const Key middle = low + (high - low) / 2;
             std::size_t count = 0;
-            for (std::size_t run = 0; run < m_runCount; ++run)
-                count += std::ranges::lower_bound(RunOf(run), number) - RunOf(run).begin();
-            return count;
-        };
-        bool found = false;
-        Number atRank{};
-        for (std::size_t run = 0; run < m_runCount; ++run) {
-            auto numbers = RunOf(run);
-            if (found) numbers = numbers.subspan(std::ranges::upper_bound(numbers, atRank) - numbers.begin());
-            // The first one whose count is too high; the one before it is this run's candidate.
-            const auto over = std::ranges::partition_point(numbers, [&](Number n) { return smaller(n) <= rank; });
-            if (over == numbers.begin()) continue;
-            atRank = *(over - 1);
-            found = true;
+            for (std::size_t run = 0; run < m_runCount; ++run) {
+                const Number* first = RunOf(run).data();
+                upToMiddle[run] = std::upper_bound(first + taken[run], first + upTo[run], middle,
+                                                   [](Key key, Number n) { return key < MergeKey<Number>::Of(n); }) -
+                                  first;
+                count += upToMiddle[run];
+            }
+            std::ranges::copy(upToMiddle, (count > rank ? upTo : taken).begin());
+            (count > rank ? high : low) = middle;
         }
-        std::size_t left = rank;
+        // No key lies between the two: `taken` counts the numbers below the one at `rank`, and `upTo` those equal to
+        // it as well. Equal numbers at the edge come from the first runs first, so that the shares never overlap.
+        std::size_t left = rank - std::accumulate(taken.begin(), taken.end(), std::size_t{0});
         for (std::size_t run = 0; run < m_runCount; ++run) {
-            const auto [low, high] = std::ranges::equal_range(RunOf(run), atRank);
-            taken[run] = low - RunOf(run).begin();
-            left -= taken[run];
-        }
-        // Equal numbers at the edge come from the first runs first, so that the shares never overlap.
-        for (std::size_t run = 0; run < m_runCount; ++run) {
-            const auto [low, high] = std::ranges::equal_range(RunOf(run), atRank);
-            const std::size_t more = std::min<std::size_t>(left, high - low);
+            const std::size_t more = std::min(left, upTo[run] - taken[run]);
             taken[run] += more;
             left -= more;
         }
     }
 
     void Merge(unsigned share) noexcept {
-        const std::span<std::size_t> from =
-            std::span(m_splits).subspan(2 * std::size_t{share} * m_runCount, m_runCount);
-        const std::span<std::size_t> to =
-            std::span(m_splits).subspan((2 * std::size_t{share} + 1) * m_runCount, m_runCount);
-        Split(Start(share), from);
-        Split(Start(share + 1), to);
-        const auto cursors = std::span(m_cursors).subspan(std::size_t{share} * m_leaves, m_leaves);
+        const std::span<std::size_t> from = Counts(share, 0);
+        const std::span<std::size_t> to = Counts(share, 1);
+        Split(Start(share), from, Counts(share, 2), Counts(share, 3));
+        Split(Start(share + 1), to, Counts(share, 2), Counts(share, 3));
+        const auto cursors = std::span(m_cursors).subspan(share * Stride<Cursor>(), m_leaves);
         for (std::size_t run = 0; run < m_leaves; ++run) {
             const Number* first = run < m_runCount ? RunOf(run).data() : nullptr;
-            cursors[run] = run < m_runCount ? typename Tournament<Number>::Run{first + from[run], first + to[run]}
-                                            : typename Tournament<Number>::Run{nullptr, nullptr};
+            cursors[run] = run < m_runCount ? Cursor{first + from[run], first + to[run]} : Cursor{nullptr, nullptr};
         }
-        Tournament<Number> tournament(cursors, std::span(m_losers).subspan(std::size_t{share} * m_leaves, m_leaves));
-        for (std::size_t i = Start(share); i < Start(share + 1); ++i) m_values[i] = Value(m_kind, tournament.Take());
+        Tournament<Number> tournament(cursors, std::span(m_nodes).subspan(share * Stride<Node>(), m_leaves));
+        const std::span<Value> out = std::span(m_values).subspan(Start(share), Start(share + 1) - Start(share));
+        for (Value& value : out) value = Value(m_kind, tournament.Take());
     }
 
     std::vector<Value>& m_values;
@@ -220,8 +296,8 @@ private:
     const unsigned m_leaves;
     std::unique_ptr<Number[]> m_numbers;  ///< Every one is written before it is read.
     std::vector<std::size_t> m_splits;
-    std::vector<typename Tournament<Number>::Run> m_cursors;
-    std::vector<unsigned> m_losers;
+    std::vector<Cursor> m_cursors;
+    std::vector<Node> m_nodes;
     std::atomic<unsigned> m_nextRun = 0;
     std::atomic<unsigned> m_runsSorted = 0;
     std::atomic<unsigned> m_nextShare = 0;
