@@ -99,12 +99,13 @@ HRESULT ParseByte(StringView text, Variant& value) noexcept {
 }
 
 HRESULT ParseDate(StringView text, Variant& value) {
-    // Lifts a fraction that falls just short of its millisecond.
+    // Lifts a fraction that falls just short of its millisecond, so that each of a minute's 60,000 reads back.
     constexpr double kNudge = 5.787037037037037e-9;
     if (text.size() < 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':' ||
         text[16] != u':') {
         return E_INVALIDARG;
     }
+    // A zone that follows is passed over: hosts' documents hold local times, whatever suffix older writers gave them.
     const double seconds = AsDouble(text.substr(17));
     if (!(seconds >= 0 && seconds < 60)) return E_INVALIDARG;
     const auto milliseconds = std::min<WORD>(WORD((seconds - std::floor(seconds) + kNudge) * 1000), 999);
@@ -118,6 +119,7 @@ HRESULT ParseDate(StringView text, Variant& value) {
     return date ? Assign(value, VT_DATE, *date) : E_INVALIDARG;
 }
 
+// Whatever is no digit is passed over: hosts decode texts with line breaks and padding of every kind.
 HRESULT ParseBytes(StringView text, Variant& value) noexcept {
     Variant bytes;
     RETURN_IF_FAILED(SafeArray::ToVariant(VT_UI1, nullptr, Base64DecodedSize(text), &bytes));

@@ -10,11 +10,22 @@ struct SchemaType {
 
 /// The first row of a variant type has the name that is written.
 constexpr SchemaType kSchemaTypes[] = {
-    {c_bstr_xml_VT_BSTR, VT_BSTR}, {c_bstr_xml_VT_R8, VT_R8},     {c_bstr_xml_VT_I4, VT_I4},
-    {c_bstr_xml_VT_I8, VT_I8},     {c_bstr_xml_VT_BOOL, VT_BOOL}, {c_bstr_xml_VT_I2, VT_I2},
-    {c_bstr_xml_VT_R4, VT_R4},     {c_bstr_xml_VT_UI1, VT_UI1},   {c_bstr_xml_VT_UI2, VT_UI2},
-    {c_bstr_xml_VT_UI4, VT_UI4},   {c_bstr_xml_VT_DATE, VT_DATE}, {c_bstr_xml_VT_ARRAY_UI1, VT_ARRAY | VT_UI1},
-    {u"byte"_bstr, VT_I2},         {u"date"_bstr, VT_DATE},       {u"time"_bstr, VT_DATE},
+    {c_bstr_xml_VT_BSTR, VT_BSTR},
+    {c_bstr_xml_VT_R8, VT_R8},
+    {c_bstr_xml_VT_I4, VT_I4},
+    {c_bstr_xml_VT_I8, VT_I8},
+    {c_bstr_xml_VT_BOOL, VT_BOOL},
+    {c_bstr_xml_VT_I2, VT_I2},
+    {c_bstr_xml_VT_R4, VT_R4},
+    {c_bstr_xml_VT_UI1, VT_UI1},
+    {c_bstr_xml_VT_UI2, VT_UI2},
+    {c_bstr_xml_VT_UI4, VT_UI4},
+    {c_bstr_xml_VT_DATE, VT_DATE},
+    {c_bstr_xml_VT_ARRAY_UI1, VT_ARRAY | VT_UI1},
+    // A "date" or a "time" is read as a full date-time, and fails without one: hosts have always written both so.
+    {u"byte"_bstr, VT_I2},
+    {u"date"_bstr, VT_DATE},
+    {u"time"_bstr, VT_DATE},
 };
 
 constexpr StringView kTextTypes[] = {

@@ -44,6 +44,7 @@ HRESULT XMLAttributes::DeleteAttribute(BSTR localName, BSTR namespaceURI) noexce
 
 HRESULT XMLAttributes::FindAttribute(BSTR localName, BSTR namespaceURI, LONG* index) noexcept {
     RETURN_IF_NULL(index);
+    // A null namespace is not an empty one: hosts pass back what the list gave them, null for no namespace.
     const auto found = std::ranges::find_if(m_items, [&](const Attribute& item) {
         return item.localName.view() == View(localName) && !item.namespaceURI.get() == !namespaceURI &&
                item.namespaceURI.view() == View(namespaceURI);
@@ -62,6 +63,7 @@ HRESULT XMLAttributes::InitFromNode(IUnknown* element) noexcept try {
     if (!element) return S_OK;
     const auto reader = ImplementationOf<XMLReader>(element);
     if (!reader || !reader->HasElement()) return E_INVALIDARG;
+    // The declarations too, under the xmlns namespace: hosts find them in this list.
     for (const XmlAttribute attribute : reader->Attributes())
         Add(attribute.name.LocalName(), attribute.name.uri, attribute.value);
     return S_OK;

@@ -66,6 +66,7 @@ bool ClassRegistry::AddFile(const String& path, const BadFileHandler& onBadFile)
     for (auto record = tree->FirstChild(XmlTree::kRoot); record != XmlTree::kNone; record = tree->NextSibling(record)) {
         const auto [typeName, namespaceURI, classText] = FieldsOf(*tree, record);
         const auto clsid = ParseGuid(classText);
+        // A bad record ends its file, and the first registration of a type wins: products install files in that order.
         if (!clsid) return false;
         if (!Find(namespaceURI, typeName)) m_classes.SetAt(KeyOf(namespaceURI, typeName), *clsid);
     }

@@ -41,6 +41,7 @@ void ElementMarks::Note(StringView namespaceURI, StringView localName, StringVie
 }
 
 std::optional<VARTYPE> ElementMarks::ValueType() const noexcept {
+    // A nil mark counts only without a type: older writers marked typed values nil and wrote them all the same.
     if (isNil && !HasType()) return VT_NULL;
     if (typeName.empty()) return VT_BSTR;
     const VARTYPE type = typeNamespace == View(c_bstr_xml_ns_xsd) ? VariantTypeOfXmlType(typeName) : VT_EMPTY;

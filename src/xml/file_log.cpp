@@ -119,6 +119,7 @@ HRESULT XMLFileLog::AddMessageEx(LONG level, BSTR method, LONG code, double elap
 }
 
 HRESULT XMLFileLog::WriteLogEntry(IXMLAttributes& attributes, StringView message) {
+    // The old messages go, with no numbered copies: hosts size the folder of logs by the limit alone.
     if (std::cmp_greater(m_data.GetLength().value_or(0), m_sizeLimit)) RETURN_IF_FAILED(OpenLogFiles(m_basePath, true));
     const auto whole = m_data.GetLength();
     if (!whole) return E_FAIL;

@@ -21,6 +21,7 @@ public:
         return CopyOut(level <= m_level, isLogging);
     }
     HRESULT AddMessage(LONG level, LONG code, BSTR message) noexcept override {
+        // An elapsed time of 0, written as such: the tools that read our logs expect it on every message.
         return AddMessageEx(level, nullptr, code, 0, message);
     }
     HRESULT AddMessageEx(LONG level, BSTR method, LONG code, double elapsed, BSTR message) noexcept override;
@@ -33,7 +34,7 @@ private:
     HRESULT WriteLogEntry(IXMLAttributes& attributes, StringView message);
 
     const LONG m_process;
-    const LONG m_thread;  ///< The one that made the log.
+    const LONG m_thread;  ///< The one that made the log: hosts group a log's lines by the thread that owns it.
     std::atomic<LONG> m_level = kNormalLevel;
 
     std::mutex m_mutex;

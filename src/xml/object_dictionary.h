@@ -6,7 +6,8 @@
 namespace vemo {
 
 /// The objects that a serializer has written or read. It is never emptied, so that a document can refer to an object
-/// of an earlier one. Objects are known by the pointer that a member holds, not by their identity.
+/// of an earlier one. Objects are known by the pointer that a member holds, not by their identity: hosts share an
+/// object by passing the same pointer, and have always got a second copy for another interface of it.
 struct XMLObjectDictionary {
     struct Written {
         ComPtr<IUnknown> object;

@@ -57,6 +57,7 @@ HRESULT ObjectReader::ReadMemberValue(Variant& value) {
 HRESULT ObjectReader::ReadMemberObject(const ElementMarks& marks, ComPtr<IUnknown>& object) {
     auto& objectsRead = m_context.dictionary->read;
     if (const auto* known = objectsRead.Lookup(marks.href)) return Store(object, *known);
+    // An href to an id not read yet gives an object of its own: hosts read parts cut out of longer documents.
 
     if (const HRESULT created = CreateObject(*marks.typeNamespace, marks.typeName, object); FAILED(created)) {
         VARIANT_BOOL ignore = VARIANT_FALSE;

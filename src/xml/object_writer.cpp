@@ -97,6 +97,7 @@ HRESULT ObjectWriter::WriteValue(const XMLSerializeData::Member& member) {
         attributes = Make<XMLAttributes>();
         AddType(*attributes, m_schemaPrefix.view(), View(typeName));
     }
+    // No prefix, unlike an object member: readers of our older documents find values by their bare names.
     RETURN_IF_FAILED(m_writer.WriteStartTag(member.name, nullptr, attributes.get(), nullptr, VARIANT_FALSE));
     RETURN_IF_FAILED(m_writer.WriteVariant(&member.value));
     return m_writer.WriteEndTag();
@@ -141,6 +142,7 @@ HRESULT ObjectWriter::WriteInFull(BSTR name, IUnknown* object, ULONG id) {
     ComPtr<IUnknown> form;
     RETURN_IF_FAILED(XmlNamespaceUtil::GetOlderNamespace(m_context.properties.get(), documentNamespace));
     RETURN_IF_FAILED(ChooseForm(object, documentNamespace, form));
+    // Left out with success, its id used up: hosts save for older readers all that those can read.
     if (!form) return S_OK;
     const auto serializable = Query<IXMLSerialize>(form);
     if (!serializable) return E_INVALIDARG;

@@ -27,6 +27,7 @@ HRESULT XMLSerializer::WriteObject(IXMLWriter* writer, IPropertySet* properties,
     BString documentNamespace;
     RETURN_IF_FAILED(XmlNamespaceUtil::GetOlderNamespace(properties, documentNamespace));
     const HRESULT fits = XmlNamespaceUtil::FitsDocument(object, documentNamespace.view());
+    // The top object takes no older form and no id: hosts test for an empty text when the reader is too old.
     if (fits != S_OK) return FAILED(fits) ? fits : S_OK;
 
     if (const auto element = Query<IXMLObjectElement>(object)) {

@@ -21,6 +21,7 @@ HRESULT XMLStream::Replace(std::string_view bytes) noexcept {
     return Store(m_memory, memory);
 }
 
+// Nothing to load keeps the content, with S_FALSE: hosts pass an unset text when they have nothing new.
 HRESULT XMLStream::LoadText(StringView xml) noexcept try { return xml.empty() ? S_FALSE : Replace(ToUtf8(xml)); }
 CATCH_RETURN
 
@@ -43,13 +44,14 @@ HRESULT XMLStream::LoadFromFile(BSTR path) noexcept {
         return result == E_OUTOFMEMORY ? result : E_INVALIDARG;
     const std::string_view bytes = BytesOf(*m_memory);
     if (bytes.empty()) return E_FAIL;
+    // The mark of a UTF-16 file is dropped: hosts hand the content to readers that take no mark in UTF-8.
     return bytes.starts_with(kUtf16Mark) ? LoadUtf16(bytes.substr(kUtf16Mark.size())) : Reset();
 }
 
 HRESULT XMLStream::LoadFromBytes(SAFEARRAY** bytes) noexcept {
     RETURN_IF_NULL(bytes);
     const std::string_view content = XmlBytesOf(*bytes);
-    // Unlike that of a file, this mark is converted with the rest.
+    // Unlike that of a file, this mark is converted with the rest: hosts get back the very bytes they gave.
     RETURN_IF_FAILED(content.starts_with(kUtf16Mark) ? LoadUtf16(content) : Replace(content));
     return *bytes ? S_OK : E_INVALIDARG;
 }

@@ -87,6 +87,7 @@ HRESULT XMLTextReader::AdvanceToElementWithoutNamespace(BSTR localName) noexcept
     RETURN_IF_FAILED(CheckInitialized());
     const StringView name = View(localName);
     if (name.empty()) return Report(E_INVALIDARG, u"localName parameter is required.");
+    // Only an element in no namespace: hosts skip over namesakes of other vocabularies.
     if (const HRESULT result = MoveToNamed(name, {}); result != S_FALSE) return result;
     return Report(E_INVALIDARG, Format("AdvanceToElement: unable to find xml element ({} not found in xml doc)", name));
 }
@@ -188,6 +189,7 @@ HRESULT XMLTextReader::ReadVariant(VARIANT* value) noexcept try {
     if (const String* uri = marks.typePrefix ? m_cursor->LookupNamespace(*marks.typePrefix) : nullptr)
         marks.typeNamespace = *uri;
     const auto type = marks.ValueType();
+    // No 64-bit values, and an empty text gives an empty BSTR: hosts of this reader have always had both.
     if (!type || type == VT_I8) return E_FAIL;
 
     Variant read(VT_NULL, 0);

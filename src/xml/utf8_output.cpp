@@ -58,6 +58,7 @@ void Utf8Output::TakeSpecial(StringView& text) noexcept {
     const char16_t c = text.front();
     std::size_t taken = 1;
     if (c == 0) {
+        // The rest is dropped, not refused: hosts hand over buffers that end at a terminator before their length.
         taken = text.size();
     } else if (IsPlainBeyondAscii(c)) {
         taken = std::ranges::find_if_not(text, IsPlainBeyondAscii) - text.begin();
@@ -69,6 +70,7 @@ void Utf8Output::TakeSpecial(StringView& text) noexcept {
     } else if (isValue && c == u'\n') {
         Markup("&#10;");
     } else {
+        // Nothing for a control character: hosts write texts that hold them and expect the rest to stay readable.
         Markup(EntityFor(c));
     }
     text.remove_prefix(taken);

@@ -137,6 +137,7 @@ CATCH_RETURN
 void XMLWriter::PutAttributes(Utf8Output& out, const XMLAttributes& attributes) const noexcept {
     for (const auto& [localName, namespaceURI, value] : attributes.Items()) {
         out.Markup(" ");
+        // Single quotes, as our documents always had them: hosts find values in them by plain text search.
         if (!namespaceURI.empty())
             out.Escaped(*m_scopes.LookupPrefix(namespaceURI.view(), NamespaceMap::kForAttribute)).Markup(":");
         out.Escaped(localName.view()).Markup("='").EscapedValue(value.view()).Markup("'");
@@ -161,6 +162,7 @@ HRESULT XMLWriter::WriteStartTag(BSTR localName, BSTR namespaceURI, IXMLAttribut
     }
 
     const HRESULT result = Write([&](Utf8Output& out) {
+        // Attributes first, then declarations: hosts compare our tags byte for byte with those older writers gave.
         out.Markup("<").Escaped(InnermostName());
         if (attributeList) PutAttributes(out, *attributeList);
         if (declarations) PutDeclarations(out, *declarations);
@@ -193,6 +195,7 @@ HRESULT XMLWriter::WriteCDATA(BSTR text) noexcept {
     return Write([&](Utf8Output& out) { out.Markup("<![CDATA[").CData(View(text)).Markup("]]>"); });
 }
 
+// Neither escaped nor checked: hosts write markup they made themselves, declarations and whole elements.
 HRESULT XMLWriter::WriteRaw(BSTR xml) noexcept {
     if (m_stream) RETURN_IF_NULL(xml);
     return Write([&](Utf8Output& out) { out.Raw(View(xml)); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "documents.h"
 
@@ -61,6 +62,13 @@ TEST(XMLFileLog, StartsAfreshOnceTheFileHasPassedTheLimit) {
     EXPECT_EQ(MessageCount(), "2\n");
     EXPECT_OK(OpenLog(1)->AddMessage(1, 0, u"alone"_bstr));
     EXPECT_EQ(MessageCount(), "1\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ScratchPath()), {}), 2);  // No numbered copies.
+}
+
+TEST(XMLFileLog, NamesTheThreadThatMadeIt) {
+    const auto log = OpenLog();
+    std::thread([&] { EXPECT_OK(log->AddMessage(1, 0, u"elsewhere"_bstr)); }).join();
+    EXPECT_NE(ReadFile(ScratchPath("log.dat")).find(" thread='" + std::to_string(gettid()) + "'"), std::string::npos);
 }
 
 TEST(XMLFileLog, StaysWellFormedWhenWritesFail) {

@@ -95,6 +95,8 @@ TEST(XMLReader, TypesAValueByItsMarks) {
         {"xsi:type='xsd:base64Binary'", "QQ==", S_OK, kByteArrayType},
         {"xsi:type='double' xmlns='http://www.w3.org/2001/XMLSchema'", "INF", S_OK, VT_R8},
         {"xsi:type='xsd:date'", "2020-01-02", E_INVALIDARG, VT_EMPTY},
+        {"xsi:type='xsd:time'", "03:04:05", E_INVALIDARG, VT_EMPTY},
+        {"xsi:type='xsd:time'", "2020-01-02T03:04:05", S_OK, VT_DATE},
         {"xsi:type='xsd:short'", "40000", DISP_E_OVERFLOW, VT_EMPTY},
         {"xsi:type='xsd:decimal'", "1", E_FAIL, VT_EMPTY},
         {"xsi:type='xsi:int'", "1", E_FAIL, VT_EMPTY},

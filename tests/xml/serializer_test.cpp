@@ -168,8 +168,19 @@ TEST(XMLSerializer, ReferencesLastAcrossDocuments) {
     const std::string reference = "<M xsi:type='typens:T' href='ID1'/>";
     EXPECT_EQ(Inside(Save(twice)), "<M xsi:type='typens:T'></M><M xsi:type='typens:T'></M>");
     const auto serializer = NewSerializer(true);
-    EXPECT_EQ(Inside(Save(twice, serializer)), "<M xsi:type='typens:T' id='ID1'></M>" + reference);
+    const std::string first = Save(twice, serializer);
+    EXPECT_EQ(Inside(first), "<M xsi:type='typens:T' id='ID1'></M>" + reference);
+    EXPECT_EQ(first.substr(0, first.find('>')).find(" id="), std::string::npos);  // The top object has none.
     EXPECT_EQ(Inside(Save(twice, serializer)), reference + reference);
+
+    // Known by the pointer: another interface of the same object is another object.
+    const auto other = Make<Probe>();
+    const auto byTwoPointers = Make<Probe>([&](IXMLSerializeData& data) {
+        RETURN_IF_FAILED(data.AddObject(u"M"_bstr, other->AsUnknown()));
+        return data.AddObject(u"M"_bstr, static_cast<IXMLVersionSupport*>(other.get()));
+    });
+    EXPECT_EQ(Inside(Save(byTwoPointers, NewSerializer(true))),
+              "<M xsi:type='typens:T' id='ID1'></M><M xsi:type='typens:T' id='ID2'></M>");
 }
 
 TEST(XMLSerializer, SharedObjectsAndCyclesSurviveWithReferencesAndFailWithout) {
@@ -240,6 +251,11 @@ TEST(XMLSerializer, ReadsByTheStatedTypeOrElseTheGivenOne) {
     ListOf(unknownMember, nullptr, E_XML_UNKNOWN_TYPE);
     const auto list = ListOf(unknownMember, FlagsWith(u"IgnoreObjectCreationFailure"_bstr).get());
     EXPECT_EQ(Get(list, &IXMLSerializeData::Find, u"b"_bstr), 0);
+
+    // An href to an id never read, and a nil mark beside a type, each give an object.
+    const auto objects = ListOf("<e xmlns:v='urn:vemo:schemas:4'" + kSchemaDeclarations +
+                                "><a xsi:type='v:UID' href='ID9'/><b xsi:type='v:UID' xsi:nil='true'/></e>");
+    for (LONG i : {0, 1}) EXPECT_TRUE(Query<IUID>(Get(objects, &IXMLSerializeData::GetObject, i, nullptr, nullptr)));
 }
 
 TEST(XMLPersistedObject, CarriesWhatOnlyHasAStreamForm) {

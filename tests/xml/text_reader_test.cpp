@@ -72,6 +72,10 @@ TEST(XMLTextReader, AdvancesAndSkipsByNameAndDepth) {
     EXPECT_EQ(TakeErrorDescription(), u"AdvanceToElement: unable to find xml element ({u}:b not found in xml doc).");
     EXPECT_RESULT(reader->AdvanceToElementWithoutNamespace(u"b"_bstr), E_UNEXPECTED);
     EXPECT_RESULT(reader->SkipToEndElement(), E_FAIL);
+
+    const auto namesakes = Open("<r><b xmlns='u' n='1'/><b n='2'/></r>");
+    ASSERT_OK(namesakes->AdvanceToElementWithoutNamespace(u"b"_bstr));
+    EXPECT_EQ(Get(Get(namesakes, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0), u"2");
 }
 
 TEST(XMLTextReader, HandsOutAnElementWithTheNamespacesInScope) {

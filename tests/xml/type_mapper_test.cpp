@@ -78,6 +78,14 @@ TEST_F(TypeMapper, ReadsDatesToTheMillisecondAndIgnoresZones) {
         const DATE date = Get(mapper, &IXMLTypeMapper::StringToDate, Text(text + "+01:00"));
         EXPECT_EQ(ToUtf8(Get(mapper, &IXMLTypeMapper::DateToString, date)), text);
     }
+    for (int millisecond = 0; millisecond < 60'000; ++millisecond) {
+        char text[32];
+        std::snprintf(text, sizeof text, "2020-01-02T03:04:%02d.%03d", millisecond / 1000, millisecond % 1000);
+        const String back =
+            Get(mapper, &IXMLTypeMapper::DateToString, Get(mapper, &IXMLTypeMapper::StringToDate, Text(text)));
+        const std::string expected(text, millisecond % 1000 ? 23 : 19);
+        if (ToUtf8(back) != expected) ADD_FAILURE() << text << " reads back as " << ToUtf8(back);
+    }
     ExpectRefused(&IXMLTypeMapper::StringToDate, E_INVALIDARG,
                   {"2020-01-02", "2020-01-02 03:04:05", "2021-02-29T00:00:00", "2020-01-02T24:00:00",
                    "2020-01-02T03:04:65541", "2020-01-02T03:04:-1", "0000-01-02T03:04:05"});
