@@ -106,6 +106,28 @@ TEST_F(Amf, ObjectsShareTheirTraitsWithAClone) {
     EXPECT_EQ(Taken(), "0A 01 0A 02 01 01");
 }
 
+TEST_F(Amf, EndsDoNotCountWhatCame) {
+    EXPECT_OK(writer->StartArray(2, &number));
+    EXPECT_OK(writer->EndAssociativePart());
+    EXPECT_OK(writer->WriteNull());
+    EXPECT_OK(writer->EndArray());
+    EXPECT_OK(writer->StartObjectWithTraits(nullptr, 2, VARIANT_FALSE, &traits, &number));
+    EXPECT_OK(writer->WriteMemberName(a, &number));
+    EXPECT_OK(writer->WriteMemberName(u"b"_bstr, &number));
+    EXPECT_OK(writer->EndSealedMembers());
+    EXPECT_OK(writer->WriteNull());
+    EXPECT_OK(writer->EndObject());
+    EXPECT_EQ(Taken(), "09 05 01 01 0A 23 01 03 61 03 62 01");
+}
+
+TEST_F(Amf, AnExternalizableObjectMayHoldAnother) {
+    EXPECT_OK(writer->StartObject(a, &number));
+    EXPECT_OK(writer->StartObject(nullptr, &number));
+    EXPECT_OK(writer->EndObject());
+    EXPECT_OK(writer->EndObject());
+    EXPECT_EQ(Taken(), "0A 07 03 61 0A 07 01");
+}
+
 TEST_F(Amf, AnExternalizableBodyMayHoldArrays) {
     EXPECT_OK(writer->StartObject(a, &number));
     EXPECT_RESULT(writer->StartObjectWithTraits(a, 0, 0, &traits, &number), E_UNEXPECTED);

@@ -269,6 +269,7 @@ TEST(Model, TypedGettersConvertOrFindNothing) {
     const auto null = Holding(Variant());
     EXPECT_EQ(Found(null, &IJSONObject::GetValueAsBoolean), VARIANT_FALSE);
     EXPECT_EQ(Found(null, &IJSONObject::GetValueAsDouble), 7);
+    EXPECT_EQ(Found(null, &IJSONObject3::GetValueAsFloat), 7);
     EXPECT_EQ(Found(null, &IJSONObject::GetValueAsLong), std::nullopt);
     EXPECT_EQ(Found(null, &IJSONObject::GetValueAsDate), std::nullopt);
     EXPECT_EQ(Found(Holding(Variant(2.5)), &IJSONObject::GetValueAsLong), 2);
@@ -278,6 +279,21 @@ TEST(Model, TypedGettersConvertOrFindNothing) {
     EXPECT_EQ(Found(ObjectFrom("{'a':{}}"), &IJSONObject::GetValueAsDouble), std::nullopt);
     EXPECT_EQ(Found(ObjectFrom("{'a':1709208000000}"), &IJSONObject::GetValueAsDate), 45351.5);
     EXPECT_EQ(Found(Holding(Variant(VT_DATE, 45351.5)), &IJSONObject::GetValueAsDate), 45351.5);
+
+    // An index beyond the elements is not an error, only nothing found.
+    const auto array = ArrayFrom("[1]");
+    for (const LONG index : {-1, 1}) {
+        LONG number = 7;
+        double real = 7;
+        BString text;
+        ComPtr<IJSONObject> object;
+        VARIANT_BOOL found[4] = {1, 1, 1, 1};
+        EXPECT_OK(array->GetValueAsLong(index, &number, &found[0]));
+        EXPECT_OK(array->GetValueAsDouble(index, &real, &found[1]));
+        EXPECT_OK(array->GetValueAsString(index, text.put(), &found[2]));
+        EXPECT_OK(array->GetValueAsObject(index, object.put(), &found[3]));
+        for (const VARIANT_BOOL each : found) EXPECT_EQ(each, VARIANT_FALSE) << index;
+    }
 
     EXPECT_EQ(TextOf(Variant(true)), u"true");
     EXPECT_EQ(TextOf(Variant(VT_NULL, 0)), u"null");

@@ -20,6 +20,24 @@ ComPtr<IJSONObjectSerialize> SampleSet() {
     return As<IJSONObjectSerialize>(set);
 }
 
+/// Writes a member and then fails.
+struct HalfWritten : Implements<IJSONObjectSerialize> {
+    HRESULT ToJSON(IPropertySet*, IJSONObject* target) noexcept override {
+        RETURN_IF_FAILED(target->AddLong(u"x"_bstr, 1));
+        return E_FAIL;
+    }
+    HRESULT FromJSON(IPropertySet*, IJSONObject*) noexcept override { return E_NOTIMPL; }
+};
+
+TEST(SerializedValues, AFailedWriteLeavesWhatItWrote) {
+    const auto object = As<IJSONObjectEx>(ObjectFrom());
+    EXPECT_RESULT(object->AddSerializedObject(nullptr, a, Make<HalfWritten>().get()), E_FAIL);
+    EXPECT_EQ(JsonOf(object), R"({"a":{"x":1}})");
+    const auto array = As<IJSONArrayEx>(ArrayFrom());
+    EXPECT_RESULT(array->AddSerializedObject(nullptr, Make<HalfWritten>().get()), E_FAIL);
+    EXPECT_EQ(JsonOf(array), R"([{"x":1}])");
+}
+
 TEST(SerializedValues, ComeBackFromTextByTheirType) {
     const auto numbers = Create<ILongArray>(CLSID_LongArray);
     ASSERT_OK(numbers->Add(42));

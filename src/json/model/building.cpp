@@ -100,6 +100,7 @@ public:
         if (type == vemoJSONNoToken && m_tokens.Read() == S_FALSE) return S_OK;
         if (type != kStart) return E_UNEXPECTED;
         RETURN_IF_FAILED(m_tokens.Read());
+        // Into the node itself, which keeps what was read before a failure: hosts show a broken text's good part.
         return FillRest(node, std::max(depth, 0), {node.CaseSensitivity(), node.AllowsReplace()});
     }
 

@@ -172,7 +172,8 @@ HRESULT JSONObject::DeleteAll() noexcept {
     return S_OK;
 }
 
-// When the name is taken the value is given no target, and its own refusal is the answer.
+// When the name is taken the value is given no target, and its own refusal is the answer. A value that fails
+// part-way leaves what it wrote: hosts read the part that came to find where their own writer stopped.
 HRESULT JSONObject::AddSerializedObject(IPropertySet* options, BSTR name, IJSONObjectSerialize* object) noexcept {
     if (!object) return E_INVALIDARG;
     ComPtr<IJSONObject> target;

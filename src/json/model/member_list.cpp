@@ -93,6 +93,7 @@ HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
         JSONValue& present = ValueAt(taken);
         // A plain failure, not E_INVALIDARG: hosts that merge documents test for E_FAIL to keep the first value.
         if (!allowReplace || present.Type() != value.Type()) return E_FAIL;
+        // The old hint stays: hosts that replace a rounded value expect it written with the same decimals.
         value.InheritHint(present);
         present = std::move(value);
         return S_OK;

@@ -18,6 +18,7 @@ HRESULT Get(const JSONValue* cell, const void* value, VARIANT_BOOL* found, Conve
     RETURN_IF_NULL(value);
     RETURN_IF_FAILED(CopyOut(false, found));
     if (cell) RETURN_IF_FAILED(cell->Unpack());
+    // No cell, for a missing name or a bad index, is S_OK and not found: hosts walk arrays until found turns false.
     const HRESULT result = cell ? convert(cell->Borrow()) : kNotFound;
     return result == E_OUTOFMEMORY ? result : CopyOut(SUCCEEDED(result), found);
 }

@@ -89,6 +89,7 @@ private:
         if (const auto object = Query<IJSONObject>(added))
             return object->ToJSON(ForeignWriter::NameText(name), &m_writer);
         if (const auto array = Query<IJSONArray>(added)) return array->ToJSON(ForeignWriter::NameText(name), &m_writer);
+        // A stream only as a member: arrays have always been written without them, and hosts count their elements.
         if (const auto stream = Query<IStream>(added); stream && name) RETURN_IF_FAILED(m_sink.Stream(name, *stream));
         return S_OK;
     }

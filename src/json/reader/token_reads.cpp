@@ -51,6 +51,7 @@ HRESULT TokenAs(Tokenizer& tokens, LONG& value) {
 }
 
 HRESULT TokenAs(Tokenizer& tokens, LONGLONG& value) {
+    // The leading digits of a string, 0 for none: hosts read ids that older writers quoted, some with letters.
     if (tokens.Type() != vemoJSONNumber)
         return ParseContent(tokens, [&](StringView text) { return Store(value, AsInt64(text)); });
     const ParsedNumber& number = tokens.Number();

@@ -199,6 +199,7 @@ HRESULT Tokenizer::ClassifyScalar() {
     } kLiterals[] = {{u"true", vemoJSONBoolean, 1},
                      {u"false", vemoJSONBoolean, 0},
                      {u"null", vemoJSONNull, kNaN},
+                     // A number, as the quoted "NaN" of our writer is: hosts read texts of older writers with it bare.
                      {u"NaN", vemoJSONNumber, kNaN}};
 
     const StringView text = Text();
@@ -243,6 +244,7 @@ StringView Tokenizer::Content() {
 HRESULT Tokenizer::PropertyName(StringView& name) {
     if (m_at.state != InPropertyName) return Fail(u"Expected property name");
     name = Content();
+    // No empty name: hosts look members up by name, and an empty one has never been found.
     return name.empty() ? Fail(u"GetToken failed") : S_OK;
 }
 

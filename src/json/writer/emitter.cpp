@@ -57,6 +57,7 @@ void Emitter::AppendRaw(StringView text) {
 
 /// Writes what comes before a member's or an element's value.
 inline HRESULT Emitter::BeginItem(const Name& name) {
+    // No empty name, as our reader takes none: hosts read back every text that we write.
     if (name && name->empty()) return E_INVALIDARG;
     RETURN_IF_FAILED(m_out.FlushIfFull());
     if (std::exchange(m_needsComma, true)) m_out.Append(',');
@@ -90,6 +91,7 @@ HRESULT Emitter::End(Container container) {
     m_inside = m_outer.back();
     m_outer.pop_back();
     m_needsComma = true;
+    // Also after an empty container, which takes two lines: hosts compare formatted texts with older writers' ones.
     if (m_formatted) BreakLine();
     m_out.Append(container == Container::Object ? '}' : ']');
     return S_OK;

@@ -25,6 +25,7 @@ public:
     HRESULT GetOutputString(BSTR* text) noexcept override;
     HRESULT put_WriteFormatted(VARIANT_BOOL formatted) noexcept override;
     HRESULT put_IndentLevel(LONG spaces) noexcept override;
+    // Every text is escaped alike whatever the mode: hosts' readers take all that the escaping gives.
     HRESULT put_EscapeMode(VARIANT_BOOL) noexcept override { return S_OK; }
     void put_MaxDecimals(USHORT decimals) noexcept override { m_emitter.SetMaxDecimals(decimals); }
     HRESULT Reset() noexcept override;
