@@ -250,6 +250,11 @@ TEST(Model, AnArrayKeepsItsCaseFlagAsGiven) {
     ASSERT_OK(As<IJSONArray>(array)->GetValueAsObject(0, inner.put(), nullptr));
     EXPECT_EQ(Get(inner, &IJSONObject::get_CaseSensitive), VARIANT_FALSE);
     EXPECT_EQ(Get(inner, &IJSONObject::MemberExists, u"A"_bstr), VARIANT_TRUE);
+
+    // Its other switch is converted, and on only for VARIANT_TRUE.
+    ASSERT_OK(array->put_AllowReplace(1));
+    EXPECT_EQ(Get(array, &IJSONArrayEx::get_AllowReplace), VARIANT_FALSE);
+    EXPECT_RESULT(array->ParseString(u"[{\"a\":1,\"a\":2}]"_bstr), E_FAIL);
 }
 
 TEST(Model, FlagsTravelToNestedValues) {
