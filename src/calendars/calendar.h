@@ -28,7 +28,8 @@ struct EraInfo {
 };
 
 /// No operation fails. For an argument out of range each calendar states a fallback: a clamped value, 0, the input
-/// unchanged, or the Gregorian reading of the argument.
+/// unchanged, or the Gregorian reading of the argument. Hosts format whatever value they hold, and dates that they
+/// stored were computed with these fallbacks.
 class ICalendar {
 public:
     virtual ~ICalendar() = default;

@@ -35,7 +35,7 @@ public:
     }
     HRESULT get_ShowMilliseconds(VARIANT_BOOL* show) noexcept override { return CopyOut(m_options.showMs, show); }
 
-    // The stored form holds no setting, so copies cannot go by way of it.
+    // The stored form holds no setting, so copies cannot go by way of it: documents hold the version word alone.
     HRESULT Clone(IClone** clone) noexcept override;
     HRESULT Assign(IClone* source) noexcept override;
     HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept override;

@@ -73,6 +73,7 @@ CalendarDate EastAsianLunisolarCalendar::Split(TickValue ticks) const noexcept {
 }
 
 DateTimeValue EastAsianLunisolarCalendar::ToDateTimeOfEra(const DateTimeParts& parts, int era) const noexcept {
+    // A day that the month lacks is read as a Gregorian date, as it always was: hosts' stored dates hold such reads.
     if (parts.day < 1 || parts.day > GetDaysInMonthOfEra(parts.year, parts.month, era)) return TicksFromParts(parts);
     return AtTime(DayNumber(GetLunarYear(parts.year, era), parts.month, parts.day), parts);
 }
@@ -96,6 +97,7 @@ DateTimeValue EastAsianLunisolarCalendar::AddMonths(TickValue ticks, int months)
 DateTimeValue EastAsianLunisolarCalendar::AddYears(TickValue ticks, int years) const noexcept {
     const CalendarDate date = TimeToLunar(ticks);
     const int year = Saturate(LONGLONG{date.year} + years);
+    // From a leap month to the end of the last month, not its same day: hosts step through year ends with it.
     if (date.month == 13 && MonthCount(GetYearInfo(year)) == 12) return InMonth(year, 12, kLongestMonth, ticks);
     return InMonth(year, date.month, date.day, ticks);
 }

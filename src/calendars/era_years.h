@@ -7,7 +7,8 @@ namespace vemo::DateTimeSupport {
 /// Maps between Gregorian years and the years of a list of eras.
 class GregorianCalendarHelper {
 public:
-    /// Callers add it to a year like any offset, and so compute with the year before.
+    /// Callers add it to a year like any offset, and so compute with the year before: dates that hosts stored from
+    /// years outside every era were computed so.
     static constexpr int kNoYearOffset = -1;
 
     /// At least one era, the newest first.

@@ -6,6 +6,7 @@
 namespace vemo::DateTimeSupport {
 namespace {
 
+// 18 July 622, the civil epoch, not the day before: hosts' stored Hijri dates count from it.
 constexpr LONGLONG kEpoch = DateToTicks(622, 7, 18);
 constexpr MonthTable kMonths{0, 30, 59, 89, 118, 148, 177, 207, 236, 266, 295, 325, 355};
 constexpr int kCommonYearDays = 354;
@@ -21,7 +22,7 @@ constexpr LONGLONG YearOfDay(LONGLONG daysBefore) noexcept {
 }  // namespace
 
 int GetHijriAdjustment() {
-    // The value repeats its own name before the number, and the name alone means one day.
+    // The value repeats its own name before the number, and the name alone means one day: users' settings say so.
     constexpr StringView kName = u"AddHijriDate";
     const String text = ReadRegistryValueString(OpenVersionedRegKey(HKEY_CURRENT_USER, kInternationalKey), kName);
     if (!StartsWithNoCase(text, kName)) return 0;
@@ -44,6 +45,7 @@ LONGLONG HijriCalendar::GetAbsoluteDateHijri(int year, int month, int day) const
 }
 
 DateTimeValue HijriCalendar::ToDateTimeOfEra(const DateTimeParts& parts, int) const noexcept {
+    // A day that the month lacks is read as a Gregorian date, as it always was: hosts' stored dates hold such reads.
     if (parts.day < 1 || parts.day > GetDaysInMonth(parts.year, parts.month)) return TicksFromParts(parts);
     return ClampedTicks(GetAbsoluteDateHijri(parts.year, parts.month, parts.day), parts);
 }

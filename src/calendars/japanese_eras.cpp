@@ -19,7 +19,8 @@ constexpr EraValue kDefaultValues[] = {
     {u"1989 01 08", u"平成_平_Heisei_H"}, {u"2019 05 01", u"令和_令_Reiwa_R"},
 };
 
-/// A key with fewer eras than this is not trusted, and this many of the default ones take its place.
+/// A key with fewer eras than this is not trusted, and this many of the default ones take its place: machines whose
+/// key was never written show the dates that they always showed.
 constexpr std::size_t kBuiltInEras = 4;
 
 std::vector<String> SplitNames(StringView text) {

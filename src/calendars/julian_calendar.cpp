@@ -23,6 +23,7 @@ CalendarDate JulianCalendar::Split(TickValue ticks) const noexcept {
     return DateInYear(SolarMonths(IsLeap(year)), year, days % kDaysPer4Years - years * 365);
 }
 
+// Tick 0 for a time that does not exist, unlike the other calendars: hosts test for it.
 DateTimeValue JulianCalendar::ToDateTimeOfEra(const DateTimeParts& parts, int) const noexcept {
     return parts.HasValidTime() ? ClampedTicks(DayNumber(parts.year, parts.month, parts.day), parts) : DateTimeValue{};
 }

@@ -32,6 +32,7 @@ EraLunisolarCalendar::EraLunisolarCalendar(CALID id, int firstYear, std::span<co
       m_allEras(std::move(eras)),
       m_years(TrimEras(m_allEras, get_MinCalendarYear(), get_MaxCalendarYear())) {}
 
+// Year 0 from an era's start to the lunar new year, as in January 1989: hosts' stored texts hold it.
 int EraLunisolarCalendar::GetYearOfEra(int lunarYear, TickValue ticks) const noexcept {
     return m_years.GetEraYear(lunarYear, ticks, get_MinSupportedDateTime());
 }

@@ -9,6 +9,8 @@
 namespace vemo::DateTimeSupport {
 namespace {
 
+// A day late for our day numbers, which count from 0; the search's "day - 1" makes up for it. Changing either alone
+// shifts new years, and with them the Persian dates that hosts stored.
 constexpr double kNoonOf2000 = 730'120.5;
 constexpr double kDaysPerCentury = 36'525;
 constexpr double kSecondsPerDay = 86'400;

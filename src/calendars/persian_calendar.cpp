@@ -8,6 +8,7 @@ namespace vemo::DateTimeSupport {
 namespace {
 
 constexpr int kEpochDayNumber = GregorianDayNumber(622, 3, 22);
+// Day 622, not the epoch, for a date that does not exist: hosts' stored values hold it.
 constexpr int kDayNumberOfInvalidDate = 622;
 constexpr MonthTable kMonths{0, 31, 62, 93, 124, 155, 186, 216, 246, 276, 306, 336, 366};
 constexpr CalendarDate kLastDate{9378, 10, 13, 289};

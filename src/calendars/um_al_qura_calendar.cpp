@@ -11,6 +11,7 @@ constexpr int kFirstTableYear = 1318;
 constexpr int kLastTableYear = 1500;
 constexpr int kLongestYear = 355;
 
+// A year beyond the table takes its nearest row: hosts get a date for every year they pass, as they always did.
 const UmAlQuraYear& Row(int year) noexcept {
     return kUmAlQuraYears[std::clamp(year, kFirstTableYear, kLastTableYear + 1) - kFirstTableYear];
 }
