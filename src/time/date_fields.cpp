@@ -25,7 +25,8 @@ int WeekdayOfFirst(SHORT year, USHORT month) noexcept {
     return SystemTimeToVariantTime(&first, &date) && VariantTimeToSystemTime(date, &first) ? first.wDayOfWeek + 1 : 0;
 }
 
-/// Truncation puts the days before the first whole week into week 1, like that week itself.
+/// Truncation puts the days before the first whole week into week 1, like that week itself: hosts' reports number
+/// weeks so.
 int WeekOf(int day, int weekdayOfFirst, int firstDayOfWeek) noexcept {
     return (weekdayOfFirst - 1 + day - firstDayOfWeek) / 7 + 1;
 }

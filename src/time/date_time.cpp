@@ -94,6 +94,7 @@ HRESULT Time::Change(Edit edit) noexcept {
 
 // Single fields.
 
+// Year 0 too, which no text or record gives: hosts count years down through it and step on.
 HRESULT Time::put_Year(SHORT year) noexcept {
     return Change([&](_WKSDateTime& time) {
         time.year = year;
@@ -200,6 +201,7 @@ HRESULT Time::QueryOleTime(DATE* date) noexcept {
     return CopyOut(m_oleDate, date);
 }
 
+// Any value, NaN too, kept as it is until a field is asked for: hosts store and hand back dates they cannot check.
 HRESULT Time::SetFromOleTime(DATE date) noexcept {
     m_oleDate = date;
     m_held = Held::OleDate;
@@ -277,6 +279,7 @@ HRESULT Time::MoveBy(ITimeDuration* duration, int sign) noexcept {
 HRESULT Time::AddYears(double years, VARIANT_BOOL keepEndOfMonth, VARIANT_BOOL spillIntoNextMonth,
                        VARIANT_BOOL* dayAdjusted) noexcept {
     if (dayAdjusted) *dayAdjusted = VARIANT_FALSE;
+    // A fraction makes it all days, 365 to a year: hosts' schedules were computed so.
     return years == std::trunc(years) ? AddMonths(years * 12, keepEndOfMonth, spillIntoNextMonth, dayAdjusted)
                                       : AddDays(years * 365);
 }
@@ -285,6 +288,7 @@ HRESULT Time::AddMonths(double months, VARIANT_BOOL keepEndOfMonth, VARIANT_BOOL
                         VARIANT_BOOL* dayAdjusted) noexcept {
     if (dayAdjusted) *dayAdjusted = VARIANT_FALSE;
     if (months == 0) return S_OK;
+    // A fraction makes it all days, 30 to a month: hosts' schedules were computed so.
     if (months != std::trunc(months)) return AddDays(months * 30);
     if (std::abs(months) > kMostMonths) return E_INVALIDARG;
     if (!EnsureFields()) return E_FAIL;
@@ -375,7 +379,7 @@ HRESULT Time::ReadFrom(IStream& stream) {
     _WKSDateTime fields{};
     ReadFields(stream, kind);
     if (kind == StoredKind::OleDate && SUCCEEDED(ReadFields(stream, date))) return SetFromOleTime(date);
-    // Not validated: whatever was saved comes back.
+    // Not validated: whatever was saved comes back, as stored documents with impossible dates expect.
     if (kind == StoredKind::Fields && SUCCEEDED(ReadFields(stream, fields))) return Take(fields);
     Take(kFirstMoment);
     return E_FAIL;
@@ -390,6 +394,7 @@ HRESULT Time::WriteTo(IStream& stream, BOOL) {
 HRESULT Time::Serialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
     BString text;
+    // Without a reference, so always "+00:00"; reading passes over the offset: documents hold local times as they were.
     RETURN_IF_FAILED(QueryXMLTimeString(nullptr, text.put()));
     return MembersAdded({SetXmlTypeInDocumentNamespace(*data, u"Time"_bstr), data->AddString(u"Value"_bstr, text)});
 }

@@ -93,6 +93,7 @@ public:
 private:
     enum class Held { Fields, OleDate, Both };
 
+    // Fixed, not measured: hosts size their buffers by it before they save.
     static constexpr ULARGE_INTEGER kLargestStoredSize = 22;
 
     HRESULT ReadFrom(IStream& stream) override;

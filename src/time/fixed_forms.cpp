@@ -54,6 +54,7 @@ LooseFields ReadFixedText(StringView text, TimeStringFormat format) noexcept {
     LooseFields fields{.year = AsLong(text.substr(0, kYearWidth))};
     std::size_t position = kYearWidth;
     for (std::size_t i = 0; i < layout.fieldsAfterYear; ++i, position += 2) {
+        // The separator is skipped, not checked: hosts read texts whose writers chose their own.
         if (!layout.separators.empty()) ++position;
         fields.*kAfterYear[i] = AsLong(TextFrom(text, position).substr(0, 2));
     }

@@ -67,6 +67,7 @@ HRESULT LocaleInfo::Deserialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_NULL(data);
     m_data.LocaleID = 0;
     LocaleInfoData read;
+    // Without an id there is no locale, and S_FALSE says so: hosts skip such records.
     if (const HRESULT result = ReadMember(*data, u"LocaleID"_bstr, read.LocaleID); result != S_OK) return result;
 
     // Any other member that is missing or unreadable is empty.

@@ -82,6 +82,7 @@ public:
 
 private:
     static constexpr SHORT kStreamVersion = 1;
+    // Fixed, not measured: hosts size their buffers by it before they save.
     static constexpr ULARGE_INTEGER kLargestStoredSize = 5266;
 
     HRESULT ReadFrom(IStream& stream) override;

@@ -3,7 +3,8 @@
 namespace vemo {
 namespace {
 
-/// With this version the text follows the class identifier, which the reader's caller takes off.
+/// With this version the text follows the class identifier, which the reader's caller takes off: hosts read it first
+/// to know which class to make.
 constexpr LONG kVersionWithClass = 15;
 
 }  // namespace

@@ -13,7 +13,8 @@
 
 namespace vemo {
 
-/// `IPersistStream` without `IPersist`, for an object that is always dirty.
+/// `IPersistStream` without `IPersist`, for an object that is always dirty. Hosts have always asked `IClassID` for
+/// the class of these.
 class StreamForm : public Only<IPersistStream> {
 public:
     HRESULT IsDirty() noexcept final { return S_OK; }

@@ -10,7 +10,8 @@ inline constexpr TimeDurationRecord kZeroDuration{VARIANT_TRUE, 0, 0, 0, 0, 0, 0
 /// Normalised, with zero positive. Nothing when the days do not fit.
 std::optional<TimeDurationRecord> DurationRecordOf(Nanoseconds span) noexcept;
 
-/// A signed span of time. Records and texts are taken as they come, so any field may be out of its range.
+/// A signed span of time. Records and texts are taken as they come, so any field may be out of its range: hosts keep
+/// spans such as 36 hours in the fields they chose.
 class TimeDuration final : public Component<TimeDuration, TimeObject, ITimeDuration> {
 public:
     static constexpr ClassInfo kClass{CLSID_TimeDuration, u"TimeDuration"};
@@ -69,7 +70,7 @@ public:
     HRESULT IsZero(VARIANT_BOOL* zero) noexcept override;
     HRESULT Compare(ITimeDuration* other, LONG* order) noexcept override;
 
-    /// A duration has no XML form.
+    /// A duration has no XML form, as it never had: documents hold spans as the two times of an extent.
     HRESULT Serialize(IXMLSerializeData*) noexcept override { return E_NOTIMPL; }
     HRESULT Deserialize(IXMLSerializeData*) noexcept override { return E_NOTIMPL; }
     HRESULT Clone(IClone** clone) noexcept override { return MakeOut<TimeDuration>(clone, m_value); }
@@ -94,6 +95,8 @@ private:
     HRESULT AddDurationSpan(std::optional<Nanoseconds> span) noexcept;
     HRESULT AddOther(ITimeDuration* other, int sign) noexcept;
 
+    /// Any flag but 0 is positive here, while the text takes all but VARIANT_TRUE as negative: each reads the flag as
+    /// it always did, and hosts' stored spans were computed so.
     int Sign() const noexcept { return m_value.positive ? 1 : -1; }
     Nanoseconds TimeOfDay() const noexcept;
     Nanoseconds Magnitude() const noexcept { return Nanoseconds(m_value.days) * kNanosecondsPerDay + TimeOfDay(); }

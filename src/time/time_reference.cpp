@@ -141,6 +141,7 @@ HRESULT TimeReference::ResultWithoutZone() const {
 
 HRESULT TimeReference::ProjectOneWay(ITime* time, Direction direction) noexcept try {
     RETURN_IF_NULL(time);
+    // The IANA zone alone decides, whatever the switches, to the millisecond: hosts ask it for the true local time.
     if (const Zone* zone = IanaZone())
         return direction == Direction::ToUtc ? ConvertThroughIanaZones(*time, zone, nullptr)
                                              : ConvertThroughIanaZones(*time, nullptr, zone);

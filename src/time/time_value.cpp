@@ -37,6 +37,7 @@ HRESULT TimeValue::ProjectTo(ITimeReference* target) noexcept {
     ComPtr<ITimeReference> adopted = target;
     RETURN_IF_FAILED(ResolveSystem(adopted));
     const HRESULT result = ChangeTimes(kStartFirst, [&](ITime& time) { return m_reference->Project(&time, target); });
+    // Adopted only when the times moved: hosts keep their own reference object when the zone is the same.
     if (result == S_OK) m_reference = std::move(adopted);
     return result;
 }

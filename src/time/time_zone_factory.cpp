@@ -155,6 +155,7 @@ HRESULT TimeZoneFactory::CreateLocalTimeReference(VARIANT_BOOL, ITimeReference**
     const MachineTimeZone machine = GetTimeZoneInformation();
     const StringView id = Catalog().MachineWindowsId();
     const auto zone = id.empty() ? MakeCustomZone(machine.rule) : MakeZone(id, kNamedZone);
+    // Daylight saving is respected only while it is in force: hosts take the machine's current offset from this.
     return MakeReference(zone.get(), Catalog().MachineIanaId(), machine.isDaylightTime, reference);
 }
 CATCH_RETURN

@@ -33,6 +33,7 @@ HRESULT TimeZoneInfo::put_DefaultRule(ITimeZoneRule* rule) noexcept {
     RETURN_IF_FAILED(rule->get_StandardBias(&taken.StandardBias));
     RETURN_IF_FAILED(rule->get_DaylightDate(&taken.DaylightDate));
     RETURN_IF_FAILED(rule->get_StandardDate(&taken.StandardDate));
+    // The record counts west of UTC as the registry does, the rule east: stored zones and hosts keep each sign.
     taken.Bias = Negated(taken.Bias);
     m_record.defaultRuleYear = year;
     return Store(m_record.defaultRule, taken);
@@ -75,7 +76,9 @@ HRESULT TimeZoneInfo::Convert(RuleConversion convert, VARIANT_BOOL dynamicRules,
     SYSTEMTIME time = SystemTimeOf(*from);
     const WORD year = time.wYear;
     const auto dynamic = dynamicRules ? m_record.dynamicRules.find(year) : m_record.dynamicRules.end();
+    // A year without a rule of its own takes the default one, not its neighbour's: stored times were converted so.
     const TIME_ZONE_INFORMATION& rule = dynamic != m_record.dynamicRules.end() ? dynamic->second : m_record.defaultRule;
+    // Without daylight saving the standard bias goes too: hosts take the switch off for the bare offset.
     TIME_ZONE_INFORMATION biasAlone;
     biasAlone.Bias = rule.Bias;
 

@@ -61,6 +61,7 @@ public:
 
 private:
     static constexpr SHORT kStreamVersion = 2;
+    // Fixed, not measured: hosts size their buffers by it before they save.
     static constexpr ULARGE_INTEGER kLargestStoredSize = 11'272'922;
 
     HRESULT ReadFrom(IStream& stream) override;

@@ -43,6 +43,7 @@ public:
 
 private:
     static constexpr SHORT kStreamVersion = 1;
+    // Fixed, not measured: hosts size their buffers by it before they save.
     static constexpr ULARGE_INTEGER kStoredSize = 179;
 
     HRESULT ReadFrom(IStream& stream) override;

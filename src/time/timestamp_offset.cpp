@@ -107,7 +107,7 @@ HRESULT TimestampOffset::IsIdentical(IClone* other, VARIANT_BOOL* identical) noe
     return *identical ? S_OK : S_FALSE;
 }
 
-// Every reader keeps the new timestamp when it refuses the offset.
+// Every reader keeps the new timestamp when it refuses the offset: hosts still read the instant of a bad record.
 HRESULT TimestampOffset::ReadFrom(IStream& stream) {
     SHORT version = 0;
     SHORT offset = 0;

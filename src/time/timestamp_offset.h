@@ -50,6 +50,7 @@ public:
 
 private:
     static constexpr SHORT kStreamVersion = 1;
+    // Fixed, not measured: hosts size their buffers by it before they save.
     static constexpr ULARGE_INTEGER kStoredSize = 12;
     static constexpr vemoTalvikVersion kFirstDocumentVersion{310};
 

@@ -15,6 +15,7 @@ constexpr StringView kMappingFile = u"/Resources/TimeZones/vemoTimeZoneIDsMappin
 
 /// 0 for rules that have nothing in common, up to 5 for equal ones.
 int Likeness(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b) noexcept {
+    // The same bias alone is a match, if the weakest: hosts on machines with renamed zones still find one.
     if (a.StandardName.view() != b.StandardName.view()) return a.Bias == b.Bias ? 1 : 0;
     if (a.Bias != b.Bias) return 2;
     if (a.StandardDate != b.StandardDate || a.StandardBias != b.StandardBias) return 3;

@@ -43,6 +43,28 @@ HRESULT FromJson(IUnknown* object, std::string_view text) {
     return As<IJSONObjectSerialize>(object)->FromJSON(nullptr, json.get());
 }
 
+/// Hands out the member list that it is given to be saved.
+struct ListTaker : Implements<IXMLSerialize> {
+    HRESULT Serialize(IXMLSerializeData* data) noexcept override {
+        list = data;
+        RETURN_IF_FAILED(data->put_TypeName(u"L"_bstr));
+        return data->put_TypeNamespaceURI(u"urn:l"_bstr);
+    }
+    HRESULT Deserialize(IXMLSerializeData*) noexcept override { return E_NOTIMPL; }
+    ComPtr<IXMLSerializeData> list;
+};
+
+/// A member list as an object is given it to read `xml`.
+ComPtr<IXMLSerializeData> MembersOf(const std::string& xml) {
+    const auto taker = Make<ListTaker>();
+    Require(Create<IXMLSerializer>(CLSID_XMLSerializer)
+                ->SaveToString(taker->AsUnknown(), nullptr, nullptr, BString().put()));
+    const auto reader = Create<IXMLReader>(CLSID_XMLReader);
+    Require(reader->ReadFrom(StreamOf(xml).get()));
+    Require(As<IXMLObjectElement>(taker->list)->ReadXML(reader.get(), nullptr, nullptr));
+    return taker->list;
+}
+
 TEST(StoredForms, EveryClassRoundTripsThroughEachOfItsForms) {
     for (const auto& sample : Samples()) {
         SCOPED_TRACE(testing::PrintToString(Get(sample, &IClassID::get_CLSID)));
@@ -87,6 +109,21 @@ TEST(StoredForms, BytesAndTextsAreFixed) {
     EXPECT_EQ(SavedBytes(Stamp().get()), FromHex("0100 0000000060F8D840 B6FE"));
     EXPECT_EQ(SavedBytes(Create<IUnknown>(CLSID_TimeExtent).get()), FromHex("0200" + std::string(96, '0') + "01"));
     EXPECT_EQ(Get(ExtentOf("", "2002"), &IPersistStream::GetSizeMax), 25U);
+    const std::pair<ComPtr<IUnknown>, ULONGLONG> sizes[] = {
+        {TimeAt("2004"), 22},
+        {DurationOf("P"), 26},
+        {Stamp(), 12},
+        {IanaReference("Asia/Tokyo"), 262},
+        {WindowsZone("Eastern Standard Time"), 11'272'922},
+        {Get(WindowsZone("Eastern Standard Time"), &ITimeZoneInfo::get_DefaultRule), 179},
+        {Get(Factory(), &ITimeZoneFactory::CreateLocaleInfo, LCID{0x807}), 5266},
+    };
+    for (const auto& [object, size] : sizes) EXPECT_EQ(Get(object, &IPersistStream::GetSizeMax), size);
+    const std::string timeXml = XmlOf(TimeAt("2004-03-05T06:07:08").get());
+    EXPECT_NE(timeXml.find(">2004-03-05T06:07:08+00:00<"), timeXml.npos) << timeXml;
+    ComPtr<IUnknown> read;
+    ASSERT_OK(FromXml(Replaced(timeXml, "+00:00", "-05:00"), read));
+    EXPECT_EQ(Iso(As<ITime>(read)), "2004-03-05T06:07:08");
 
     EXPECT_EQ(
         JsonOf(ExtentOf("1970-01-02", "", IanaReference("Asia/Tokyo")).get()),
@@ -130,8 +167,15 @@ TEST(StoredForms, BadMembersAreRefused) {
         FAILED(FromXml(Replaced(XmlOf(WindowsZone("Turkey Standard Time").get()), "<Year>2016", "<Year>x"), read)));
     ASSERT_OK(FromXml(Replaced(XmlOf(Cairo().get()), "Egypt Standard Time", "Nowhere"), read));
     EXPECT_FALSE(Get(read, &ITimeReference::get_TimeZoneInfo));
+    const std::string daylightMember = "<RespectsDaylightSavingTime>true</RespectsDaylightSavingTime>";
+    ASSERT_OK(FromXml(Replaced(XmlOf(Cairo().get()), daylightMember, ""), read));
+    EXPECT_EQ(Get(read, &ITimeReference::get_RespectsDaylightSavingTime), VARIANT_FALSE);
     EXPECT_RESULT(FromJson(read.get(), R"({"timeZone":"Nowhere"})"), E_FAIL);
-    EXPECT_RESULT(FromJson(Stamp().get(), R"({"timestamp":0,"hoursOffset":65541,"minutesOffset":0})"), E_INVALIDARG);
+    const auto stamp = Stamp();
+    EXPECT_RESULT(FromJson(stamp.get(), R"({"timestamp":0,"hoursOffset":65541,"minutesOffset":0})"), E_INVALIDARG);
+    EXPECT_EQ(Get(stamp, &ITimestampOffset::get_Timestamp), 25'569.0);  // Read from 0 milliseconds.
+    EXPECT_RESULT(LoadBytes(stamp.get(), FromHex("0100 0000000000C05840 A005")), E_INVALIDARG);
+    EXPECT_EQ(Get(stamp, &ITimestampOffset::get_Timestamp), 99);
     EXPECT_RESULT(FromJson(Stamp().get(), R"({"timestamp":0})"), E_FAIL);
 
     const auto json = Create<IJSONObject>(CLSID_JSONObject);
@@ -155,6 +199,12 @@ TEST(StoredForms, EqualityHasItsOwnRules) {
     EXPECT_FALSE(AreEqual(locale, swiss));
     ASSERT_OK(locale->put_LocaleID(0x807));
     EXPECT_TRUE(AreEqual(locale, swiss));
+    const std::string xml = XmlOf(swiss.get());
+    const std::size_t id = xml.find("<LocaleID>"), afterId = xml.find("</LocaleID>") + 11;
+    ASSERT_NE(id, xml.npos);
+    EXPECT_RESULT(As<IXMLSerialize>(locale)->Deserialize(MembersOf(xml.substr(0, id) + xml.substr(afterId)).get()),
+                  S_FALSE);
+    EXPECT_EQ(Get(locale, &ILocaleInfo::get_LocaleID), 0U);
 
     VARIANT_BOOL answer = VARIANT_FALSE;
     EXPECT_RESULT(As<IClone>(Stamp())->IsIdentical(As<IClone>(Stamp()).get(), &answer), S_FALSE);

@@ -59,6 +59,21 @@ TEST(Time, RefusedValuesChangeNothing) {
     EXPECT_EQ(Get(time, &ITime::get_JulianDayNumber), Get(TimeAt("1500-03-01"), &ITime::get_JulianDayNumber));
 }
 
+TEST(Time, TakesWhatItIsGivenUnchecked) {
+    const auto time = TimeAt("2004-03-05");
+    ASSERT_OK(time->put_Year(0));
+    EXPECT_EQ(Get(time, &ITime::get_Year), 0);
+    ASSERT_OK(LoadBytes(time.get(), FromHex("0100 02000000 D407 0D00 2000 1900 0700 0800 09000000")));
+    EXPECT_EQ(std::tuple(Get(time, &ITime::get_Month), Get(time, &ITime::get_Day), Get(time, &ITime::get_Hour)),
+              std::tuple(SHORT{13}, SHORT{32}, SHORT{25}));
+    ASSERT_OK(time->SetFromOleTime(1e300));
+    EXPECT_EQ(Get(time, &ITime::QueryOleTime), 1e300);
+
+    // The days before the first week of the month count to it: 1 February 2004 is a Sunday, weeks start on Monday.
+    for (const auto& [iso, week] : {std::pair{"2004-02-01", 1}, {"2004-02-02", 1}, {"2004-02-09", 2}})
+        EXPECT_EQ(Get(TimeAt(iso), &ITime::QueryWeekOfMonth, SHORT{2}), week) << iso;
+}
+
 TEST(Time, AnOleDateIsKeptUntilAFieldChanges) {
     const auto time = Create<ITime>(CLSID_Time);
     EXPECT_EQ(Get(time, &ITime::QueryOleTime), -693'593);
@@ -181,6 +196,8 @@ TEST(TimeText, FixedFormatsRoundTrip) {
         ASSERT_OK(read->SetFromTimeString(format, Text(texts[i])));
         EXPECT_EQ(ToUtf8(Get(read, &ITime::QueryTimeString, format)), texts[i]);
     }
+    ASSERT_OK(read->SetFromTimeString(TimeStringFormat{0}, u"2004x03x05x06x07x08.5"_bstr));  // Separators go unread.
+    EXPECT_EQ(Iso(read), "2004-03-05T06:07:08.5");
     EXPECT_EQ(Get(time, &ITime::QueryTimeNumber, vemoTimeNumberSecond), 20040305060708);
     ASSERT_OK(read->SetFromTimeNumber(vemoTimeNumberHour, 2004030506));
     EXPECT_EQ(Iso(read), "2004-03-05T06:00:00");
@@ -306,6 +323,19 @@ TEST(TimeDuration, ComputesWithItsSignedValue) {
          {std::tuple{"P", "-P", 0}, {"PT1H", "-PT2H", 1}, {"-PT1H", "-PT2H", 1}, {"P1DT1H", "PT36H", -1}})
         EXPECT_EQ(Get(DurationOf(a), &ITimeDuration::Compare, DurationOf(b).get()), order) << a;
     EXPECT_FALSE(AreEqual(DurationOf("P"), DurationOf("-P")));
+}
+
+TEST(TimeDuration, TakesRecordsAsTheyCome) {
+    const auto duration = DurationOf("P");
+    const TimeDurationRecord record{1, 0, 0, 99, -30, 0, 0};
+    ASSERT_OK(duration->SetTimeDuration(&record));
+    EXPECT_EQ(Get(duration, &ITimeDuration::get_Hours), 99);
+    // A flag of 1 is positive to the arithmetic and negative to the text.
+    EXPECT_EQ(Get(duration, &ITimeDuration::QueryTotalHours), 98.5);
+    EXPECT_EQ(DurationText(duration), "-P0DT99H-30M0S");
+    EXPECT_RESULT(
+        Create<IXMLSerializer>(CLSID_XMLSerializer)->SaveToString(duration.get(), nullptr, nullptr, BString().put()),
+        E_NOTIMPL);
 }
 
 TEST(TimestampOffset, KeepsItsOffsetValidAndItsInstantFixed) {

@@ -108,7 +108,9 @@ TEST(TimeValue, ProjectionAdoptsTheTarget) {
         return Iso(Get(instant, &ITimeInstant::get_Time)) + ' ' +
                ToUtf8(Get(Get(instant, &ITimeValue::get_TimeReference), &ITimeReference::get_TimeZoneIanaID));
     };
-    EXPECT_RESULT(instant->ProjectToTimeReference(IanaReference("Europe/Berlin").get()), S_FALSE);
+    const auto same = IanaReference("Europe/Berlin");
+    EXPECT_RESULT(instant->ProjectToTimeReference(same.get()), S_FALSE);
+    EXPECT_NE(Get(instant, &ITimeValue::get_TimeReference), same);
     ASSERT_OK(instant->ProjectToTimeReference(IanaReference("system").get()));
     EXPECT_EQ(state(), "2020-07-01T19:00:00 Asia/Tokyo");
     ASSERT_OK(instant->ProjectFromUTC());

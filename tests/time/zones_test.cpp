@@ -185,6 +185,12 @@ TEST(Projection, HandlesChangesOfOffset) {
     EXPECT_EQ(Projected(IanaReference("SystemV/EST5"), "2020-07-01T12", berlin), "2020-07-01T18:00:00");
     EXPECT_RESULT(berlin->ProjectToUTC(TimeAt("-005-01-01T00").get()), E_FAIL);
 
+    // An IANA zone takes neither switch.
+    const auto plain = IanaReference("Europe/Berlin");
+    ASSERT_OK(plain->put_RespectsDaylightSavingTime(VARIANT_FALSE));
+    ASSERT_OK(plain->put_RespectsDynamicAdjustmentRules(VARIANT_FALSE));
+    EXPECT_EQ(Projected(plain, "2020-07-01T12", nullptr), "2020-07-01T10:00:00");
+
     const auto stamp =
         Get(IanaReference("America/New_York"), &ITimeReferenceImpl::QueryTimestampOffset, TimeAt("2020-07-01").get());
     EXPECT_EQ(Get(stamp, &ITimestampOffset::get_OffsetInMinutes), -240);
@@ -231,6 +237,21 @@ TEST(TimeZoneInfo, IsBuiltFromRules) {
     ASSERT_OK(zone->put_DefaultRule(rule.get()));
     ComPtr<ITimestampOffset> stamp;
     EXPECT_RESULT(As<ITimeReferenceImpl>(reference)->QueryTimestampOffset(TimeAt("2011").get(), stamp.put()), E_FAIL);
+}
+
+TEST(TimeZoneInfo, WithoutDaylightSavingTheBiasAloneCounts) {
+    const auto zone = Create<ITimeZoneInfo>(CLSID_TimeZoneInfo);
+    const auto rule = Get(WindowsZone("Eastern Standard Time"), &ITimeZoneInfo::get_DefaultRule);
+    ASSERT_OK(rule->put_Bias(60));
+    ASSERT_OK(rule->put_StandardBias(30));
+    ASSERT_OK(zone->put_DefaultRule(rule.get()));
+    const auto reference = IanaReference("");
+    ASSERT_OK(reference->putref_TimeZoneInfo(zone.get()));
+    for (const auto& [daylight, utc] :
+         {std::pair{VARIANT_TRUE, "2011-01-01T11:30:00"}, {VARIANT_FALSE, "2011-01-01T11:00:00"}}) {
+        ASSERT_OK(reference->put_RespectsDaylightSavingTime(daylight));
+        EXPECT_EQ(Projected(reference, "2011-01-01T12", nullptr), utc);
+    }
 }
 
 /// Both settings are read once in a process, so this needs one of its own.
