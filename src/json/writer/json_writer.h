@@ -25,8 +25,17 @@ public:
     HRESULT GetOutputString(BSTR* text) noexcept override;
     HRESULT put_WriteFormatted(VARIANT_BOOL formatted) noexcept override;
     HRESULT put_IndentLevel(LONG spaces) noexcept override;
-    // Every text is escaped alike whatever the mode: hosts' readers take all that the escaping gives.
-    HRESULT put_EscapeMode(VARIANT_BOOL) noexcept override { return S_OK; }
+    // The flag is kept for those who read it back, but every text is escaped alike whatever it says: hosts' readers
+    // take all that the escaping gives.
+    HRESULT put_EscapeMode(VARIANT_BOOL escape) noexcept override {
+        m_escape = escape == VARIANT_TRUE;
+        return S_OK;
+    }
+    virtual HRESULT get_EscapeMode(VARIANT_BOOL* escape) noexcept {
+        if (!escape) return E_POINTER;
+        *escape = m_escape ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
     void put_MaxDecimals(USHORT decimals) noexcept override { m_emitter.SetMaxDecimals(decimals); }
     HRESULT Reset() noexcept override;
 
@@ -114,6 +123,7 @@ private:
     }
 
     Emitter m_emitter;
+    bool m_escape = true;
 };
 
 }  // namespace vemo
