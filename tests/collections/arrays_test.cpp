@@ -87,6 +87,11 @@ TEST(TypedArrays, LoadNumbersAcrossBlocks) {
 TEST(VarStrArray, RefusesToSaveAnEmptyText) {
     ComPtr<IClone> clone;
     EXPECT_RESULT(As<IClone>(Filled<IVarStringArray>(CLSID_VarStrArray, u""_bstr))->Clone(clone.put()), E_INVALIDARG);
+    BString xml;
+    EXPECT_RESULT(
+        Create<IXMLSerializer>(CLSID_XMLSerializer)
+            ->SaveToString(Filled<IVarStringArray>(CLSID_VarStrArray, BSTR{}).get(), nullptr, nullptr, xml.put()),
+        E_INVALIDARG);
 }
 
 TEST(StrArray, FindsReplacesAndRemovesTexts) {

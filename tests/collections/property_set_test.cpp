@@ -127,11 +127,18 @@ TEST(PropertySet, HasTwoStreamForms) {
         ASSERT_OK(As<ICIMPersistStream>(set)->Save(stream.get(), version));
         EXPECT_EQ(BytesOf(*stream), FromHex(prefix + start + "0100"));
     }
+    // The class comes first only for the reader that asked for that form.
+    const auto stream = StreamOf();
+    ASSERT_OK(As<ICIMPersistStream>(set)->Save(stream.get(), 15));
+    EXPECT_RESULT(LoadBytes(SetOf({}).get(), BytesOf(*stream)), E_FAIL);
+    EXPECT_OK(LoadBytes(SetOf({}).get(), FromHex(start + "0100")));
 
     EXPECT_RESULT(LoadBytes(set.get(), FromHex("0200 00000000")), E_FAIL);
     EXPECT_EQ(NamesOf(set).size(), 2u);
     EXPECT_RESULT(LoadBytes(set.get(), FromHex(start)), E_FAIL);
     EXPECT_EQ(NamesOf(set), std::vector<String>{u"a"});
+    EXPECT_OK(LoadBytes(set.get(), FromHex("0100 FFFFFFFF")));
+    EXPECT_TRUE(NamesOf(set).empty());
 }
 
 TEST(PropertySet, KeepsLoadedDuplicatesApart) {
@@ -145,6 +152,9 @@ TEST(PropertySet, KeepsLoadedDuplicatesApart) {
         ASSERT_OK(LoadBytes(set.get(), stored));
         ASSERT_OK(set->SetProperty(u"Twin"_bstr, Variant(-1)));
         EXPECT_EQ(Property(set, u"twin").lVal, others + 1);
+        Variant found;
+        ASSERT_OK(set->GetProperties(Strings({u"TWIN"}), found.put()));
+        EXPECT_EQ(ElementsOf<VARIANT>(found)[0].lVal, -1);
         ASSERT_OK(set->RemoveProperty(u"twin"_bstr));
         EXPECT_EQ(Property(set, u"twin").lVal, -1);
     }

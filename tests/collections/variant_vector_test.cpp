@@ -39,6 +39,9 @@ TEST(VariantVector, KeepsEachTypeAsItsKind) {
         {Variant(2.5), KindDouble},
         {Variant(VT_DATE, -1.25), KindDate},
         {Variant(VT_UI4, 7), KindError, Variant(VT_ERROR, 0)},
+        {Variant(VT_UI1, BYTE{7}), KindError, Variant(VT_ERROR, 0)},
+        {Variant(VT_CY, LONGLONG{7}), KindError, Variant(VT_ERROR, 0)},
+        {Variant(VT_DISPATCH, static_cast<IUnknown*>(nullptr)), KindError, Variant(VT_ERROR, 0)},
         {Variant(VT_UNKNOWN, nullptr), KindError, Variant(VT_ERROR, 0)},
         {Variant(u""), KindShortText},
         {Variant(u"12345é"), KindShortText},
@@ -242,6 +245,9 @@ TEST(VariantVector, ClonesObjectsOrIsLeftEmpty) {
     EXPECT_FALSE(IsSameObject(ElementOf(target, 0).punkVal, set.get()));
     EXPECT_TRUE(AreEqual(ElementOf(target, 0).punkVal, set));
     EXPECT_RESULT(As<IClone>(target)->Assign(As<IClone>(set).get()), E_NOTIMPL);
+    VARIANT_BOOL same = VARIANT_TRUE;
+    EXPECT_OK(As<IClone>(target)->IsIdentical(As<IClone>(source).get(), &same));
+    EXPECT_EQ(same, VARIANT_FALSE);
 
     ASSERT_OK(source->Add(Variant(Create<IUnknown>(CLSID_Set).get())));
     EXPECT_RESULT(As<IClone>(target)->Assign(As<IClone>(source).get()), E_NOINTERFACE);

@@ -231,6 +231,21 @@ TEST_F(Cloning, CopiesAndComparesTheWholeGraph) {
     EXPECT_OK(set->IsIdentical(set.get(), &same));
     EXPECT_RESULT(set->IsEqual(clone.get(), nullptr), E_POINTER);
     EXPECT_RESULT(set->Clone(nullptr), E_INVALIDARG);
+    // What cannot be saved is merely unequal, even to itself.
+    struct Unsaved final : Implements<IPersistStream> {
+        HRESULT GetClassID(CLSID* clsid) noexcept override { return CopyOut(kIID, clsid); }
+        HRESULT IsDirty() noexcept override { return S_OK; }
+        HRESULT Load(IStream*) noexcept override { return S_OK; }
+        HRESULT Save(IStream*, BOOL) noexcept override { return E_FAIL; }
+        HRESULT GetSizeMax(ULARGE_INTEGER*) noexcept override { return E_NOTIMPL; }
+    };
+    const auto opaque = Create<IPropertySet>(CLSID_PropertySet);
+    ASSERT_OK(opaque->SetProperty(kValue.get(), Variant(Make<Unsaved>()->AsUnknown())));
+    for (IClone* other : {static_cast<IClone*>(nullptr), As<IClone>(opaque).get()}) {
+        same = VARIANT_TRUE;
+        EXPECT_OK(As<IClone>(opaque)->IsEqual(other, &same));
+        EXPECT_EQ(same, VARIANT_FALSE);
+    }
 
     NodeIn(elements[2])->value.dblVal = 2;
     EXPECT_FALSE(Get(set, &IClone::IsEqual, clone.get()));

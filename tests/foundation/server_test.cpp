@@ -51,6 +51,12 @@ TEST(Server, StaysLoadedForObjectsTearOffsAndLocks) {
     FactoryOf(CLSID_UID)->LockServer(true);
     EXPECT_RESULT(DllCanUnloadNow(), S_FALSE);
     FactoryOf(CLSID_UID)->LockServer(false);
+
+    // An unlock that no lock came before is counted all the same, and a later lock only makes up for it.
+    FactoryOf(CLSID_UID)->LockServer(false);
+    EXPECT_OK(DllCanUnloadNow());
+    FactoryOf(CLSID_UID)->LockServer(true);
+    EXPECT_OK(DllCanUnloadNow());
 }
 
 TEST(Server, AnAggregatedObjectTakesTheOuterIdentityAndCount) {
@@ -117,6 +123,7 @@ TEST(Registration, WritesAndRemovesEachClass) {
     ASSERT_TRUE(RegKey::Create(HKEY_CLASSES_ROOT, key + u"\\ProgID").WriteString(u"", u"vemoOld.UID.1"));
     ASSERT_OK(vemoDllRegisterServer());
     ASSERT_OK(vemoDllRegisterServer());
+    EXPECT_OK(DllUnregisterServer());
     EXPECT_FALSE(RegKey::Open(HKEY_CLASSES_ROOT, u"vemoOld.UID.1"));
     EXPECT_EQ(Get(uid, &IClassID::get_ProgID), u"vemoSystem.UID.1");
     EXPECT_EQ(Registered(key), u"vemoSystem.UID");

@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+
 #include <barrier>
 #include <set>
 
@@ -28,6 +30,18 @@ TEST(Singletons, EachThreadHasItsOwnUntilItIsIdleAndDropped) {
         EXPECT_EQ(Get(logger(), &IMessageLogger::get_MessageOption), VARIANT_FALSE);
     });
     EXPECT_EQ(std::set(instances.begin(), instances.end()).size(), std::size_t{kThreads});
+}
+
+TEST(Singletons, OutliveTheirThread) {
+    // In a child, since the instance of a thread that has ended stays until the library is unloaded.
+    const pid_t child = fork();
+    if (child == 0) {
+        std::thread([] { Create<IMessageLogger>(CLSID_MessageLogger); }).join();
+        _exit(DllCanUnloadNow() == S_FALSE ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
 }
 
 TEST(Objects, AreCountedAndRegistryKeysWrittenFromManyThreads) {

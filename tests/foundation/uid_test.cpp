@@ -83,8 +83,21 @@ TEST(Uid, RefusesAMalformedIdentifierInXml) {
     }
 }
 
+TEST(Uid, LeavesItsSubTypeOutOfXml) {
+    const auto uid = Create<IUID>(CLSID_UID);
+    ASSERT_OK(uid->put_Value(Variant(String(kGuid) + u":3")));
+    const auto serializer = Create<IXMLSerializer>(CLSID_XMLSerializer);
+    const BString xml(Get(serializer, &IXMLSerializer::SaveToString, uid.get(), nullptr, nullptr));
+    const auto loaded = As<IUID>(Get(serializer, &IXMLSerializer::LoadFromString, xml.get(), nullptr, nullptr));
+    EXPECT_EQ(ValueOf(loaded), kGuid);
+    EXPECT_EQ(Get(loaded, &IUID::get_SubType), 0);
+}
+
 TEST(Uid, IsScriptable) {
     const auto uid = Create<IDispatch>(CLSID_UID);
+    UINT count = 9;
+    EXPECT_RESULT(uid->GetTypeInfoCount(&count), E_NOTIMPL);
+    EXPECT_EQ(count, 0u);
     BSTR names[] = {u"sUbTyPe"_bstr, u"Other"_bstr, u"Compare"_bstr};
     DISPID ids[3];
     EXPECT_RESULT(uid->GetIDsOfNames(GUID_NULL, names, 3, 0, ids), DISP_E_UNKNOWNNAME);

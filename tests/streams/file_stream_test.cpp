@@ -1,4 +1,5 @@
 #include "stream_testing.h"
+#include "vemo/collections.h"
 #include "vemo/platform/memory.h"
 
 namespace vemo::test {
@@ -151,6 +152,23 @@ TEST(ObjectCopy, CopiesAndOverwrites) {
     ComPtr<IUnknown> copy;
     EXPECT_RESULT(copier->Copy(Make<Unreadable>().get(), copy.put()), E_FAIL);
     EXPECT_TRUE(copy);
+}
+
+TEST(ObjectCopy, GivesACycleBackToTheSourceASecondCopy) {
+    const auto source = Create<IPropertySet>(CLSID_PropertySet);
+    const auto inner = Create<IPropertySet>(CLSID_PropertySet);
+    ASSERT_OK(source->SetProperty(u"inner"_bstr, Variant(inner.get())));
+    ASSERT_OK(inner->SetProperty(u"back"_bstr, Variant(source.get())));
+    ComPtr<IUnknown> copy;
+    ASSERT_OK(Create<IObjectCopy>(CLSID_ObjectCopy)->Copy(source.get(), copy.put()));
+    ASSERT_OK(inner->RemoveProperty(u"back"_bstr));
+
+    const auto copiedInner = As<IPropertySet>(Get(copy, &IPropertySet::GetProperty, u"inner"_bstr).punkVal);
+    const auto second = As<IPropertySet>(Get(copiedInner, &IPropertySet::GetProperty, u"back"_bstr).punkVal);
+    EXPECT_FALSE(IsSameObject(second.get(), copy.get()));
+    EXPECT_FALSE(IsSameObject(second.get(), source.get()));
+    EXPECT_TRUE(IsSameObject(Get(second, &IPropertySet::GetProperty, u"inner"_bstr).punkVal, copiedInner.get()));
+    ASSERT_OK(copiedInner->RemoveProperty(u"back"_bstr));
 }
 
 TEST(TypedStreams, WriteLittleEndianOnceTheyHaveAStream) {

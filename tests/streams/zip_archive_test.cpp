@@ -65,6 +65,7 @@ TEST_F(Zip, UnzipReadsWhatWeWrite) {
     EXPECT_EQ(Python("i = zipfile.ZipFile('self.zip').infolist()[2]\nprint(i.filename, i.date_time, i.external_attr, "
                      "i.flag_bits)"),
               "tree\\sub\\noise (2020, 2, 3, 4, 5, 6) 33 2050\n");
+    EXPECT_EQ(Python("print(zipfile.ZipFile('self.zip').getinfo('streamed').date_time)"), "(1980, 0, 0, 0, 0, 0)\n");
 }
 
 TEST_F(Zip, WeReadWhatZipWrites) {
@@ -97,6 +98,9 @@ TEST_F(Zip, NamesEntriesFromTheBasePath) {
     ASSERT_OK(zip->CreateArchive(Scratch("a.zip")));
     ASSERT_OK(writer->put_BasePath(Scratch("base")));
     EXPECT_RESULT(writer->put_BasePath(Scratch("base2")), E_UNEXPECTED);
+    const Archive other;
+    EXPECT_RESULT(other.writer->put_BasePath(Scratch("missing")), E_INVALIDARG);
+    EXPECT_RESULT(other.writer->put_BasePath(Scratch("base")), E_UNEXPECTED);
     for (const char* name : {"base/a", "base/sub/b", "base2/c"}) ASSERT_OK(zip->AddFile(Scratch(name)));
     ASSERT_OK(zip->OpenArchive(Scratch("a.zip")));
     std::string outside = ScratchPath("base2/c").substr(1);
@@ -175,6 +179,11 @@ TEST_F(Zip, ACorruptEntryFails) {
     EXPECT_EQ(Entry(u"a"_bstr), "evil data");
     EXPECT_RESULT(zip->CloseArchive(), E_FAIL);
     EXPECT_OK(zip->CloseArchive());
+    VARIANT_BOOL open = VARIANT_TRUE;
+    VARIANT_BOOL reading = VARIANT_FALSE;
+    ASSERT_OK(zip->GetState(&open, &reading));
+    EXPECT_EQ(open, VARIANT_FALSE);
+    EXPECT_EQ(reading, VARIANT_TRUE);
 }
 
 TEST_F(Zip, AnEmptyEntryIsCheckedToo) {
@@ -299,6 +308,15 @@ TEST_F(Zip, OnlyTheExtendedClassAddsPastAFailure) {
         EXPECT_RESULT(archive.writer->AddFolder(Scratch("tree")), E_FAIL);
         ASSERT_OK(archive.zip->OpenArchive(Scratch("a.zip")));
         EXPECT_EQ(archive.Names(), names);
+    }
+    // With a base path, only the plain class takes a path that is relative to the working folder.
+    const BString relative = PathText(std::filesystem::relative(ScratchPath("tree/a")).string());
+    for (const auto& [clsid, result] :
+         {std::pair(CLSID_ZipArchive, S_OK), std::pair(CLSID_ZipArchiveExtended, E_INVALIDARG)}) {
+        const Archive archive(clsid);
+        ASSERT_OK(archive.zip->CreateArchive(Scratch("b.zip")));
+        ASSERT_OK(archive.writer->put_BasePath(Scratch("tree")));
+        EXPECT_RESULT(archive.zip->AddFile(relative), result);
     }
 }
 
