@@ -221,6 +221,8 @@ private:
         return std::tuple(m_payload != 0, isDate, isDate ? Instant{time} - offset * kMillisecondsPerMinute : 0, time);
     }
 
+    // Sorted vectors are saved and searched in this order: numbers by kind before value, short bytes as a little-endian
+    // number, long bytes by hash. Readers that search a stored vector depend on it.
     static std::partial_ordering Compare(const Value& a, const Value& b) noexcept {
         if (a.Rank() != b.Rank()) return a.Rank() <=> b.Rank();
         switch (a.Rank()) {

@@ -75,6 +75,7 @@ HRESULT Dispatch(IUID& uid, DISPID id, WORD flags, const DISPPARAMS& parameters,
 
 }  // namespace
 
+// Scripting hosts bind our members by name, and take E_NOTIMPL here as "no type information", as they always have.
 HRESULT UID::GetTypeInfoCount(UINT* count) noexcept {
     RETURN_IF_FAILED(CopyOut(0, count));
     return E_NOTIMPL;
@@ -109,6 +110,8 @@ HRESULT UID::get_Value(VARIANT* value) noexcept try {
 }
 CATCH_RETURN
 
+// The sub-type is taken before the identifier is known, so a text that fails still leaves it, and a text without one
+// keeps the old: scripts that set the two apart in either order rely on both.
 bool UID::TakeText(StringView text) {
     if (const std::size_t colon = text.find(u':'); colon != StringView::npos) {
         m_subType = AsLong(text.substr(colon + 1));
@@ -165,7 +168,7 @@ HRESULT UID::GetGUID(GUID* guid, LONG* subType) noexcept {
 
 HRESULT UID::Load(IStream* stream) noexcept {
     RETURN_IF_NULL(stream);
-    USHORT anyVersion = 0;
+    USHORT anyVersion = 0;  // Read as the first whatever it says: documents of every release of the family load.
     BYTE isSet = 0;
     GUID guid{};
     LONG subType = 0;
@@ -189,6 +192,7 @@ HRESULT UID::Serialize(IXMLSerializeData* data) noexcept {
     RETURN_IF_FAILED(SetXmlType(*data, u"UID"_bstr));
     Variant value;
     RETURN_IF_FAILED(get_Value(&value));
+    // The identifier alone: peers that read the XML form parse the member as a plain GUID, with no sub-type.
     return data->AddVariant(u"UID"_bstr, &value);
 }
 

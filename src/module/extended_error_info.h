@@ -8,10 +8,12 @@
 
 namespace vemo {
 
-/// Several error records that also pass for one plain error object: the first record that was added.
+/// Several error records that also pass for one plain error object: the first record that was added. Hosts that show
+/// one message show the first cause, and those that walk the records read the newest as record 0.
 class VEMOExtendedErrorInfo final
     : public Component<VEMOExtendedErrorInfo, IErrorInfo, IErrorRecords, IErrorCollection> {
 public:
+    // The name that the class had in the family's first library; only our own diagnostics read it.
     static constexpr ClassInfo kClass{CLSID_VEMOExtendedErrorInfo, u"CVEMOExtendedErrorInfo"};
 
     VEMOExtendedErrorInfo();

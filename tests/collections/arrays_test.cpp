@@ -29,6 +29,8 @@ TEST(TypedArrays, ChangeOnlyAtValidIndexes) {
     EXPECT_OK(array->Remove(1));
     const std::string saved = SavedBytes(array.get());
     EXPECT_OK(persistent->IsDirty());
+    EXPECT_OK(persistent->Save(StreamOf().get(), BOOL{1}));
+    EXPECT_OK(persistent->IsDirty());
     EXPECT_OK(LoadBytes(array.get(), saved));
     EXPECT_RESULT(persistent->IsDirty(), S_FALSE);
     EXPECT_EQ(Joined(array), u"a,C");

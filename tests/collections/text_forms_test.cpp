@@ -120,6 +120,36 @@ TEST(Array, TakesItsXmlTypeFromItsElementType) {
     relay->to = Create<IXMLSerialize>(CLSID_Array);
     XmlOf(relay);
     EXPECT_EQ(Get(As<IXMLArray>(relay->to), &IXMLArray::get_ElementTypeName), u"PropertySet");
+
+    // A member that is no object ends the reading, and what came before it stays.
+    struct Mixed : Implements<IXMLSerialize> {
+        HRESULT Serialize(IXMLSerializeData* data) noexcept override {
+            RETURN_IF_FAILED(data->put_TypeName(u"ArrayOfPropertySet"_bstr));
+            RETURN_IF_FAILED(data->put_TypeNamespaceURI(u"urn:vemo:schemas:370"_bstr));
+            RETURN_IF_FAILED(data->AddObject(u"PropertySet"_bstr, set.get()));
+            RETURN_IF_FAILED(data->AddString(u"PropertySet"_bstr, u"x"_bstr));
+            return to->Deserialize(data);
+        }
+        HRESULT Deserialize(IXMLSerializeData*) noexcept override { return E_NOTIMPL; }
+        ComPtr<IUnknown> set = As<IUnknown>(SetOf({}));
+        ComPtr<IXMLSerialize> to = Create<IXMLSerialize>(CLSID_Array);
+    };
+    const auto mixed = Make<Mixed>();
+    BString xml;
+    EXPECT_TRUE(FAILED(
+        Create<IXMLSerializer>(CLSID_XMLSerializer)->SaveToString(mixed->AsUnknown(), nullptr, nullptr, xml.put())));
+    EXPECT_EQ(Get(As<IArray>(mixed->to), &IArray::get_Count), 1);
+}
+
+TEST(TypedArrays, TakeEveryXmlMemberWhateverItsName) {
+    std::string xml = XmlOf(Filled<ILongArray>(CLSID_LongArray, 1, 2));
+    const std::size_t open = xml.find("<Int");
+    ASSERT_NE(open, std::string::npos);
+    xml.replace(open, 4, "<Num");
+    xml.replace(xml.find("</Int>"), 6, "</Num>");
+    const auto loaded = Get(Create<IXMLSerializer>(CLSID_XMLSerializer), &IXMLSerializer::LoadFromString,
+                            BString(ToUtf16(xml)).get(), nullptr, nullptr);
+    EXPECT_TRUE(AreEqual(loaded, Filled<ILongArray>(CLSID_LongArray, 1, 2)));
 }
 
 TEST(PropertySet, GoesThroughXml) {
@@ -151,6 +181,7 @@ TEST(PropertySet, GoesThroughXml) {
 TEST(PropertySetProperty, RefusesAStringArrayInASoapMessage) {
     const auto pair = Create<IPropertySetProperty>(CLSID_PropertySetProperty);
     EXPECT_RESULT(pair->put_Key(u""_bstr), E_INVALIDARG);
+    EXPECT_RESULT(pair->get_Value(nullptr), E_INVALIDARG);
     ASSERT_OK(pair->put_Value(Strings({u"a"})));
     const auto parameters = Get(Create<ISystemMessage>(CLSID_Message), &ISystemMessage::get_Parameters);
     EXPECT_RESULT(As<IXMLSerialize>(pair)->Serialize(parameters.get()), E_FAIL);

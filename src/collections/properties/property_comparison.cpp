@@ -23,6 +23,7 @@ HRESULT CompareArrays(VARTYPE type, const SafeArray& a, const SafeArray& b) noex
     if (std::ranges::count(kComparedArrayElements, type) == 0) return E_INVALIDARG;
     if (!a || !b || a.get()->cbElements != ElementSize(type) || b.get()->cbElements != ElementSize(type)) return E_FAIL;
 
+    // Texts in arrays count case also when the caller ignores it: hosts compare lists of names exactly.
     if (type == VT_BSTR) {
         return Answer(std::ranges::equal(a.Elements<BSTR>(), b.Elements<BSTR>(), {}, ViewToNul, ViewToNul));
     }
@@ -46,10 +47,11 @@ HRESULT CompareValues(const VARIANT& a, const VARIANT& b, StringCase stringCase)
         case VT_DATE: return Answer(a.dblVal == b.dblVal);
         case VT_CY: return Answer(a.cyVal.int64 == b.cyVal.int64);
         case VT_DISPATCH:
-        case VT_UNKNOWN: return Answer(a.punkVal == b.punkVal);
+        case VT_UNKNOWN: return Answer(a.punkVal == b.punkVal);  // Hosts hold settings by reference, not by contents.
         case VT_BSTR:
             return Answer(stringCase == StringCase::kCounts ? BytesOf(a.bstrVal) == BytesOf(b.bstrVal)
                                                             : EqualsNoCase(ViewToNul(a.bstrVal), ViewToNul(b.bstrVal)));
+        // Wide integers and by-reference values were never compared; hosts take E_INVALIDARG as "cannot tell".
         default: return E_INVALIDARG;
     }
 }
@@ -62,6 +64,7 @@ HRESULT CompareProperties(const PropertyList& ours, IPropertySet& theirs, String
     HRESULT result = Answer(std::cmp_equal(count, ours.Count()));
     for (std::size_t i = 0; i < ours.Count() && result == S_OK; ++i) {
         Variant value;
+        // A name that they lack is E_FAIL, as from `GetProperty`: callers tell a missing setting from a changed one.
         RETURN_IF_FAILED(theirs.GetProperty(ours[i].name, &value));
         result = CompareValues(ours[i].value, value, stringCase);
     }

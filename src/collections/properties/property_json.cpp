@@ -43,7 +43,7 @@ HRESULT ArrayToJSON(const VARIANT& value, BSTR valueType, HRESULT (IJSONArray::*
     return S_OK;
 }
 
-/// An array of the elements that `read` finds; VT_EMPTY when there is none.
+/// An array of the elements that `read` finds; VT_EMPTY when there is none, which is how hosts test for "no list".
 template <class Owner>
 HRESULT CollectValues(IJSONArray& values, VARTYPE type, auto read, Variant& value) {
     LONG count = 0;
@@ -109,6 +109,7 @@ HRESULT PropertyJSON::WritePair(const PropertyEntry& pair, IPropertySet* options
     } else if (value.vt == VT_UNKNOWN && value.punkVal) {
         result = ObjectToJSON(value.punkVal, options, json);
     }
+    // A pair that JSON cannot hold is left out without a word: web clients get the settings they can read.
     if (result != S_OK) return result;
     RETURN_IF_FAILED(items.AddString(pair.name));
     return json ? items.AddJSONObject(json.get()) : items.AddVariant(value);
@@ -145,7 +146,7 @@ HRESULT PropertyJSON::Read(PropertyList& list, IPropertySet* options, IJSONObjec
         Variant name;
         Variant value;
         RETURN_IF_FAILED(items->GetValue(i, &name));
-        if (name.vt != VT_BSTR || !name.bstrVal) continue;
+        if (name.vt != VT_BSTR || !name.bstrVal) continue;  // Web clients send what they have; the rest is skipped.
         RETURN_IF_FAILED(items->GetValue(i + 1, &value));
         const HRESULT result = value.vt == VT_UNKNOWN ? ValueFromJSON(options, value) : S_OK;
         RETURN_IF_FAILED(result == S_OK ? list.Set(ViewToNul(name.bstrVal), value) : result);

@@ -12,7 +12,7 @@ std::size_t PropertyList::NameHash::operator()(StringView name) const noexcept {
 
 HRESULT PropertyList::Set(StringView name, const VARIANT& value) noexcept {
     Variant copy;
-    RETURN_IF_FAILED(copy.CopyFrom(value));
+    RETURN_IF_FAILED(copy.CopyFrom(value));  // A by-reference value stays a reference: hosts pass their own variables.
     const std::size_t place = PlaceOfFirst(name);
     if (place == kNowhere) return Append(name, std::move(copy));
     std::swap(m_entries[place].value, copy);
@@ -33,6 +33,7 @@ bool PropertyList::Remove(StringView name) noexcept {
         m_index.find(m_entries.back().name.view())->second = place;
         m_index.erase(name);
     }
+    // The last pair fills the hole, so the order changes; hosts that list a set's names after a removal rely on it.
     // Destroyed last: releasing an object can call back into the list.
     const PropertyEntry removed = std::exchange(m_entries[place], std::move(m_entries.back()));
     m_entries.pop_back();

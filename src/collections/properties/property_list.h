@@ -21,7 +21,8 @@ public:
     std::size_t Count() const noexcept { return m_entries.size(); }
     const PropertyEntry& operator[](std::size_t index) const noexcept { return m_entries[index]; }
 
-    /// Null when no name is equal.
+    /// Null when no name is equal. Of two equal names in a loaded set, `SetProperty` and `GetProperties` take the
+    /// first, `GetProperty` and `RemoveProperty` the last: hosts that repair such documents depend on which is which.
     const Variant* FindFirst(StringView name) const noexcept { return ValueAt(PlaceOfFirst(name)); }
     const Variant* FindLast(StringView name) const noexcept { return ValueAt(PlaceOfLast(name)); }
 

@@ -93,6 +93,8 @@ HRESULT PropertySet::Load(IStream* stream) noexcept {
     m_list.RemoveAll();
     LONG count = 0;
     RETURN_IF_FAILED(ReadFields(*stream, count));
+    // Old documents can hold a name twice or a negative count, and a failure keeps the pairs before it: hosts that
+    // recover damaged documents take what was read, as the stored form always gave it.
     for (LONG i = 0; i < count; ++i) {
         String name;
         Variant value;
@@ -110,6 +112,7 @@ HRESULT PropertySet::SaveWithObjects(IStream* stream) noexcept {
 
 HRESULT PropertySet::SaveWithoutObjects(IStream* stream, LONG version) noexcept {
     RETURN_IF_NULL(stream);
+    // Readers of that form read the class themselves before they hand the rest to `Load`.
     if (version == kCIMVersionWithClass) RETURN_IF_FAILED(WriteFields(*stream, kClass.id));
     return SaveProperties(*stream, true);
 }
@@ -119,6 +122,7 @@ HRESULT PropertySet::SaveProperties(IStream& stream, bool objectsAsNull) const n
     const Variant null(VT_NULL, 0);
     for (std::size_t i = 0; i < m_list.Count(); ++i) {
         const auto& [name, value] = m_list[i];
+        // The form without objects is read by peers that hold no objects, and that know empty values as null too.
         const bool asNull = objectsAsNull && (value.vt == VT_EMPTY || value.vt == VT_UNKNOWN);
         RETURN_IF_FAILED(WriteString(stream, name.view()));
         RETURN_IF_FAILED(WriteVariant(stream, asNull ? null : value));
@@ -135,7 +139,7 @@ HRESULT PropertySet::Serialize(IXMLSerializeData* data) noexcept try {
     for (std::size_t i = 0; i < m_list.Count(); ++i) {
         const auto& [name, value] = m_list[i];
         const auto pair = Make<PropertySetProperty>();
-        if (!name.empty()) RETURN_IF_FAILED(pair->put_Key(name));
+        if (!name.empty()) RETURN_IF_FAILED(pair->put_Key(name));  // Readers take a pair without "Key" as unnamed.
         RETURN_IF_FAILED(pair->put_Value(value));
         RETURN_IF_FAILED(pairs->Add(pair.get()));
     }

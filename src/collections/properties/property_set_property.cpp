@@ -42,7 +42,8 @@ HRESULT ToStringArray(IVarStringArray& strings, Variant& value) noexcept {
     return S_OK;
 }
 
-/// Takes a value out of what carried it through XML. Bytes always become a memory stream.
+/// Takes a value out of what carried it through XML. Bytes always become a memory stream, as hosts that read a
+/// property's bytes expect from either form.
 HRESULT Unwrap(Variant& value) noexcept {
     if (const auto wrapper = Query<IXMLPersistedObject>(ObjectOf(value))) {
         ComPtr<IUnknown> object;
@@ -102,7 +103,7 @@ HRESULT PropertySetProperty::Deserialize(IXMLSerializeData* data) noexcept {
     LONG index = 0;
     const HRESULT found = data->Find(kValueMember, &index);
     RETURN_IF_FAILED(found);
-    Variant value(VT_UNKNOWN, nullptr);  // A null object is written as no member.
+    Variant value(VT_UNKNOWN, nullptr);  // A null object is written as no member, and peers write it so too.
     if (found == S_OK) RETURN_IF_FAILED(data->GetVariant(index, value.put()));
     RETURN_IF_FAILED(Unwrap(value));
     m_value = std::move(value);

@@ -44,7 +44,8 @@ GUID WithSwappedFields(GUID guid) noexcept {
     return guid;
 }
 
-/// Only a text that comes back the same becomes a GUID.
+/// Only a text that comes back the same becomes a GUID: readers of saved vectors find lower-case text as they stored
+/// it.
 Value TextToValue(StringView text) {
     const GUID guid = ParseGuid(text).value_or(GUID_NULL);
     const bool isGuid = guid != GUID_NULL && std::ranges::all_of(text, [](char16_t c) { return ToUpper(c) == c; });
@@ -72,7 +73,7 @@ Value PlainToValue(const VARIANT& variant) {
         case VT_NULL: return Value(KindNull);
         case VT_I1: return Value(KindInt16, SHORT{variant.cVal});
         case VT_I2:
-        case VT_BOOL: return Value(KindInt16, variant.iVal);
+        case VT_BOOL: return Value(KindInt16, variant.iVal);  // Saved vectors hold a switch as the number -1 or 0.
         case VT_I4:
         case VT_INT: return Value(KindInt32, variant.lVal);
         case VT_I8: return Value(KindInt64, variant.llVal);
@@ -80,11 +81,13 @@ Value PlainToValue(const VARIANT& variant) {
         case VT_R8: return Value(KindDouble, variant.dblVal);
         case VT_DATE: return Value(KindDate, OleDateToMilliseconds(variant.date));
         case VT_BSTR: return TextToValue(View(variant.bstrVal));
+        // Unsigned, currency, decimal and dispatch values were never kept; stored vectors hold them as errors.
         default: return Value(KindError);
     }
 }
 
 BString Utf8ToBstr(std::string_view text) {
+    // The message, misspelling and all, is the one the family's libraries have always thrown; hosts see E_OUTOFMEMORY.
     if (text.size() > INT32_MAX) throw std::length_error("Input string is larget than the maximum size of BSTR!");
     return BString(ToUtf16(text));
 }

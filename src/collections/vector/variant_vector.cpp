@@ -49,6 +49,7 @@ HRESULT VariantVector::get_ElementGUID(ULONGLONG index, GUID* element) noexcept 
     if (!Has(index)) return E_INVALIDARG;
     RETURN_IF_NULL(element);
     const Value& value = m_values[index];
+    // E_ILLEGAL_METHOD_CALL (0x8000000E), which hosts tell apart from a bad index.
     return value.Kind() == KindGuid ? CopyOut(FromTextOrder(value.Guid()), element) : E_ILLEGAL_METHOD_CALL;
 }
 
@@ -143,7 +144,7 @@ HRESULT VariantVector::Assign(IClone* source) noexcept try {
     if (!other) return E_NOTIMPL;
     if (other.get() == this) return S_OK;
 
-    m_values.clear();                    // It stays empty when the copying fails.
+    m_values.clear();                    // Empty when the copying fails: callers test the result, not the contents.
     if (!HasStackRoom()) return E_FAIL;  // A vector may contain itself.
     std::vector<Value> copies;
     copies.reserve(other->m_values.size());
@@ -160,6 +161,7 @@ HRESULT VariantVector::IsEqual(IClone* other, VARIANT_BOOL* equal) noexcept {
     return vector ? CopyOut(m_values == vector->m_values, equal) : E_NOTIMPL;
 }
 
+// S_OK also for another vector, unlike other clones: hosts of the vector read only the flag.
 HRESULT VariantVector::IsIdentical(IClone* other, VARIANT_BOOL* identical) noexcept {
     return other ? CopyOut(ImplementationOf<VariantVector>(other).get() == this, identical) : E_INVALIDARG;
 }
@@ -173,6 +175,7 @@ HRESULT VariantVector::Load(IStream* stream) noexcept {
     RETURN_IF_FAILED(ReadFields(*stream, count));
 
     m_values.clear();
+    // A failure keeps what was read: hosts that recover damaged documents take what came before it.
     for (ULONGLONG i = 0; i < count; ++i) {
         Variant element;
         RETURN_IF_FAILED(AsPlainFailure(ReadVariant(*stream, element)));

@@ -6,7 +6,8 @@
 
 namespace vemo {
 
-/// A long list of mixed values that is cheap to hold, sort and compare.
+/// A long list of mixed values that is cheap to hold, sort and compare. It answers `IPersistStream` but not plain
+/// `IPersist`: hosts that ask for `IPersist` to find savable settings pass the vector by, as they always have.
 class VariantVector final : public Component<VariantVector, IVariantVector, ICPPVariantVector, IClone,
                                              Only<IPersistStream>, Q7FreeThreadedMarshaler> {
 public:
