@@ -16,6 +16,7 @@ public:
 
     HRESULT Add(LONG key, LONG value) noexcept override;
     HRESULT get_Value(LONG key, LONG* value) noexcept override;
+    // The live list, not a copy: hosts keep it and read the keys added since.
     HRESULT get_Keys(ILongArray** keys) noexcept override { return m_keys.CopyTo(keys); }
 
 private:

@@ -7,7 +7,8 @@
 
 namespace vemo {
 
-/// Distinct interface pointers, with a cursor.
+/// Distinct interface pointers, with a cursor. Membership is by the pointer given, not by the object's identity: hosts
+/// add and find an object through the same interface. The cursor stands nowhere until `Reset`, as hosts expect.
 class Set final : public Component<Set, ISet> {
 public:
     static constexpr ClassInfo kClass{CLSID_Set, u"Set"};

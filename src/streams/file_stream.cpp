@@ -14,7 +14,7 @@ constexpr ULONGLONG kCopyBlockSize = 256 * 1024;
 File::Mode FileModeOf(vemoFileMode mode) noexcept {
     switch (mode) {
         case vemoFileReadOnly: return File::Mode::Read;
-        case vemoFileReadWrite: return File::Mode::OpenOrCreate;
+        case vemoFileReadWrite: return File::Mode::OpenOrCreate;  // Never emptied: hosts patch documents in place.
         default: return File::Mode::ReadWrite;
     }
 }

@@ -33,6 +33,7 @@ public:
     HRESULT get_Size(ULONG* size) noexcept override;
     HRESULT put_Size(ULONG size) noexcept override { return SetSize(size); }
     HRESULT SaveToFile(BSTR path) noexcept override;
+    // Only reads: hosts load documents that they may not write, and copy them elsewhere to change them.
     HRESULT LoadFromFile(BSTR path) noexcept override { return Open(path, vemoFileReadOnly); }
 
     HRESULT Open(BSTR path, vemoFileMode mode) noexcept override;

@@ -26,6 +26,8 @@ HRESULT ObjectCopy::Overwrite(IUnknown* source, IUnknown** target) noexcept {
 
     MemoryObjectStream stream;
     RETURN_IF_FAILED(CreateMemoryStream(stream));
+    // The source writes its own data, not itself as an object: a cycle back to it therefore comes back as a second
+    // copy, as hosts that copy documents with back-links have always had it.
     RETURN_IF_FAILED(from->Save(stream.objects.get(), kKeepDirty));
 
     // A second object stream, so that loading starts with empty reference tables.

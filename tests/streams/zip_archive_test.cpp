@@ -213,6 +213,11 @@ TEST_F(Zip, GroupingJoinsAndHidesParts) {
     EXPECT_EQ(Entry(u"log"_bstr), "ac");
     Receive(zip, 1, S_FALSE);
     EXPECT_EQ(Entry(u"n.2147483648"_bstr), "n");
+
+    // A name with a dot has parts named with ".1" added each time, and they stay listed: no number follows its dot.
+    OpenWith("[('data.bin', 'x'), ('data.bin.1', 'y'), ('data.bin.1.1', 'z'), ('data.bin.2', 'w')]");
+    EXPECT_EQ(Names(), "data.bin data.bin.1 data.bin.1.1 data.bin.2 ");
+    EXPECT_EQ(Entry(u"data.bin"_bstr), "xyz");
 }
 
 TEST_F(Zip, GroupingSplitsAfterTheLastByteOfAPart) {

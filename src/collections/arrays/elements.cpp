@@ -83,6 +83,7 @@ HRESULT StringElement::ReadStreamElement(IStream& stream, BString& element) noex
 }
 
 HRESULT StringElement::WriteXMLElement(IXMLSerializeData& data, BSTR name, const BString& element) noexcept {
+    // A null text is refused with E_INVALIDARG, not written as an empty one: readers tell the two apart.
     return data.AddString(name, element);
 }
 
@@ -98,6 +99,7 @@ HRESULT StringElement::ReadJSONElement(IPropertySet*, IJSONArray& source, LONG i
     return ReadConverted(source, &IJSONArray::GetValueAsString, index, element.put());
 }
 
+// Stored lists of this kind have never held an empty text, and the readers of old documents rely on that.
 HRESULT VarStringElement::WriteStreamElement(IStream& stream, BOOL clearDirty, const BString& element) noexcept {
     return element.empty() ? E_INVALIDARG : StringElement::WriteStreamElement(stream, clearDirty, element);
 }

@@ -82,7 +82,8 @@ struct VariantElement {
                                    Variant& element) noexcept;
 };
 
-/// Appends the object in its JSON form, or nothing when it has none.
+/// Appends the object in its JSON form, or nothing when it has none: job messages have none, and web clients that
+/// list them expect an empty array and success.
 HRESULT WriteJSONObjectElement(IPropertySet* options, IJSONArray& target, IUnknown* object) noexcept;
 
 /// Makes an object of the element's own type, or else of `typeName`. E_FAIL when neither gives one.

@@ -55,12 +55,14 @@ public:
         if (version > kStreamVersion) return E_FAIL;
         RETURN_IF_FAILED(ReadFields(*stream, count));
         m_elements.RemoveAll();
+        // A negative count reads as none, and a failure keeps the elements before it: hosts that recover damaged
+        // documents take what was read.
         while (count > 0) RETURN_IF_FAILED(ReadSome(*stream, count));
         this->m_dirty = false;
         return S_OK;
     }
 
-    /// Only `Load` clears the dirty flag.
+    /// Only `Load` clears the dirty flag: owners save an array each time they are saved, whatever it says.
     HRESULT Save(IStream* stream, [[maybe_unused]] BOOL clearDirty) noexcept override {
         RETURN_IF_NULL(stream);
         RETURN_IF_FAILED(WriteFields(*stream, kStreamVersion, m_elements.Count()));
@@ -81,7 +83,8 @@ public:
             [&](const Stored& element) { return Element::WriteXMLElement(*data, Self::kForm.elementName, element); });
     }
 
-    /// Every member is an element, whatever its name.
+    /// Every member is an element, whatever its name: other writers name the elements of these lists in their own
+    /// words.
     HRESULT Deserialize(IXMLSerializeData* data) noexcept override {
         RETURN_IF_NULL(data);
         RemoveAll();
@@ -90,6 +93,7 @@ public:
         for (LONG i = 0; i < count; ++i) {
             Stored element{};
             const HRESULT result = Element::ReadXMLElement(*data, i, Self::kForm.elementName, element);
+            // A nil object answers S_FALSE and is left out: hosts never see null elements of a list read from XML.
             RETURN_IF_FAILED(result == S_OK ? m_elements.Add(std::move(element)) : result);
         }
         return S_OK;

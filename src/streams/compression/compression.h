@@ -25,6 +25,7 @@ public:
     HRESULT put_Quality(LONG quality) noexcept override { return Store(m_quality, std::clamp(quality, 0, 100)); }
     HRESULT get_Quality(LONG* quality) noexcept override { return CopyOut(m_quality, quality); }
     HRESULT FreeBuffer(BYTE* packed) noexcept override;
+    // Despite the name, "RGB order" means one band after another: renderers upload each band as a plane.
     HRESULT get_RGBOrder(VARIANT_BOOL* bandSequential) noexcept override {
         return CopyOut(m_bandSequential, bandSequential);
     }

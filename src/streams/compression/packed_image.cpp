@@ -95,7 +95,7 @@ void HideMaskedPixels(std::span<const BYTE> mask, std::size_t count, bool sixtee
 bool PackTexture(const TextureShape& shape, const BYTE* pixels, int quality, std::vector<BYTE>& packed) {
     const JpegShape image{shape.width, shape.height, shape.HasExtraBand() ? shape.bands - 1 : shape.bands};
     const auto fillRow = [&](std::size_t y, BYTE* row) {
-        // A texture has blue first, the image red.
+        // A texture has blue first, the image red: textures come from renderers' blue-first buffers.
         const BYTE* const last = pixels + y * shape.width * shape.bands + image.components - 1;
         for (std::size_t c = 0; c < image.components; ++c)
             CopyStrided(last - c, shape.bands, row + c, image.components, shape.width);
@@ -140,6 +140,7 @@ bool UnpackTexture(std::span<const BYTE> packed, const TextureShape& shape, Text
             return true;
         }
     }
+    // Past the bands, which are all that the caller's size counts: hosts make room for the mask themselves.
     if (layout.withMask) std::fill_n(end, MaskSize(count), kAllSet);
     return true;
 }
@@ -148,6 +149,7 @@ bool PackTile(std::span<const BYTE> pixels, int quality, std::vector<BYTE>& pack
     const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(pixels.size()) / kTilePixelSize));
     const JpegShape image{side, side, 3};
     const auto fillRow = [&](std::size_t y, BYTE* row) {
+        // Red first as they come, unlike textures: globe tiles are stored and served in that order.
         for (std::size_t x = 0; x < side; ++x) std::memcpy(row + 3 * x, &pixels[(y * side + x) * kTilePixelSize], 3);
     };
     if (!EncodeJpeg(image, quality, fillRow, packed)) return false;
@@ -177,6 +179,7 @@ std::optional<ULONG> UnpackTile(std::span<const BYTE> packed, bool sixteenBits, 
         if (!mask || mask->size() < MaskSize(count)) return std::nullopt;
         HideMaskedPixels(*mask, count, sixteenBits, pixels);
     }
+    // Four bytes a pixel also for sixteen-bit output: hosts size their tile buffers by this answer either way.
     return static_cast<ULONG>(count * kTilePixelSize);
 }
 

@@ -37,6 +37,7 @@ public:
         const auto items = HasStackRoom() ? ListFolder(folder) : std::nullopt;
         if (!items) return Fail(E_FAIL);
         for (const FolderItem& item : *items) {
+            // Descending stores the files alone, no folder items: unpackers make the folders from the files' paths.
             if (!item.isDirectory || !descend) {
                 Take(item.path);
             } else if (!item.isLink) {
@@ -76,6 +77,7 @@ HRESULT SevenZipArchiveWrapper::CreateArchive(BSTR path) noexcept try {
     m_path = View(path);
     if (!CreateDirectoryTree(FolderOf(m_path)) || !Library::Load()) return E_FAIL;
     DeleteFile(m_path);
+    // An empty file until the first addition: installers test for the archive's file right after creating it.
     return File().Open(m_path, File::Mode::Create) ? S_OK : E_FAIL;
 }
 CATCH_RETURN

@@ -29,6 +29,7 @@ PROPVARIANT Flag(bool flag) noexcept { return Plain(VT_BOOL, static_cast<USHORT>
 /// Nothing when an old item has no path.
 std::optional<std::vector<Update>> PlanUpdates(const Library& library, IInArchive& old,
                                                std::span<const NewItem> items) {
+    // Names are matched blind to case: the archives come from and go to systems whose file names ignore it.
     std::unordered_map<String, const NewItem*> lastOfName;
     for (const NewItem& item : items) lastOfName[FoldCase(item.name)] = &item;
 

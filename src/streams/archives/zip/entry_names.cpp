@@ -10,6 +10,7 @@ LONG PartNumber(StringView name) noexcept { return AsLong(name.substr(name.find(
 
 }  // namespace
 
+// Names keep backslashes, a leading one too, as the family's own archives have them: its readers split on them.
 String EntryNameOf(StringView path, StringView basePath) {
     const bool isBelow =
         path.starts_with(basePath) && (basePath.ends_with(u'/') || path.substr(basePath.size()).starts_with(u'/'));
@@ -21,6 +22,8 @@ String EntryNameOf(StringView path, StringView basePath) {
     return name;
 }
 
+// The names of the parts, "data.bin.1" after "data.bin" and "data.bin.1.1" after that, are the stored form that
+// readers of split entries look for.
 String NextPartName(StringView name) {
     const std::size_t dot = name.find(u'.');
     const LONG number = PartNumber(name);

@@ -26,6 +26,7 @@ CATCH_RETURN
 HRESULT ZipArchive::SetBasePath(StringView folder) {
     if (folder.empty()) return E_INVALIDARG;
     if (!m_basePath.empty()) return E_UNEXPECTED;
+    // Taken even when it is no folder: hosts set it once per archive and ignore the answer.
     m_basePath = folder;
     return IsDirectory(folder) ? S_OK : E_INVALIDARG;
 }
@@ -39,7 +40,7 @@ HRESULT ZipArchive::OpenArchive(BSTR path) noexcept try {
     AbandonArchive();
     m_reading = true;
     auto reader = std::make_unique<ZipReader>(m_foldSlashes);
-    if (!reader->Open(View(path))) return E_INVALIDARG;
+    if (!reader->Open(View(path))) return E_INVALIDARG;  // Hosts take E_INVALIDARG as "no archive there".
     m_reader = std::move(reader);
     return S_OK;
 }
@@ -55,7 +56,7 @@ HRESULT ZipArchive::CreateArchive(BSTR path) noexcept try {
     AbandonArchive();
     m_reading = false;
     auto writer = std::make_unique<ZipWriter>(View(path));
-    if (!writer->Create()) return E_INVALIDARG;
+    if (!writer->Create()) return E_INVALIDARG;  // As for opening: hosts test for E_INVALIDARG.
     m_writer = std::move(writer);
     return S_OK;
 }
@@ -296,6 +297,7 @@ HRESULT ZipArchive::AddItemsOf(StringView folder) {
     if (!items) return E_FAIL;
     HRESULT firstFailure = S_OK;
     for (const FolderItem& item : *items) {
+        // The filter names what to leave out: hosts pass "*.tmp" and the like.
         if (item.isDirectory ? item.isLink : !m_filter.empty() && MatchesWildcard(item.path, m_filter)) continue;
         if (const auto status = GetFileStat(item.path); status && m_writer->IsOwnFile(*status)) continue;
         const HRESULT result = item.isDirectory ? AddItemsOf(item.path) : AddSource(item.path);

@@ -99,7 +99,7 @@ private:
 
     std::unique_ptr<ZipReader> m_reader;
     std::unique_ptr<ZipWriter> m_writer;
-    bool m_reading = false;  ///< Of the last archive asked for, open or not.
+    bool m_reading = false;  ///< Of the last archive asked for, open or not: hosts ask after closing what it was.
     String m_entryName;      ///< As the caller spelled it.
     std::unique_ptr<char[]> m_block;
 
@@ -122,6 +122,7 @@ public:
     // NOLINTEND(bugprone-parent-virtual-call)
 
 private:
+    // Full paths only, also under a base path: hosts of this class never meant the working folder.
     bool Accepts(StringView path, const FileStat&, bool) const noexcept override { return path.starts_with(u'/'); }
     bool AddsPastFailures() const noexcept override { return true; }
 };

@@ -42,6 +42,7 @@ std::vector<ZipReader::Listed> ZipReader::List(bool hideParts) const {
     std::vector<Listed> entries;
     for (ULONGLONG index = 0; index < Count(); ++index) entries.push_back({NameAt(index), index});
     if (hideParts) {
+        // Only a name whose number follows its first dot is a part: "log.txt.1" stays listed, as hosts have seen it.
         std::unordered_set<String> parts;
         for (const Listed& entry : entries) parts.insert(KeyOf(NextPartName(entry.name)));
         std::erase_if(entries, [&](const Listed& entry) {
@@ -54,6 +55,7 @@ std::vector<ZipReader::Listed> ZipReader::List(bool hideParts) const {
 std::optional<ULONGLONG> ZipReader::Find(StringView name) {
     if (m_index.empty()) {
         decltype(m_index) complete(Count());
+        // The first of two equal names wins, as hosts that look an entry up by name have always found.
         for (ULONGLONG index = 0; index < Count(); ++index) complete.try_emplace(KeyOf(NameAt(index)), index);
         m_index = std::move(complete);
     }

@@ -27,7 +27,7 @@ bool ZipWriter::Close() {
 bool ZipWriter::OpenEntry(StringView name, LONG method, bool raw, const FileStat* source) {
     ZipRecord entry{.name = ToUtf8(name),
                     .method = static_cast<USHORT>(method),
-                    .dosTime = source ? ToDosTime(source->modified.tv_sec) : 0,
+                    .dosTime = source ? ToDosTime(source->modified.tv_sec) : 0,  // Streamed ones: readers expect 0.
                     .attributes = source ? AttributesOf(*source) : 0,
                     .offset = m_output.Position(),
                     .mayBeLarge = !source || source->size > kSurelySmall};
