@@ -10,6 +10,16 @@ namespace {
 /// Unused URIs and prefixes that are kept, so that a name declared again and again is not made anew each time.
 constexpr std::size_t kMostIdle = 64;
 
+/// Longer names are resolved each time, so that the table of resolutions stays small.
+constexpr std::size_t kLongestKeptName = 128;
+
+/// Where a name's resolution is kept. Names that share a place only take turns in it.
+std::size_t PlaceOf(StringView name, bool isElement, std::size_t places) noexcept {
+    std::size_t hash = isElement;
+    for (const char16_t unit : name) hash = hash * 31 + unit;
+    return (hash ^ hash >> 8) % places;
+}
+
 /// The scanner has seen to it that the whole is a name.
 bool IsQualifiedName(StringView name) noexcept {
     const std::size_t colon = name.find(u':');
@@ -28,6 +38,7 @@ NamespaceScopes::NamespaceScopes(UriLifetime lifetime)
 }
 
 NamespaceScopes::Uri NamespaceScopes::Bind(StringView prefix, StringView uri) {
+    ++m_scope;
     if (m_idle.size() > kMostIdle) ForgetIdle();
     auto known = m_uris.find(uri);
     if (known == m_uris.end()) {
@@ -46,6 +57,7 @@ bool NamespaceScopes::Declare(StringView prefix, StringView uri) {
 }
 
 void NamespaceScopes::Undeclare(StringView prefix) {
+    ++m_scope;
     const auto binding = m_bindings.find(prefix);
     const Uri uri = binding->second.back();
     binding->second.pop_back();
@@ -67,7 +79,22 @@ void NamespaceScopes::ForgetIdle() {
     m_idle.clear();
 }
 
-std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool isElement) const noexcept {
+std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool isElement) {
+    Resolution& kept = m_resolutions[PlaceOf(qualifiedName, isElement, kResolutions)];
+    if (kept.scope == m_scope && kept.isElement == isElement && kept.qualifiedName == qualifiedName)
+        return XmlName{qualifiedName, kept.uri, kept.uriId};
+    const auto resolved = Look(qualifiedName, isElement);
+    if (!resolved || qualifiedName.size() > kLongestKeptName) return resolved;
+    kept.scope = 0;  // Until it is whole.
+    kept.qualifiedName = qualifiedName;
+    kept.uri = resolved->uri;
+    kept.uriId = resolved->uriId;
+    kept.isElement = isElement;
+    kept.scope = m_scope;
+    return resolved;
+}
+
+std::optional<XmlName> NamespaceScopes::Look(StringView qualifiedName, bool isElement) const noexcept {
     if (!IsQualifiedName(qualifiedName)) return std::nullopt;
     const StringView prefix = XmlName{qualifiedName, {}}.Prefix();
     if (isElement && !prefix.empty() && prefix == u"xmlns") return std::nullopt;
@@ -77,11 +104,9 @@ std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool i
     return XmlName{qualifiedName, uri, use.id};
 }
 
-std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) const noexcept {
-    return Resolve(qualifiedName, true);
-}
+std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) { return Resolve(qualifiedName, true); }
 
-std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) const noexcept {
+std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) {
     if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, false);
     const auto& [uri, use] = *(qualifiedName == u"xmlns" ? m_ofDeclarations : m_noNamespace);
     return XmlName{qualifiedName, uri, use.id};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -25,8 +26,8 @@ public:
     void Undeclare(StringView prefix);
 
     /// Nothing for a name that is malformed or has an unbound prefix. An element cannot have the prefix "xmlns".
-    std::optional<XmlName> ElementName(StringView qualifiedName) const noexcept;
-    std::optional<XmlName> AttributeName(StringView qualifiedName) const noexcept;
+    std::optional<XmlName> ElementName(StringView qualifiedName);
+    std::optional<XmlName> AttributeName(StringView qualifiedName);
 
 private:
     struct UriUse {
@@ -37,8 +38,20 @@ private:
     using UriTable = std::map<String, UriUse, std::less<>>;
     using Uri = UriTable::iterator;
 
+    /// A name resolved since the scopes last changed. A document names the same few elements and attributes again
+    /// and again, and seldom declares a namespace after its first tags.
+    struct Resolution {
+        String qualifiedName;
+        StringView uri;
+        UINT uriId = 0;
+        ULONGLONG scope = 0;  ///< The value of `m_scope` when it was resolved; 0 for none.
+        bool isElement = false;
+    };
+    static constexpr std::size_t kResolutions = 64;
+
     Uri Bind(StringView prefix, StringView uri);
-    std::optional<XmlName> Resolve(StringView qualifiedName, bool isElement) const noexcept;
+    std::optional<XmlName> Resolve(StringView qualifiedName, bool isElement);
+    std::optional<XmlName> Look(StringView qualifiedName, bool isElement) const noexcept;
     void ForgetIdle();
 
     const UriLifetime m_lifetime;
@@ -48,6 +61,8 @@ private:
     std::vector<UINT> m_freeIds;
     Uri m_noNamespace;
     Uri m_ofDeclarations;
+    ULONGLONG m_scope = 1;  ///< Changes with every declaration and its end.
+    std::array<Resolution, kResolutions> m_resolutions;
 };
 
 }  // namespace vemo
