@@ -4,11 +4,16 @@ namespace vemo {
 
 BSTR ElementFactory::Intern(StringView text) {
     if (text.size() > kLongestSharedText) return Copy(text);
-    if (const auto found = m_sharedTexts.find(text); found != m_sharedTexts.end())
-        return const_cast<BSTR>(found->data());
-    const BSTR copy = Copy(text);
-    m_sharedTexts.insert(View(copy));
-    return copy;
+    if (const BSTR* recent = m_recentTexts.Find(text)) return *recent;
+    BSTR shared = nullptr;
+    if (const auto found = m_sharedTexts.find(text); found != m_sharedTexts.end()) {
+        shared = const_cast<BSTR>(found->data());
+    } else {
+        shared = Copy(text);
+        m_sharedTexts.insert(View(shared));
+    }
+    m_recentTexts.Keep(text, shared);
+    return shared;
 }
 
 BSTR ElementFactory::Copy(StringView text) {

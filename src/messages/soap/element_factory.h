@@ -5,7 +5,7 @@
 #include <memory_resource>
 #include <vector>
 
-#include "platform/text/text.h"
+#include "platform/text/recent_texts.h"
 #include "vemo/collections.h"
 #include "vemo/platform/com_ptr.h"
 
@@ -48,6 +48,7 @@ private:
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
     boost::unordered_flat_set<StringView, std::hash<StringView>> m_sharedTexts;
+    RecentTexts<BSTR> m_recentTexts;
     ElementNode m_call{&m_arena};
     ComPtr<IPropertySet> m_properties;
 };

@@ -10,16 +10,6 @@ namespace {
 /// Unused URIs and prefixes that are kept, so that a name declared again and again is not made anew each time.
 constexpr std::size_t kMostIdle = 64;
 
-/// Longer names are resolved each time, so that the table of resolutions stays small.
-constexpr std::size_t kLongestKeptName = 128;
-
-/// Where a name's resolution is kept. Names that share a place only take turns in it.
-std::size_t PlaceOf(StringView name, bool isElement, std::size_t places) noexcept {
-    std::size_t hash = isElement;
-    for (const char16_t unit : name) hash = hash * 31 + unit;
-    return (hash ^ hash >> 8) % places;
-}
-
 /// The scanner has seen to it that the whole is a name.
 bool IsQualifiedName(StringView name) noexcept {
     const std::size_t colon = name.find(u':');
@@ -80,17 +70,11 @@ void NamespaceScopes::ForgetIdle() {
 }
 
 std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool isElement) {
-    Resolution& kept = m_resolutions[PlaceOf(qualifiedName, isElement, kResolutions)];
-    if (kept.scope == m_scope && kept.isElement == isElement && kept.qualifiedName == qualifiedName)
-        return XmlName{qualifiedName, kept.uri, kept.uriId};
+    const Resolution* kept = m_resolutions.Find(qualifiedName);
+    if (kept && kept->scope == m_scope && kept->isElement == isElement)
+        return XmlName{qualifiedName, kept->uri, kept->uriId};
     const auto resolved = Look(qualifiedName, isElement);
-    if (!resolved || qualifiedName.size() > kLongestKeptName) return resolved;
-    kept.scope = 0;  // Until it is whole.
-    kept.qualifiedName = qualifiedName;
-    kept.uri = resolved->uri;
-    kept.uriId = resolved->uriId;
-    kept.isElement = isElement;
-    kept.scope = m_scope;
+    if (resolved) m_resolutions.Keep(qualifiedName, {resolved->uri, resolved->uriId, m_scope, isElement});
     return resolved;
 }
 

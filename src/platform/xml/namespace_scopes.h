@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <vector>
 
+#include "platform/text/recent_texts.h"
 #include "platform/xml/sax.h"
 
 namespace vemo {
@@ -38,16 +38,14 @@ private:
     using UriTable = std::map<String, UriUse, std::less<>>;
     using Uri = UriTable::iterator;
 
-    /// A name resolved since the scopes last changed. A document names the same few elements and attributes again
-    /// and again, and seldom declares a namespace after its first tags.
+    /// What a name resolved to. It holds while `m_scope` keeps its value: a document seldom declares a namespace
+    /// after its first tags.
     struct Resolution {
-        String qualifiedName;
         StringView uri;
         UINT uriId = 0;
-        ULONGLONG scope = 0;  ///< The value of `m_scope` when it was resolved; 0 for none.
+        ULONGLONG scope = 0;
         bool isElement = false;
     };
-    static constexpr std::size_t kResolutions = 64;
 
     Uri Bind(StringView prefix, StringView uri);
     std::optional<XmlName> Resolve(StringView qualifiedName, bool isElement);
@@ -62,7 +60,7 @@ private:
     Uri m_noNamespace;
     Uri m_ofDeclarations;
     ULONGLONG m_scope = 1;  ///< Changes with every declaration and its end.
-    std::array<Resolution, kResolutions> m_resolutions;
+    RecentTexts<Resolution> m_resolutions;
 };
 
 }  // namespace vemo

@@ -4,6 +4,8 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
+#include "platform/text/recent_texts.h"
+
 namespace vemo {
 namespace {
 
@@ -96,11 +98,13 @@ private:
         if (name.uriId >= m_tree.m_uris.size()) m_tree.m_uris.resize(name.uriId + 1);
         if (!name.uri.empty() && m_tree.m_uris[name.uriId].empty()) m_tree.m_uris[name.uriId] = name.uri;
 
+        if (const UINT* recent = m_recentNames.Find(name.qualifiedName)) return {*recent, name.uriId};
         auto known = m_nameIds.find(name.qualifiedName);
         if (known == m_nameIds.end()) {
             known = m_nameIds.emplace(name.qualifiedName, SizeOf(m_tree.m_names)).first;
             m_tree.m_names.emplace_back(name.qualifiedName);
         }
+        m_recentNames.Keep(name.qualifiedName, known->second);
         return {known->second, name.uriId};
     }
 
@@ -130,6 +134,7 @@ private:
 
     XmlTree& m_tree;
     boost::unordered_flat_map<String, UINT, TextHash, std::equal_to<>> m_nameIds;
+    RecentTexts<UINT> m_recentNames;
     std::vector<UINT> m_hiddenDeclarations;  ///< For each one in scope, what its prefix was bound by before.
     NodeId m_open = kNone;
     NodeId m_previousSibling = kNone;
