@@ -38,6 +38,15 @@ private:
         StringView localName;
     };
 
+    /// What the namespace of a name is to the decoder. A URI has one number for the whole parse.
+    enum class Vocabulary : BYTE { Unknown, SchemaInstance, SchemaInstance1999, Other };
+
+    /// The attributes of the schema instance that a member may have.
+    struct Markers {
+        const XmlAttribute* type = nullptr;
+        bool isNil = false;  ///< By "nil", else by "null", else by "null" of the schema instance of 1999.
+    };
+
     HRESULT StartEnvelopeChild(const XmlName& name);
     void StartBodyChild(const XmlName& name);
     void StartFaultChild(const XmlName& name);
@@ -46,6 +55,8 @@ private:
     void EndFault();
 
     QualifiedName ResolveQName(StringView text) const;
+    Vocabulary VocabularyOf(const XmlName& name);
+    Markers MarkersOf(std::span<const XmlAttribute> attributes);
     BSTR UriOf(const XmlName& name);
 
     ElementFactory& m_factory;
@@ -55,6 +66,7 @@ private:
     std::vector<ElementNode*> m_open;  ///< From the call element down to the current one.
     String m_text;                     ///< Since the last tag.
     std::vector<BSTR> m_uris;          ///< By the parser's number, so that a long one is not copied for each element.
+    std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
     std::map<String, std::vector<BSTR>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
     std::optional<SoapFault> m_fault;
 };
