@@ -23,7 +23,10 @@ bool IsXmlLocalNameBeyondAscii(StringView name) noexcept {
 }
 
 NamespaceScopes::NamespaceScopes(UriLifetime lifetime)
-    : m_lifetime(lifetime), m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsNamespaceUri)) {
+    : m_lifetime(lifetime),
+      m_noNamespace(Bind(u"", u"")),
+      m_ofDeclarations(Bind(u"xmlns", kXmlnsNamespaceUri)),
+      m_defaults(&m_bindings.find(StringView())->second) {
     Bind(u"xml", kXmlNamespaceUri);
 }
 
@@ -88,7 +91,11 @@ std::optional<XmlName> NamespaceScopes::Look(StringView qualifiedName, bool isEl
     return XmlName{qualifiedName, uri, use.id};
 }
 
-std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) { return Resolve(qualifiedName, true); }
+std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) {
+    if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, true);
+    const auto& [uri, use] = *m_defaults->back();
+    return XmlName{qualifiedName, uri, use.id};
+}
 
 std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) {
     if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, false);

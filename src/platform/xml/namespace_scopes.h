@@ -57,10 +57,11 @@ private:
     std::map<String, std::vector<Uri>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
     std::vector<Uri> m_idle;                                     ///< URIs that lost their last binding.
     std::vector<UINT> m_freeIds;
-    Uri m_noNamespace;
-    Uri m_ofDeclarations;
     ULONGLONG m_scope = 1;  ///< Changes with every declaration and its end.
     RecentTexts<Resolution> m_resolutions;
+    Uri m_noNamespace;
+    Uri m_ofDeclarations;
+    const std::vector<Uri>* m_defaults;  ///< Of the empty prefix, which is never unbound.
 };
 
 }  // namespace vemo
