@@ -4,15 +4,17 @@ namespace vemo {
 
 BSTR ElementFactory::Intern(StringView text) {
     if (text.size() > kLongestSharedText) return Copy(text);
-    if (const BSTR* recent = m_recentTexts.Find(text)) return *recent;
-    BSTR shared = nullptr;
-    if (const auto found = m_sharedTexts.find(text); found != m_sharedTexts.end()) {
-        shared = const_cast<BSTR>(found->data());
-    } else {
-        shared = Copy(text);
-        m_sharedTexts.insert(View(shared));
-    }
-    m_recentTexts.Keep(text, shared);
+    if (const auto found = m_sharedTexts.find(text); found != m_sharedTexts.end())
+        return const_cast<BSTR>(found->data());
+    const BSTR copy = Copy(text);
+    m_sharedTexts.insert(View(copy));
+    return copy;
+}
+
+BSTR ElementFactory::InternName(StringView name) {
+    if (const BSTR* recent = m_recentNames.Find(name)) return *recent;
+    const BSTR shared = Intern(name);
+    m_recentNames.Keep(name, shared);
     return shared;
 }
 
@@ -27,7 +29,7 @@ BSTR ElementFactory::Copy(StringView text) {
 
 ElementNode& ElementFactory::CreateElement(StringView localName) {
     ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>(&m_arena);
-    element->localName = Intern(localName);
+    element->localName = InternName(localName);
     return *element;
 }
 

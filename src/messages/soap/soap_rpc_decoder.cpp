@@ -24,11 +24,13 @@ bool IsTrue(const XmlAttribute* marker) noexcept {
 }  // namespace
 
 HRESULT SoapRpcDecoder::StartPrefixMapping(StringView prefix, StringView uri) {
+    ++m_bindingChanges;
     m_bindings[String(prefix)].push_back(m_factory.Intern(uri));
     return S_OK;
 }
 
 HRESULT SoapRpcDecoder::EndPrefixMapping(StringView prefix) {
+    ++m_bindingChanges;
     if (const auto found = m_bindings.find(prefix); found != m_bindings.end()) {
         found->second.pop_back();
         if (found->second.empty()) m_bindings.erase(found);
@@ -36,10 +38,16 @@ HRESULT SoapRpcDecoder::EndPrefixMapping(StringView prefix) {
     return S_OK;
 }
 
-SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) const {
+SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) {
     const std::size_t colon = text.find(u':');
-    const auto binding = m_bindings.find(colon == StringView::npos ? StringView() : text.substr(0, colon));
-    return {binding == m_bindings.end() ? nullptr : binding->second.back(), text.substr(colon + 1)};
+    const StringView prefix = colon == StringView::npos ? StringView() : text.substr(0, colon);
+    const StringView localName = text.substr(colon + 1);
+    if (const KnownPrefix* known = m_recentPrefixes.Find(prefix); known && known->bindings == m_bindingChanges)
+        return {known->uri, localName};
+    const auto binding = m_bindings.find(prefix);
+    const BSTR uri = binding == m_bindings.end() ? nullptr : binding->second.back();
+    m_recentPrefixes.Keep(prefix, {uri, m_bindingChanges});
+    return {uri, localName};
 }
 
 SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
@@ -123,7 +131,7 @@ void SoapRpcDecoder::StartBodyChild(const XmlName& name) {
         return;
     }
     ElementNode& call = m_factory.CallElement();
-    call.localName = m_factory.Intern(name.LocalName());
+    call.localName = m_factory.InternName(name.LocalName());
     call.namespaceUri = UriOf(name);
     m_open.push_back(&call);
     m_state = State::InCall;
@@ -153,7 +161,7 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
     member.namespaceUri = UriOf(name);
     member.isNil = nil;
     if (typeAttribute && !nil) {
-        member.typeName = m_factory.Intern(type.localName);
+        member.typeName = m_factory.InternName(type.localName);
         member.typeNamespace = type.namespaceUri;
     }
     m_open.back()->children.push_back(&member);

@@ -4,6 +4,7 @@
 
 #include "messages/soap/element_factory.h"
 #include "module/unknown.h"
+#include "platform/text/recent_texts.h"
 #include "platform/xml/sax.h"
 
 namespace vemo {
@@ -38,6 +39,12 @@ private:
         StringView localName;
     };
 
+    /// What a prefix stood for, while `m_bindingChanges` keeps its count.
+    struct KnownPrefix {
+        BSTR uri = nullptr;
+        ULONGLONG bindings = 0;
+    };
+
     /// What the namespace of a name is to the decoder. A URI has one number for the whole parse.
     enum class Vocabulary : BYTE { Unknown, SchemaInstance, SchemaInstance1999, Other };
 
@@ -54,7 +61,7 @@ private:
     void EndMember();
     void EndFault();
 
-    QualifiedName ResolveQName(StringView text) const;
+    QualifiedName ResolveQName(StringView text);
     Vocabulary VocabularyOf(const XmlName& name);
     Markers MarkersOf(std::span<const XmlAttribute> attributes);
     BSTR UriOf(const XmlName& name);
@@ -68,6 +75,8 @@ private:
     std::vector<BSTR> m_uris;          ///< By the parser's number, so that a long one is not copied for each element.
     std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
     std::map<String, std::vector<BSTR>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
+    ULONGLONG m_bindingChanges = 1;
+    RecentTexts<KnownPrefix> m_recentPrefixes;
     std::optional<SoapFault> m_fault;
 };
 
