@@ -77,6 +77,17 @@ TEST(XMLReader, ADeclarationHoldsInsideItsElementOnly) {
     EXPECT_EQ(seen, u"--12331-");
 }
 
+TEST(XMLReader, ResolvesANameByTheDeclarationsWhereItStands) {
+    const auto reader = ReaderOn(kRedeclaringDocument);
+    String seen;
+    for (bool more = true; more;) {
+        seen += NamespacesOf(Get(reader, &IXMLReader::get_NamespaceURI), *Get(reader, &IXMLReader::get_Attributes));
+        if (reader->OpenElement() == S_OK) continue;
+        while (more && reader->NextElement() != S_OK) more = reader->CloseElement() == S_OK;
+    }
+    EXPECT_EQ(seen, kRedeclaredNamespaces);
+}
+
 TEST(XMLReader, TypesAValueByItsMarks) {
     const struct {
         const char* marks;
