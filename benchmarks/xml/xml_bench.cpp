@@ -77,7 +77,10 @@ struct Census {
     bool operator==(const Census&) const = default;
 };
 
-void Agree(const Census& ours, const Census& peer) { Check(ours == peer && ours.elements > 0 ? S_OK : E_FAIL); }
+/// After each run of a peer: its walk agrees with ours of the same turn.
+std::string Disagreement(const Census& ours, const Census& peer) {
+    return ours == peer && ours.elements > 0 ? std::string() : "the walks disagree";
+}
 
 std::size_t Utf16Length(const xmlChar* text) {
     std::size_t units = 0;
@@ -141,7 +144,7 @@ void TreeReading(IMemoryBlobStream& document) {
         Walk(*parser.getDocument()->getDocumentElement());
     };
     Census peerCensus;
-    const auto compact = [&] {
+    const auto compactTree = [&] {
         xmlDoc* const tree = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                            XML_PARSE_COMPACT | XML_PARSE_NONET);
         Check(tree ? S_OK : E_FAIL);
@@ -149,13 +152,13 @@ void TreeReading(IMemoryBlobStream& document) {
         Walk(*xmlDocGetRootElement(tree), peerCensus);
         xmlFreeDoc(tree);
     };
+    const Side compact{compactTree, 1, [&] { return Disagreement(census, peerCensus); }};
     // First, while the heap holds no freed pages that either side could use unseen.
     Report("XMLReader, memory for 5 MB", PeakMemory(ours), "Xerces DOM", PeakMemory(peer), "MiB", CostAtMost(0.5));
     Compare("XMLReader, load and walk 5 MB", {ours}, "Xerces DOM", {peer}, SpeedAtLeast(2));
-    Compare("XMLReader, load and walk 5 MB", {ours}, "libxml2 compact", {compact}, SpeedAtLeast(1));
+    Compare("XMLReader, load and walk 5 MB", {ours}, "libxml2 compact", compact, SpeedAtLeast(1));
     Compare("XMLReader, load and walk 5 MB", {ours}, "Xerces scanner alone", {[&] { ScanAlone(bytes); }},
             CostAtMost(2.5));
-    Agree(census, peerCensus);
 }
 
 /// Answers the number of elements.
@@ -222,14 +225,17 @@ void RunBenchmarks() {
     const auto document = WriteDocument();
     const std::string path = std::filesystem::temp_directory_path() / ("vemo-bench-" + std::to_string(getpid()));
     std::ofstream(path, std::ios::binary) << ContentOf(*document);
-    const auto scan = [&] { DoNotOptimize(ScanWithTextReader(path)); };
+    std::size_t elements = 0;
+    std::size_t peerElements = 0;
+    const auto scan = [&] { elements = ScanWithTextReader(path); };
     const auto sax = [&] { ScanWithSax(path); };
+    const Side libxmlScan{
+        [&] { peerElements = ScanWithLibxmlReader(path); }, 1,
+        [&] { return elements == peerElements ? std::string() : "the readers count different elements"; }};
 
     TreeReading(*document);
     Compare("XMLTextReader, scan 5 MB", {scan}, "Xerces SAX2", {sax}, SpeedAtLeast(0.7));
-    Check(ScanWithTextReader(path) == ScanWithLibxmlReader(path) ? S_OK : E_FAIL);
-    Compare("XMLTextReader, scan 5 MB", {scan}, "libxml2 text reader",
-            {[&] { DoNotOptimize(ScanWithLibxmlReader(path)); }}, SpeedAtLeast(0.9));
+    Compare("XMLTextReader, scan 5 MB", {scan}, "libxml2 text reader", libxmlScan, SpeedAtLeast(0.9));
     std::filesystem::remove(path);
     Compare("XMLWriter, write 5 MB", {WriteDocument}, "xmlTextWriter", {WriteWithLibxml}, SpeedAtLeast(1));
     Compare("XMLSerializer, per object of 100,000", RoundTrips(100'000), "of 1,000", RoundTrips(1'000), CostAtMost(2),

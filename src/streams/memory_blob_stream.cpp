@@ -44,6 +44,25 @@ HRESULT MemoryBlobStream::Read(void* buffer, ULONG size, ULONG* read) noexcept {
     return S_OK;
 }
 
+HRESULT MemoryBlobStream::ReadInPlace(std::string_view& bytes) noexcept {
+    bytes = {};
+    if (m_position > m_block.Size()) return E_FAIL;
+    bytes = {reinterpret_cast<const char*>(m_block.Data()) + m_position, m_block.Size() - m_position};
+    m_position = m_block.Size();
+    return S_OK;
+}
+
+HRESULT ReadRest(IStream& stream, std::string& copy, std::string_view& bytes) noexcept {
+    bytes = {};
+    // An object that aggregates ours may read in its own way.
+    if (const auto own = ImplementationOf<MemoryBlobStream>(&stream);
+        own && static_cast<IStream*>(own.get()) == &stream)
+        return own->ReadInPlace(bytes);
+    RETURN_IF_FAILED(ReadToEnd(stream, copy));
+    bytes = copy;
+    return S_OK;
+}
+
 HRESULT MemoryBlobStream::Write(const void* buffer, ULONG size, ULONG* written) noexcept {
     if (written) *written = 0;
     if (!buffer && size > 0) return E_INVALIDARG;

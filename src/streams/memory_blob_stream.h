@@ -29,6 +29,9 @@ public:
     HRESULT Stat(STATSTG* status, DWORD flag) noexcept override;
     HRESULT Clone(IStream**) noexcept override { return E_NOTIMPL; }
 
+    /// As `Read` to the end, but `bytes` views the stream's own, valid until it changes.
+    HRESULT ReadInPlace(std::string_view& bytes) noexcept;
+
     HRESULT get_Size(ULONG* size) noexcept override { return CopyOut(m_block.Size(), size); }
     HRESULT put_Size(ULONG size) noexcept override { return SetSize(size); }
     HRESULT SaveToFile(BSTR path) noexcept override;
@@ -66,5 +69,9 @@ private:
     ULONG m_position = 0;  ///< May lie beyond the size.
     vemoTalvikVersion m_version = vemoTalvikVersionCurrent;
 };
+
+/// Reads a stream to its end. The bytes of our memory stream are read where they lie, and those of any other are
+/// copied into `copy`; `bytes` views them.
+HRESULT ReadRest(IStream& stream, std::string& copy, std::string_view& bytes) noexcept;
 
 }  // namespace vemo

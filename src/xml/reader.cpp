@@ -1,8 +1,8 @@
 #include "xml/reader.h"
 
 #include "hubkit/format.h"
-#include "hubkit/stream_io.h"
 #include "module/report_error.h"
+#include "streams/memory_blob_stream.h"
 #include "xml/attributes.h"
 #include "xml/markup.h"
 #include "xml/namespaces.h"
@@ -56,8 +56,9 @@ HRESULT XMLReader::ReadFrom(IUnknown* source) noexcept {
     StandOnRoot(nullptr);
     const auto stream = Query<IStream>(source);
     if (!stream) return E_INVALIDARG;
-    std::string bytes;
-    RETURN_IF_FAILED(ReadToEnd(*stream, bytes));
+    std::string copy;
+    std::string_view bytes;
+    RETURN_IF_FAILED(ReadRest(*stream, copy, bytes));
     return Load(bytes, kAsDeclared);
 }
 

@@ -26,6 +26,23 @@ std::string Series(int count, Piece piece) {
     return all;
 }
 
+/// Names that come back under other declarations, and the namespaces of each element and of its attributes that are
+/// not declarations, in document order. A reader that kept what a name stood for across a change of declarations
+/// would tell the first again.
+inline const std::string kRedeclaringDocument =
+    "<r xmlns:p='urn:1'><p:a p:x='1'/><b xmlns:p='urn:2' xmlns='urn:d'><c xmlns=''/><p:a p:x='2'/><c/></b>"
+    "<p:a p:x='3'/><c/></r>";
+inline constexpr StringView kRedeclaredNamespaces = u"|urn:1 urn:1|urn:d||urn:2 urn:2|urn:d|urn:1 urn:1||";
+
+/// What `kRedeclaredNamespaces` holds for one element.
+inline String NamespacesOf(String elementUri, IXMLAttributes& attributes) {
+    for (LONG i = 0; i < Get(&attributes, &IXMLAttributes::get_AttributeCount); ++i) {
+        const String uri = Get(&attributes, &IXMLAttributes::get_NamespaceURI, i);
+        if (uri != u"http://www.w3.org/2000/xmlns/") elementUri += u" " + uri;
+    }
+    return elementUri + u"|";
+}
+
 inline std::string ManyAttributes(int count) {
     return Series(count, [](int i) { return " a" + std::to_string(i) + "=''"; });
 }

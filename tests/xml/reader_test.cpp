@@ -77,6 +77,17 @@ TEST(XMLReader, ADeclarationHoldsInsideItsElementOnly) {
     EXPECT_EQ(seen, u"--12331-");
 }
 
+TEST(XMLReader, ResolvesANameByTheDeclarationsWhereItStands) {
+    const auto reader = ReaderOn(kRedeclaringDocument);
+    String seen;
+    for (bool more = true; more;) {
+        seen += NamespacesOf(Get(reader, &IXMLReader::get_NamespaceURI), *Get(reader, &IXMLReader::get_Attributes));
+        if (reader->OpenElement() == S_OK) continue;
+        while (more && reader->NextElement() != S_OK) more = reader->CloseElement() == S_OK;
+    }
+    EXPECT_EQ(seen, kRedeclaredNamespaces);
+}
+
 TEST(XMLReader, TypesAValueByItsMarks) {
     const struct {
         const char* marks;
@@ -134,7 +145,14 @@ TEST(XMLReader, ReadsEachEncodingFromTheStreamsPosition) {
         ASSERT_OK(stream->Seek(4, STREAM_SEEK_SET, nullptr));
         ASSERT_OK(reader->ReadFrom(stream.get())) << xml;
         EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"é");
+        ULARGE_INTEGER position{};
+        ASSERT_OK(stream->Seek(0, STREAM_SEEK_CUR, &position));
+        EXPECT_EQ(position, 4 + xml.size()) << xml;
     }
+    // As `Read` there, which fails.
+    const auto beyond = StreamOf("<a/>");
+    ASSERT_OK(beyond->Seek(5, STREAM_SEEK_SET, nullptr));
+    EXPECT_RESULT(Create<IXMLReader>(CLSID_XMLReader)->ReadFrom(beyond.get()), E_FAIL);
     const auto reader = Create<IXMLReaderImpl>(CLSID_XMLReader);
     ASSERT_OK(reader->LoadXML(u"<?xml version='1.0' encoding='ISO-8859-1'?><a>é\xD800</a>"_bstr));
     EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"é\uFFFD");

@@ -78,6 +78,16 @@ TEST(XMLTextReader, AdvancesAndSkipsByNameAndDepth) {
     EXPECT_EQ(Get(Get(namesakes, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0), u"2");
 }
 
+TEST(XMLTextReader, ResolvesANameByTheDeclarationsWhereItStands) {
+    const auto reader = Open(kRedeclaringDocument);
+    String seen;
+    for (VARIANT_BOOL more = VARIANT_TRUE; more; Require(reader->Read(&more))) {
+        seen +=
+            NamespacesOf(Get(reader, &IXMLTextReader::get_NamespaceURI), *Get(reader, &IXMLTextReader::get_Attributes));
+    }
+    EXPECT_EQ(seen, kRedeclaredNamespaces);
+}
+
 TEST(XMLTextReader, HandsOutAnElementWithTheNamespacesInScope) {
     const auto reader =
         Open("<r xmlns:p='a&amp;b' xmlns:w='w'><p:a k=\"'\">1<p:a n='2' xmlns='u'/>&lt;</p:a><e/><f/></r>");

@@ -11,6 +11,13 @@ BSTR ElementFactory::Intern(StringView text) {
     return copy;
 }
 
+BSTR ElementFactory::InternName(StringView name) {
+    if (const BSTR* recent = m_recentNames.Find(name)) return *recent;
+    const BSTR shared = Intern(name);
+    m_recentNames.Keep(name, shared);
+    return shared;
+}
+
 BSTR ElementFactory::Copy(StringView text) {
     if (text.size() > INT32_MAX) throw std::bad_alloc();
     const auto byteCount = static_cast<UINT>(text.size() * sizeof(char16_t));
@@ -22,7 +29,7 @@ BSTR ElementFactory::Copy(StringView text) {
 
 ElementNode& ElementFactory::CreateElement(StringView localName) {
     ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>(&m_arena);
-    element->localName = Intern(localName);
+    element->localName = InternName(localName);
     return *element;
 }
 

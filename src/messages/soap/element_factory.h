@@ -5,7 +5,7 @@
 #include <memory_resource>
 #include <vector>
 
-#include "platform/text/text.h"
+#include "platform/text/recent_texts.h"
 #include "vemo/collections.h"
 #include "vemo/platform/com_ptr.h"
 
@@ -31,6 +31,8 @@ public:
 
     /// The factory's copy of a text. Short ones, which names and most values are, are stored once.
     BSTR Intern(StringView text);
+    /// As `Intern`, for a name of an element or a type, which the records of a message repeat.
+    BSTR InternName(StringView name);
 
     /// An element that is nobody's child yet.
     ElementNode& CreateElement(StringView localName);
@@ -48,6 +50,7 @@ private:
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
     boost::unordered_flat_set<StringView, std::hash<StringView>> m_sharedTexts;
+    RecentTexts<BSTR> m_recentNames;
     ElementNode m_call{&m_arena};
     ComPtr<IPropertySet> m_properties;
 };

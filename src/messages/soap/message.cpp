@@ -1,12 +1,12 @@
 #include "messages/soap/message.h"
 
-#include "hubkit/stream_io.h"
 #include "hubkit/xml_vocabulary.h"
 #include "messages/error_object.h"
 #include "messages/soap/envelope_writer.h"
 #include "messages/soap/serialize_data.h"
 #include "messages/soap/soap_rpc_decoder.h"
 #include "platform/xml/sax.h"
+#include "streams/memory_blob_stream.h"
 
 namespace vemo {
 
@@ -38,8 +38,9 @@ CATCH_RETURN
 
 HRESULT Message::ReadXML(IStream* stream) noexcept try {
     RETURN_IF_NULL(stream);
-    std::string bytes;
-    RETURN_IF_FAILED(ReadToEnd(*stream, bytes));
+    std::string copy;
+    std::string_view bytes;
+    RETURN_IF_FAILED(ReadRest(*stream, copy, bytes));
     m_tree = std::make_shared<ElementFactory>(m_tree->Properties());
     SoapRpcDecoder decoder(*m_tree);
     RETURN_IF_FAILED(ParseXml(bytes, decoder));

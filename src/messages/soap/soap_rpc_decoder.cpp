@@ -16,28 +16,21 @@ bool IsSoap(const XmlName& name, StringView localName) noexcept {
     return name.LocalName() == localName && name.uri == View(c_bstr_xml_ns_soap);
 }
 
-const XmlAttribute* FindAttribute(std::span<const XmlAttribute> attributes, StringView uri, StringView name) noexcept {
-    for (const XmlAttribute& attribute : attributes) {
-        if (attribute.name.LocalName() == name && attribute.name.uri == uri) return &attribute;
-    }
-    return nullptr;
-}
-
-bool IsNil(std::span<const XmlAttribute> attributes) noexcept {
-    const XmlAttribute* marker = FindAttribute(attributes, View(c_bstr_xml_ns_xsi), u"nil");
-    if (!marker) marker = FindAttribute(attributes, View(c_bstr_xml_ns_xsi), u"null");
-    if (!marker) marker = FindAttribute(attributes, kSchemaInstance1999, u"null");
+/// Whether the value of a marker of nil means yes.
+bool IsTrue(const XmlAttribute* marker) noexcept {
     return marker && (marker->value == u"true" || marker->value == u"1");
 }
 
 }  // namespace
 
 HRESULT SoapRpcDecoder::StartPrefixMapping(StringView prefix, StringView uri) {
+    ++m_bindingChanges;
     m_bindings[String(prefix)].push_back(m_factory.Intern(uri));
     return S_OK;
 }
 
 HRESULT SoapRpcDecoder::EndPrefixMapping(StringView prefix) {
+    ++m_bindingChanges;
     if (const auto found = m_bindings.find(prefix); found != m_bindings.end()) {
         found->second.pop_back();
         if (found->second.empty()) m_bindings.erase(found);
@@ -45,10 +38,51 @@ HRESULT SoapRpcDecoder::EndPrefixMapping(StringView prefix) {
     return S_OK;
 }
 
-SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) const {
+SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) {
     const std::size_t colon = text.find(u':');
-    const auto binding = m_bindings.find(colon == StringView::npos ? StringView() : text.substr(0, colon));
-    return {binding == m_bindings.end() ? nullptr : binding->second.back(), text.substr(colon + 1)};
+    const StringView prefix = colon == StringView::npos ? StringView() : text.substr(0, colon);
+    const StringView localName = text.substr(colon + 1);
+    if (const KnownPrefix* known = m_recentPrefixes.Find(prefix); known && known->bindings == m_bindingChanges)
+        return {known->uri, localName};
+    const auto binding = m_bindings.find(prefix);
+    const BSTR uri = binding == m_bindings.end() ? nullptr : binding->second.back();
+    m_recentPrefixes.Keep(prefix, {uri, m_bindingChanges});
+    return {uri, localName};
+}
+
+SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
+    if (name.uriId >= m_vocabularies.size()) m_vocabularies.resize(name.uriId + 1, Vocabulary::Unknown);
+    Vocabulary& known = m_vocabularies[name.uriId];
+    if (known == Vocabulary::Unknown) {
+        known = name.uri == View(c_bstr_xml_ns_xsi) ? Vocabulary::SchemaInstance
+                : name.uri == kSchemaInstance1999   ? Vocabulary::SchemaInstance1999
+                                                    : Vocabulary::Other;
+    }
+    return known;
+}
+
+SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
+    Markers markers;
+    const XmlAttribute* nil = nullptr;
+    const XmlAttribute* null = nullptr;
+    const XmlAttribute* null1999 = nullptr;
+    for (const XmlAttribute& attribute : attributes) {
+        const Vocabulary vocabulary = VocabularyOf(attribute.name);
+        if (vocabulary == Vocabulary::Other) continue;
+        const StringView name = attribute.name.LocalName();
+        if (vocabulary == Vocabulary::SchemaInstance1999) {
+            if (name == u"null" && !null1999) null1999 = &attribute;
+        } else if (name == u"type") {
+            if (!markers.type) markers.type = &attribute;
+        } else if (name == u"nil") {
+            if (!nil) nil = &attribute;
+        } else if (name == u"null" && !null) {
+            null = &attribute;
+        }
+    }
+    // The first marker that is there counts, in this order.
+    markers.isNil = IsTrue(nil ? nil : null ? null : null1999);
+    return markers;
 }
 
 BSTR SoapRpcDecoder::UriOf(const XmlName& name) {
@@ -97,7 +131,7 @@ void SoapRpcDecoder::StartBodyChild(const XmlName& name) {
         return;
     }
     ElementNode& call = m_factory.CallElement();
-    call.localName = m_factory.Intern(name.LocalName());
+    call.localName = m_factory.InternName(name.LocalName());
     call.namespaceUri = UriOf(name);
     m_open.push_back(&call);
     m_state = State::InCall;
@@ -111,9 +145,10 @@ void SoapRpcDecoder::StartFaultChild(const XmlName& name) {
 
 void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribute> attributes) {
     m_text.clear();
-    const XmlAttribute* typeAttribute = FindAttribute(attributes, View(c_bstr_xml_ns_xsi), u"type");
+    const Markers markers = MarkersOf(attributes);
+    const XmlAttribute* typeAttribute = markers.type;
     const QualifiedName type = typeAttribute ? ResolveQName(typeAttribute->value) : QualifiedName{};
-    const bool nil = IsNil(attributes);
+    const bool nil = markers.isNil;
 
     // Readers of simple values know no nil: to them the member is absent.
     if (nil && View(type.namespaceUri) == View(c_bstr_xml_ns_xsd)) {
@@ -126,7 +161,7 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
     member.namespaceUri = UriOf(name);
     member.isNil = nil;
     if (typeAttribute && !nil) {
-        member.typeName = m_factory.Intern(type.localName);
+        member.typeName = m_factory.InternName(type.localName);
         member.typeNamespace = type.namespaceUri;
     }
     m_open.back()->children.push_back(&member);

@@ -4,6 +4,7 @@
 
 #include "messages/soap/element_factory.h"
 #include "module/unknown.h"
+#include "platform/text/recent_texts.h"
 #include "platform/xml/sax.h"
 
 namespace vemo {
@@ -38,6 +39,21 @@ private:
         StringView localName;
     };
 
+    /// What a prefix stood for, while `m_bindingChanges` keeps its count.
+    struct KnownPrefix {
+        BSTR uri = nullptr;
+        ULONGLONG bindings = 0;
+    };
+
+    /// What the namespace of a name is to the decoder. A URI has one number for the whole parse.
+    enum class Vocabulary : BYTE { Unknown, SchemaInstance, SchemaInstance1999, Other };
+
+    /// The attributes of the schema instance that a member may have.
+    struct Markers {
+        const XmlAttribute* type = nullptr;
+        bool isNil = false;  ///< By "nil", else by "null", else by "null" of the schema instance of 1999.
+    };
+
     HRESULT StartEnvelopeChild(const XmlName& name);
     void StartBodyChild(const XmlName& name);
     void StartFaultChild(const XmlName& name);
@@ -45,7 +61,9 @@ private:
     void EndMember();
     void EndFault();
 
-    QualifiedName ResolveQName(StringView text) const;
+    QualifiedName ResolveQName(StringView text);
+    Vocabulary VocabularyOf(const XmlName& name);
+    Markers MarkersOf(std::span<const XmlAttribute> attributes);
     BSTR UriOf(const XmlName& name);
 
     ElementFactory& m_factory;
@@ -55,7 +73,10 @@ private:
     std::vector<ElementNode*> m_open;  ///< From the call element down to the current one.
     String m_text;                     ///< Since the last tag.
     std::vector<BSTR> m_uris;          ///< By the parser's number, so that a long one is not copied for each element.
+    std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
     std::map<String, std::vector<BSTR>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
+    ULONGLONG m_bindingChanges = 1;
+    RecentTexts<KnownPrefix> m_recentPrefixes;
     std::optional<SoapFault> m_fault;
 };
 

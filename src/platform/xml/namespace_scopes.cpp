@@ -23,11 +23,15 @@ bool IsXmlLocalNameBeyondAscii(StringView name) noexcept {
 }
 
 NamespaceScopes::NamespaceScopes(UriLifetime lifetime)
-    : m_lifetime(lifetime), m_noNamespace(Bind(u"", u"")), m_ofDeclarations(Bind(u"xmlns", kXmlnsNamespaceUri)) {
+    : m_lifetime(lifetime),
+      m_noNamespace(Bind(u"", u"")),
+      m_ofDeclarations(Bind(u"xmlns", kXmlnsNamespaceUri)),
+      m_defaults(&m_bindings.find(StringView())->second) {
     Bind(u"xml", kXmlNamespaceUri);
 }
 
 NamespaceScopes::Uri NamespaceScopes::Bind(StringView prefix, StringView uri) {
+    ++m_scope;
     if (m_idle.size() > kMostIdle) ForgetIdle();
     auto known = m_uris.find(uri);
     if (known == m_uris.end()) {
@@ -46,6 +50,7 @@ bool NamespaceScopes::Declare(StringView prefix, StringView uri) {
 }
 
 void NamespaceScopes::Undeclare(StringView prefix) {
+    ++m_scope;
     const auto binding = m_bindings.find(prefix);
     const Uri uri = binding->second.back();
     binding->second.pop_back();
@@ -67,7 +72,16 @@ void NamespaceScopes::ForgetIdle() {
     m_idle.clear();
 }
 
-std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool isElement) const noexcept {
+std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool isElement) {
+    const Resolution* kept = m_resolutions.Find(qualifiedName);
+    if (kept && kept->scope == m_scope && kept->isElement == isElement)
+        return XmlName{qualifiedName, kept->uri, kept->uriId};
+    const auto resolved = Look(qualifiedName, isElement);
+    if (resolved) m_resolutions.Keep(qualifiedName, {resolved->uri, resolved->uriId, m_scope, isElement});
+    return resolved;
+}
+
+std::optional<XmlName> NamespaceScopes::Look(StringView qualifiedName, bool isElement) const noexcept {
     if (!IsQualifiedName(qualifiedName)) return std::nullopt;
     const StringView prefix = XmlName{qualifiedName, {}}.Prefix();
     if (isElement && !prefix.empty() && prefix == u"xmlns") return std::nullopt;
@@ -77,11 +91,13 @@ std::optional<XmlName> NamespaceScopes::Resolve(StringView qualifiedName, bool i
     return XmlName{qualifiedName, uri, use.id};
 }
 
-std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) const noexcept {
-    return Resolve(qualifiedName, true);
+std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) {
+    if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, true);
+    const auto& [uri, use] = *m_defaults->back();
+    return XmlName{qualifiedName, uri, use.id};
 }
 
-std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) const noexcept {
+std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) {
     if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, false);
     const auto& [uri, use] = *(qualifiedName == u"xmlns" ? m_ofDeclarations : m_noNamespace);
     return XmlName{qualifiedName, uri, use.id};

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/text/recent_texts.h"
 #include "platform/xml/sax.h"
 
 namespace vemo {
@@ -25,8 +26,8 @@ public:
     void Undeclare(StringView prefix);
 
     /// Nothing for a name that is malformed or has an unbound prefix. An element cannot have the prefix "xmlns".
-    std::optional<XmlName> ElementName(StringView qualifiedName) const noexcept;
-    std::optional<XmlName> AttributeName(StringView qualifiedName) const noexcept;
+    std::optional<XmlName> ElementName(StringView qualifiedName);
+    std::optional<XmlName> AttributeName(StringView qualifiedName);
 
 private:
     struct UriUse {
@@ -37,8 +38,18 @@ private:
     using UriTable = std::map<String, UriUse, std::less<>>;
     using Uri = UriTable::iterator;
 
+    /// What a name resolved to. It holds while `m_scope` keeps its value: a document seldom declares a namespace
+    /// after its first tags.
+    struct Resolution {
+        StringView uri;
+        UINT uriId = 0;
+        ULONGLONG scope = 0;
+        bool isElement = false;
+    };
+
     Uri Bind(StringView prefix, StringView uri);
-    std::optional<XmlName> Resolve(StringView qualifiedName, bool isElement) const noexcept;
+    std::optional<XmlName> Resolve(StringView qualifiedName, bool isElement);
+    std::optional<XmlName> Look(StringView qualifiedName, bool isElement) const noexcept;
     void ForgetIdle();
 
     const UriLifetime m_lifetime;
@@ -46,8 +57,11 @@ private:
     std::map<String, std::vector<Uri>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
     std::vector<Uri> m_idle;                                     ///< URIs that lost their last binding.
     std::vector<UINT> m_freeIds;
+    ULONGLONG m_scope = 1;  ///< Changes with every declaration and its end.
+    RecentTexts<Resolution> m_resolutions;
     Uri m_noNamespace;
     Uri m_ofDeclarations;
+    const std::vector<Uri>* m_defaults;  ///< Of the empty prefix, which is never unbound.
 };
 
 }  // namespace vemo

@@ -91,12 +91,18 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
     }
     DeclareNamespaces();
     ResolveAttributes();
-    Check(m_handler.StartElement(Resolved(m_scopes.ElementName(element.getFullName())), m_attributes));
+    const XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
+    m_openElements.push_back(name);
+    Check(m_handler.StartElement(name, m_attributes));
     if (isEmpty) endElement(element, uriId, isRoot, prefix);
 }
 
 void ScannerEvents::endElement(const XMLElementDecl& element, unsigned, bool, const XMLCh*) {
-    Check(m_handler.EndElement(Resolved(m_scopes.ElementName(element.getFullName()))));
+    // The scanner has matched the end tag with the start tag, whose declarations are still in force.
+    XmlName name = m_openElements.back();
+    m_openElements.pop_back();
+    name.qualifiedName = element.getFullName();
+    Check(m_handler.EndElement(name));
     for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back()) {
         m_scopes.Undeclare(m_declarations.back().prefix);
         Check(m_handler.EndPrefixMapping(m_declarations.back().prefix));

@@ -96,6 +96,7 @@ private:
     NamespaceScopes m_scopes;
     std::vector<std::pair<UINT, StringView>> m_expandedNames;
     std::vector<XmlAttribute> m_attributes;
+    std::vector<XmlName> m_openElements;  ///< As their start tags were resolved.
     std::vector<Declaration> m_declarations;
     XmlError m_error;
 };

@@ -1,14 +1,42 @@
 #include "platform/xml/tree.h"
 
+#include <emmintrin.h>
+
 #include <boost/unordered/unordered_flat_map.hpp>
 
+#include "platform/text/recent_texts.h"
+
 namespace vemo {
+namespace {
+
+/// How often a byte occurs. Every document is counted before it is parsed, so 16 bytes are looked at in one step.
+std::size_t CountOf(std::string_view bytes, char wanted) noexcept {
+    constexpr std::size_t kBlock = sizeof(__m128i);
+    constexpr std::size_t kMostBlocks = 255;  // What a lane of byte counts can hold.
+    const __m128i pattern = _mm_set1_epi8(wanted);
+    std::size_t at = 0;
+    std::size_t count = 0;
+    while (bytes.size() - at >= kBlock) {
+        const std::size_t blocks = std::min((bytes.size() - at) / kBlock, kMostBlocks);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t i = 0; i < blocks; ++i, at += kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, pattern));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count +=
+            static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+    return count + static_cast<std::size_t>(std::ranges::count(bytes.substr(at), wanted));
+}
+
+}  // namespace
 
 class XmlTree::Builder final : public XmlHandler {
 public:
     /// Takes room for the most that the bytes can hold. What is not used is never touched, while growing would copy.
     Builder(XmlTree& tree, std::string_view bytes) : m_tree(tree) {
-        tree.m_nodes.reserve(std::min<std::size_t>(std::ranges::count(bytes, '<'), bytes.size() / 4));
+        tree.m_nodes.reserve(std::min(CountOf(bytes, '<'), bytes.size() / 4));
         tree.m_text.reserve(bytes.size());
     }
 
@@ -70,11 +98,13 @@ private:
         if (name.uriId >= m_tree.m_uris.size()) m_tree.m_uris.resize(name.uriId + 1);
         if (!name.uri.empty() && m_tree.m_uris[name.uriId].empty()) m_tree.m_uris[name.uriId] = name.uri;
 
+        if (const UINT* recent = m_recentNames.Find(name.qualifiedName)) return {*recent, name.uriId};
         auto known = m_nameIds.find(name.qualifiedName);
         if (known == m_nameIds.end()) {
             known = m_nameIds.emplace(name.qualifiedName, SizeOf(m_tree.m_names)).first;
             m_tree.m_names.emplace_back(name.qualifiedName);
         }
+        m_recentNames.Keep(name.qualifiedName, known->second);
         return {known->second, name.uriId};
     }
 
@@ -104,6 +134,7 @@ private:
 
     XmlTree& m_tree;
     boost::unordered_flat_map<String, UINT, TextHash, std::equal_to<>> m_nameIds;
+    RecentTexts<UINT> m_recentNames;
     std::vector<UINT> m_hiddenDeclarations;  ///< For each one in scope, what its prefix was bound by before.
     NodeId m_open = kNone;
     NodeId m_previousSibling = kNone;
