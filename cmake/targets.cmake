@@ -62,18 +62,22 @@ function(vemo_limit_exports target script)
     endif()
 endfunction()
 
-# vemo_add_host(NAME SOURCES...): a program that uses the built library as any host does, loading it at run time.
-# `vemo_runtime` stands for everything that may be loaded then: the library, its engines and its data files.
+# vemo_add_host(NAME SOURCES...): a program that uses the built library as any host does, loading it at run time or
+# linking it. `vemo_runtime` stands for everything that may be loaded then: the library, its engines and its data
+# files.
 add_custom_target(vemo_runtime)
 function(vemo_add_host name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE vemoPlatform)
     add_dependencies(${name} vemo_runtime)
+    set_property(GLOBAL APPEND PROPERTY VEMO_HOST_PROGRAMS ${name})
 endfunction()
 
-# vemo_linked_areas(TARGET OUT): the area libraries that TARGET links, directly or through what it links.
+# vemo_linked_areas(TARGET OUT): the area libraries that TARGET links, directly or through what it links, and
+# `vemoSystem` when it links that.
 function(vemo_linked_areas target out)
     get_property(areas GLOBAL PROPERTY VEMO_AREAS)
+    list(APPEND areas vemoSystem)
     set(found)
     set(pending ${target})
     set(seen)
@@ -102,15 +106,38 @@ function(vemo_linked_areas target out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# vemo_check_one_copy(): fails when a test or bench program that loads libvemoSystem.so (`VEMO_HOST_PROGRAMS`) also
-# links an area of it, the framework core included, since two copies of that area would then run in one process.
+# vemo_programs(FOLDER OUT): the programs that FOLDER and the folders it adds build.
+function(vemo_programs folder out)
+    set(programs)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            list(APPEND programs ${target})
+        endif()
+    endforeach()
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(subfolder IN LISTS subfolders)
+        vemo_programs(${subfolder} more)
+        list(APPEND programs ${more})
+    endforeach()
+    set(${out} ${programs} PARENT_SCOPE)
+endfunction()
+
+# vemo_check_one_copy(): fails when a program that loads libvemoSystem.so (a host) or links it also links an area of
+# it, the framework core included, since two copies of that area would then run in one process.
 function(vemo_check_one_copy)
-    get_property(programs GLOBAL PROPERTY VEMO_HOST_PROGRAMS)
+    get_property(hosts GLOBAL PROPERTY VEMO_HOST_PROGRAMS)
+    vemo_programs(${PROJECT_SOURCE_DIR} programs)
     foreach(program IN LISTS programs)
         vemo_linked_areas(${program} linked)
+        if(NOT vemoSystem IN_LIST linked AND NOT program IN_LIST hosts)
+            continue()
+        endif()
+        list(REMOVE_ITEM linked vemoSystem)
         if(linked)
-            message(FATAL_ERROR "${program} loads the library and also links ${linked}: reach that logic through the "
-                                "library, or in an inner program of the area")
+            message(FATAL_ERROR "${program} loads or links the library, and also links ${linked}: reach that "
+                                "logic through the library, or in an inner program of the area")
         endif()
     endforeach()
 endfunction()

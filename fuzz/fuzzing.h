@@ -3,28 +3,22 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "hubkit/stream_io.h"
+#include "../tests/support/host_calls.h"
+#include "platform/text/text.h"
+#include "vemo/platform/variant.h"
 
 namespace vemo::fuzz {
 
-/// Defined by each target: any result code is fine; a crash, a leak, a hang or a failed `Expect` is a finding.
+using test::BytesOf;
+using test::Create;
+using test::StreamOf;
+
+/// Defined by each target: any result code is fine; a crash, a leak, a hang, a failed `Expect` or a failed call of
+/// those above is a finding.
 void Try(std::string_view input);
 
 inline void Expect(bool holds) {
     if (!holds) std::abort();
-}
-
-template <class I>
-ComPtr<I> Create(REFCLSID clsid) {
-    auto object = CreateInstanceAs<I>(clsid);
-    Expect(object != nullptr);
-    return object;
-}
-
-inline ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes = {}) {
-    ComPtr<IMemoryBlobStream> stream;
-    Expect(SUCCEEDED(CreateBlobStream(bytes, stream)));
-    return stream;
 }
 
 }  // namespace vemo::fuzz

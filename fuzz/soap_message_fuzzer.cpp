@@ -9,9 +9,7 @@ namespace {
 std::optional<std::string> EnvelopeOf(ISystemMessage& message) {
     const auto stream = StreamOf();
     if (message.WriteXML(stream.get()) != S_OK) return std::nullopt;
-    std::string bytes;
-    Expect(Rewind(*stream) == S_OK && ReadToEnd(*stream, bytes) == S_OK);
-    return bytes;
+    return std::string(BytesOf(*stream));
 }
 
 }  // namespace

@@ -77,9 +77,7 @@ inline std::optional<std::string> CopyOf(std::string_view input) {
     const auto writer = Create<IXMLWriter>(CLSID_XMLWriter);
     Expect(writer->WriteTo(stream.get()) == S_OK);
     if (FAILED(CopyElement(*reader, *writer))) return std::nullopt;
-    std::string bytes;
-    Expect(Rewind(*stream) == S_OK && ReadToEnd(*stream, bytes) == S_OK);
-    return bytes;
+    return std::string(BytesOf(*stream));
 }
 
 /// One element as both readers can tell it: its names, its attributes and the text of a leaf when it is known.

@@ -15,9 +15,6 @@
 
 namespace vemo::test {
 
-/// A result code as "0x80004005".
-std::string CodeText(HRESULT result);
-
 testing::AssertionResult IsResult(const char* call, const char* name, HRESULT actual, HRESULT expected);
 
 }  // namespace vemo::test

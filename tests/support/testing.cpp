@@ -37,10 +37,6 @@ private:
 
 }  // namespace
 
-void Require(HRESULT result) {
-    if (FAILED(result)) throw std::runtime_error("a call that must succeed answered " + CodeText(result));
-}
-
 String TakeErrorDescription() {
     ComPtr<IErrorInfo> error;
     return GetErrorInfo(0, error.put()) == S_OK ? Get(error, &IErrorInfo::GetDescription) : String();
@@ -58,19 +54,6 @@ std::string FromHex(std::string_view text) {
     for (std::size_t i = 0; i < digits.size(); i += 2)
         bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
     return bytes;
-}
-
-ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes) {
-    auto stream = Create<IMemoryBlobStream>(CLSID_MemoryBlobStream);
-    Require(stream->ImportFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<ULONG>(bytes.size())));
-    return stream;
-}
-
-std::string_view BytesOf(IMemoryBlobStream& stream) {
-    BYTE* block = nullptr;
-    ULONG size = 0;
-    Require(stream.ExportToMemory(&block, &size));
-    return {reinterpret_cast<const char*>(block), size};
 }
 
 std::string RestOf(IStream& stream) {

@@ -10,6 +10,7 @@
 
 #include "platform/service.h"
 #include "platform/text/text.h"
+#include "support/host_calls.h"
 #include "support/results.h"
 #include "vemo/platform/com_ptr.h"
 #include "vemo/platform/implements.h"
@@ -21,16 +22,6 @@ namespace vemo {
 void PrintTo(const GUID& guid, std::ostream* out);
 
 namespace test {
-
-/// Ends the test, by an exception, unless the call succeeded. For set-up code outside the test's own body.
-void Require(HRESULT result);
-
-template <class I>
-ComPtr<I> Create(REFCLSID clsid) {
-    ComPtr<I> object;
-    Require(CreateInstanceAs(object, clsid));
-    return object;
-}
 
 /// An interface that the object must have.
 template <class I, class Object>
@@ -67,12 +58,6 @@ String TakeErrorDescription();
 /// Bytes as "01 00 FF", and back. White space does not count.
 std::string Hex(std::string_view bytes);
 std::string FromHex(std::string_view text);
-
-/// A memory stream at the start of a copy of the bytes.
-ComPtr<IMemoryBlobStream> StreamOf(std::string_view bytes = {});
-
-/// Everything a memory stream holds, wherever its position is, until it changes.
-std::string_view BytesOf(IMemoryBlobStream& stream);
 
 /// The bytes of numbers and records in the order given, as stored forms have them: `Packed(USHORT{1}, LONG{2})`.
 template <class... Fields>
