@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -175,13 +176,19 @@ TEST(VariantVector, SortsManyNumbersOfOneKindAsTheyCompare) {
         {KindDouble, [&] { return static_cast<double>(random() % 5) - 2.0; }},  // mostly ties
         {KindDouble, [&] { return random() % 2 ? 0.0 : -0.0; }},
         {KindDouble, [&] { return random() % 3 ? (random() % 2 ? INFINITY : -INFINITY) : 1.0; }},  // the ends
+        {KindDouble,
+         [&] {  // every exponent and sign, subnormals included
+             const double number = std::bit_cast<double>(random());
+             return std::isnan(number) ? std::bit_cast<double>(random() & 0x800F'FFFF'FFFF'FFFF) : number;
+         }},
         {KindInt32, [&] { return random() % 2 ? double{INT32_MAX} : double{INT32_MIN}; }},
         {KindInt32, [&] { return static_cast<double>(static_cast<LONG>(random())); }},
         {KindInt64, [&] { return static_cast<double>(static_cast<LONGLONG>(random() >> 12) - (1LL << 51)); }},
         {KindDate, [&] { return static_cast<double>(random() % 1000); }},
     };
     for (const auto& [kind, next] : cases) {
-        for (const std::size_t count : {std::size_t{9000}, std::size_t{100'001}}) {
+        // Two runs, three (a tree with a leaf to spare), and one a thread.
+        for (const std::size_t count : {std::size_t{9000}, std::size_t{12'001}, std::size_t{100'001}}) {
             const auto vector = VectorOf();
             auto& values = ValuesOf(vector);
             std::vector<double> expected(count);
@@ -200,6 +207,10 @@ TEST(VariantVector, SortsManyNumbersOfOneKindAsTheyCompare) {
             };
             ASSERT_TRUE(std::ranges::all_of(values, [kind](const Value& value) { return value.Kind() == kind; }));
             EXPECT_TRUE(std::ranges::equal(values, expected, {}, number)) << kind << " " << count;
+            // -0 equals 0, but none of either may be lost.
+            EXPECT_EQ(std::ranges::count_if(values, [&](const Value& value) { return std::signbit(number(value)); }),
+                      std::ranges::count_if(expected, [](double n) { return std::signbit(n); }))
+                << kind << " " << count;
         }
     }
 

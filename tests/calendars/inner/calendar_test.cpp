@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unicode/ucal.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -250,6 +251,23 @@ TEST(Calendars, InvalidPartsHaveFallbacks) {
     EXPECT_EQ(GregorianCalendar().GetDaysInMonth(2023, 13), 31);
     EXPECT_EQ(GregorianCalendar().GetDaysInMonthOfEra(2023, 1, 2), 0);
     EXPECT_EQ(HebrewCalendar().GetDaysInMonth(5784, 14), 30);
+}
+
+/// Each month's first day, the days that may end it and those past them, in every year and the years around them, as
+/// the standard library's calendar has them.
+TEST(Calendars, TakeExactlyTheGregorianDatesThatExist) {
+    using namespace std::chrono;
+    constexpr sys_days kFirstDay = year{1} / January / 1;
+    for (int y = -1; y <= kLastYear + 1; ++y) {
+        for (int m = 0; m <= 13; ++m) {
+            for (const int d : {INT_MIN, 0, 1, 28, 29, 30, 31, 32, INT_MAX}) {
+                const year_month_day date{year{y}, month(static_cast<unsigned>(m)), day(static_cast<unsigned>(d))};
+                const bool exists = y >= 1 && y <= kLastYear && d >= 1 && d <= 31 && date.ok();
+                const LONGLONG expected = exists ? (sys_days{date} - kFirstDay).count() * kTicksPerDay : 0;
+                ASSERT_EQ(DateToTicks(y, m, d), expected) << Day{y, m, d};
+            }
+        }
+    }
 }
 
 /// The sanitizers see any overflow or stray index.
