@@ -1,8 +1,13 @@
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <ranges>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "collections.h"
 #include "vemo/compact_value.h"
@@ -238,6 +243,38 @@ TEST(VariantVector, SortsManyNumbersOfOneKindAsTheyCompare) {
     EXPECT_TRUE(
         std::ranges::is_sorted(values | std::views::drop(1), {}, [](const Value& v) { return v.As<double>(); }));
 }
+
+#if defined(__SSE2__)
+/// A host may have its threads flush subnormal results to zero, or read subnormals as zeros; the sort's threads take
+/// the caller's mode, and must order the numbers as its comparisons do and keep every one.
+TEST(VariantVector, SortsSubnormalsInEveryFloatingPointMode) {
+    constexpr unsigned kFlushToZero = 0x8000;
+    constexpr unsigned kSubnormalsAreZero = 0x40;
+    const double numbers[] = {0.0, -0.0, 0x1p-1074, -0x1p-1074, 0x1p-1030, -0x1p-1030, DBL_MIN, 1.0};
+    std::mt19937_64 random;
+    for (const unsigned mode : {kFlushToZero, kSubnormalsAreZero, kFlushToZero | kSubnormalsAreZero}) {
+        const auto vector = VectorOf();
+        auto& values = ValuesOf(vector);
+        std::vector<std::uint64_t> bits;
+        for (int i = 0; i < 100'001; ++i) {
+            values.emplace_back(KindDouble, numbers[random() % std::size(numbers)]);
+            bits.push_back(std::bit_cast<std::uint64_t>(values.back().As<double>()));
+        }
+        const unsigned before = _mm_getcsr();
+        _mm_setcsr(before | mode);
+        const HRESULT sorted = vector->Sort();
+        const bool ordered = std::ranges::is_sorted(values, {}, [](const Value& v) { return v.As<double>(); });
+        _mm_setcsr(before);
+        ASSERT_OK(sorted);
+        EXPECT_TRUE(ordered) << mode;
+        std::vector<std::uint64_t> after;
+        for (const Value& value : values) after.push_back(std::bit_cast<std::uint64_t>(value.As<double>()));
+        std::ranges::sort(bits);
+        std::ranges::sort(after);
+        EXPECT_TRUE(after == bits) << mode;
+    }
+}
+#endif
 
 TEST(VariantVector, SortsNaNsLastAndKeepsThemAll) {
     const auto vector = VectorOf(double{NAN}, 2.0, 0.0, double{NAN}, -0.0, u"text", 2.0);

@@ -70,7 +70,10 @@ struct MergeKey<double> {
     using Key = std::uint64_t;
     static constexpr Key kNoneLeft = UINT64_MAX;  // Above +infinity's key, 0xFFF0...
     static Key Of(double number) noexcept {
-        const auto bits = std::bit_cast<std::uint64_t>(number + 0.0);  // -0 becomes 0
+        // Zeros are told by a comparison, as the sort's own comparisons tell them: -0 is 0, and so is a subnormal on a
+        // thread that reads subnormals as zeros. An addition would not do: where its results are flushed to zero, a
+        // subnormal would get the key of a zero that it still compares above.
+        const auto bits = number == 0.0 ? std::uint64_t{0} : std::bit_cast<std::uint64_t>(number);
         return bits ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> 63) | (1ULL << 63));
     }
 };
