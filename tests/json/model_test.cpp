@@ -229,6 +229,42 @@ TEST(Model, ReadingPartsSurvivesEveryFailedAllocation) {
     });
 }
 
+// The parts of a parsed document share its memory, which must last as long as any part that a caller holds.
+TEST(Model, PartsOutliveTheirDocumentAndItsNextParse) {
+    std::string wide = R"({"s":"w\"q")";
+    for (int i = 0; i < 30; ++i) wide += ",\"m" + std::to_string(i) + "\":[\"t" + std::to_string(i) + "\"]";
+    wide += '}';
+    const std::string deep = std::string(20, '[') + R"("d")" + std::string(20, ']');
+    const std::string text = R"({"o":{"a":["x","y\n",{"b":"z"}],"wide":)" + wide + R"(,"deep":)" + deep + R"(}})";
+    auto object = ObjectFrom(text);
+    ComPtr<IJSONObject> part;
+    ASSERT_OK(object->GetValueAsObject(u"o"_bstr, part.put(), nullptr));
+    ComPtr<IJSONObject> inner;
+    ASSERT_OK(part->GetValueAsObject(u"wide"_bstr, inner.put(), nullptr));
+    Variant text0;
+    VARIANT_BOOL found = VARIANT_FALSE;
+    ASSERT_OK(inner->GetValue(u"s"_bstr, &text0, &found));
+    ASSERT_OK(object->ParseString(u"{\"n\":\"new\"}"_bstr));
+    object = nullptr;
+
+    // The string handed out is the caller's own: it is freed with the variant.
+    ASSERT_EQ(text0.vt, VT_BSTR);
+    EXPECT_EQ(View(text0.bstrVal), u"w\"q");
+    EXPECT_EQ(JsonOf(part), R"({"a":["x","y\n",{"b":"z"}],"wide":)" + wide + R"(,"deep":)" + deep + '}');
+    ASSERT_OK(inner->DeleteMember(u"m0"_bstr));
+    ASSERT_OK(part->DeleteMember(u"deep"_bstr));
+    part = nullptr;
+    BString kept;
+    ASSERT_OK(inner->GetValueAsString(u"s"_bstr, kept.put(), &found));
+    EXPECT_EQ(kept.view(), u"w\"q");
+    ASSERT_OK(inner->ClearMemberValue(u"s"_bstr));
+    EXPECT_EQ(Get(inner, &IJSONObject::IsValueNull, u"s"_bstr), VARIANT_TRUE);
+    ComPtr<IJSONArray> last;
+    ASSERT_OK(inner->GetValueAsArray(u"m29"_bstr, last.put(), &found));
+    inner = nullptr;
+    EXPECT_EQ(JsonOf(last), R"(["t29"])");
+}
+
 TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {
     const std::string longName(100, 'n');
     const std::string text = R"({"a":{"x":"1"},"b":{")" + longName + R"(":"2"},"c":{"p":"3","q":[4]},"d":{}})";

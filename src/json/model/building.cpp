@@ -19,16 +19,23 @@ public:
 
     LONG Type() const noexcept { return m_tokens.Type(); }
     HRESULT Read() { return m_tokens.Read(); }
+    /// What the model of the text read so far may take, in bytes.
+    std::size_t ExpectedBytes() const noexcept { return m_tokens.Window().Size() * kBytesPerUnit; }
 
-    HRESULT TakeName(std::vector<char16_t>& names) {
+    HRESULT TakeName(String& names) {
         StringView name;
         RETURN_IF_FAILED(m_tokens.PropertyName(name));
-        names.insert(names.end(), name.begin(), name.end());
+        names.append(name);
         return Read();
     }
 
     template <class Add>
-    HRESULT TakeValue(Add add) {
+    HRESULT TakeValue(ParseArena& arena, Add add) {
+        if (m_tokens.Type() == vemoJSONString) {
+            auto text = JSONValue::LentText(arena, m_tokens.Content());
+            RETURN_IF_FAILED(Read());
+            return add(std::move(text));
+        }
         auto value = m_tokens.Value<JSONValue>();
         value.SetHint(m_tokens.Number().decimals);
         RETURN_IF_FAILED(Read());
@@ -36,6 +43,9 @@ public:
     }
 
 private:
+    /// About what the model of a geographic document or of a page of records takes for each unit of its text.
+    static constexpr std::size_t kBytesPerUnit = 3;
+
     Tokenizer& m_tokens;
 };
 
@@ -50,16 +60,18 @@ public:
         return type;
     }
     HRESULT Read() noexcept { return m_reader.Read(); }
+    static std::size_t ExpectedBytes() noexcept { return 0; }
 
-    HRESULT TakeName(std::vector<char16_t>& names) {
+    HRESULT TakeName(String& names) {
         BString name;
         RETURN_IF_FAILED(m_reader.ReadPropertyName(name.put()));
-        names.insert(names.end(), name.view().begin(), name.view().end());
+        names.append(name.view());
         return name.get() ? S_OK : E_FAIL;
     }
 
+    /// Its strings are its own, and stay so.
     template <class Add>
-    HRESULT TakeValue(Add add) {
+    HRESULT TakeValue(ParseArena& /*arena*/, Add add) {
         Variant value;
         LONG decimals = JSONValue::kNoHint;
         RETURN_IF_FAILED(m_reader2 ? m_reader2->ReadValueEx(&value, &decimals) : m_reader.ReadValue(&value));
@@ -85,12 +97,42 @@ struct Flags {
     }
 };
 
+/// Where the cells, members and names of the open containers wait, the innermost last.
+struct WaitingLists {
+    std::vector<JSONValue> cells;
+    std::vector<PackedMember> members;
+    String names;  ///< Those of the members whose values are being read or are packed.
+
+    std::size_t Bytes() const noexcept {
+        return cells.capacity() * sizeof(JSONValue) + members.capacity() * sizeof(PackedMember) +
+               names.capacity() * sizeof(char16_t);
+    }
+};
+
+/// Lists larger than this go back to the heap.
+constexpr std::size_t kMostSpareBytes = 64 << 10;
+
+/// The lists of the last parse on this thread, for the next: a host that reads many small answers would otherwise grow
+/// them anew for each. A parse inside a parse finds them taken, and starts with empty ones.
+WaitingLists& SpareLists() {
+    thread_local WaitingLists spare;
+    return spare;
+}
+
 /// Fills a document. The containers inside it are packed as long as they are read: their cells, members and names wait
-/// in lists of the builder, the innermost last, until each container ends.
+/// in lists of the builder until each container ends.
 template <class Tokens>
 class Builder {
 public:
-    explicit Builder(Tokens tokens) noexcept : m_tokens(std::move(tokens)) {}
+    explicit Builder(Tokens tokens) noexcept : m_tokens(std::move(tokens)), m_lists(std::exchange(SpareLists(), {})) {}
+    Builder(const Builder&) = delete;
+    ~Builder() {
+        // What a failed parse left waiting.
+        m_cells.clear();
+        m_members.clear();
+        m_names.clear();
+        if (m_lists.Bytes() <= kMostSpareBytes) SpareLists() = std::move(m_lists);
+    }
 
     template <class Node>
     HRESULT Build(Node& node, LONG depth) {
@@ -99,6 +141,8 @@ public:
         const LONG type = m_tokens.Type();
         if (type == vemoJSONNoToken && m_tokens.Read() == S_FALSE) return S_OK;
         if (type != kStart) return E_UNEXPECTED;
+        m_arena = ParseArena::Start(m_tokens.ExpectedBytes());
+        node.Keep(m_arena);
         RETURN_IF_FAILED(m_tokens.Read());
         // Into the node itself, which keeps what was read before a failure: hosts show a broken text's good part.
         return FillRest(node, std::max(depth, 0), {node.CaseSensitivity(), node.AllowsReplace()});
@@ -149,7 +193,7 @@ private:
         if (type == vemoJSONStartOfArray) return TakeArray(flags.Nested<JSONArray>(), depth + 1, value);
         m_height = 0;
         if (type < vemoJSONString || type > vemoJSONNull) return E_UNEXPECTED;
-        return m_tokens.TakeValue([&](JSONValue&& taken) {
+        return m_tokens.TakeValue(*m_arena, [&](JSONValue&& taken) {
             value = std::move(taken);
             return S_OK;
         });
@@ -162,10 +206,11 @@ private:
     }
 
     template <class Node>
-    static ComPtr<Node> MakeNode(Flags flags) {
+    ComPtr<Node> MakeNode(Flags flags) const {
         auto node = Make<Node>();
         node->put_CaseSensitive(flags.caseSensitive);
         node->put_AllowReplace(ToVariantBool(flags.allowReplace));
+        node->Keep(m_arena);
         return node;
     }
 
@@ -182,7 +227,7 @@ private:
         RETURN_IF_FAILED(PassEnd());
         const std::span cells(m_cells.data() + first, m_cells.size() - first);
         if (height < kMostPackedHeight) {
-            array = JSONValue::Pack(cells, flags.caseSensitive, flags.allowReplace);
+            array = JSONValue::Pack(*m_arena, cells, flags.caseSensitive, flags.allowReplace);
             m_height = height + 1;
         } else {
             auto node = MakeNode<JSONArray>(flags);
@@ -220,7 +265,7 @@ private:
             const std::span members(m_members.data() + first, m_members.size() - first);
             for (PackedMember& member : members) member.nameStart -= static_cast<ULONG>(nameBase);
             const StringView names(m_names.data() + nameBase, m_names.size() - nameBase);
-            object = JSONValue::Pack(members, names, flags.caseSensitive, flags.allowReplace);
+            object = JSONValue::Pack(*m_arena, members, names, flags.caseSensitive, flags.allowReplace);
             m_members.resize(first);
             m_names.resize(nameBase);
             m_height = height + 1;
@@ -266,9 +311,11 @@ private:
     }
 
     Tokens m_tokens;
-    std::vector<JSONValue> m_cells;
-    std::vector<PackedMember> m_members;
-    std::vector<char16_t> m_names;  ///< Those of the members whose values are being read or are packed.
+    ArenaRef m_arena;  ///< Of the packed containers and strings, kept by every container that holds them.
+    WaitingLists m_lists;
+    std::vector<JSONValue>& m_cells = m_lists.cells;
+    std::vector<PackedMember>& m_members = m_lists.members;
+    String& m_names = m_lists.names;
     std::size_t m_height = 0;
     /// An object tends to be as large as the one before it at its level.
     std::array<MemberList::Extent, kShallowDepth + 1> m_lastExtents;

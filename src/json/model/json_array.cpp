@@ -94,6 +94,7 @@ HRESULT JSONArray::DeleteAt(LONG index) noexcept {
 
 HRESULT JSONArray::DeleteAll() noexcept {
     m_elements.Clear();
+    m_arena = {};
     return S_OK;
 }
 

@@ -35,6 +35,9 @@ public:
 
     VARIANT_BOOL CaseSensitivity() const noexcept { return m_caseSensitive; }
 
+    /// Keeps the arena of the parse whose packed containers and strings this container holds.
+    void Keep(json::ArenaRef arena) noexcept { m_arena = std::move(arena); }
+
 protected:
     /// The bodies of `GetValueAsObject` and `GetValueAsArray`. `cell` and `found` may be null.
     HRESULT HandOut(const json::JSONValue* cell, IJSONObject** value, VARIANT_BOOL* found) const noexcept;
@@ -45,6 +48,7 @@ protected:
 
     VARIANT_BOOL m_caseSensitive = VARIANT_TRUE;
     bool m_allowReplace = false;
+    json::ArenaRef m_arena;  ///< Released after the cells that live in it, which the derived class holds.
 
 private:
     template <class Extended, class Plain>

@@ -169,6 +169,7 @@ HRESULT JSONObject::DeleteMember(BSTR name) noexcept {
 
 HRESULT JSONObject::DeleteAll() noexcept {
     m_members.Clear();
+    m_arena = {};
     return S_OK;
 }
 

@@ -7,32 +7,56 @@ namespace vemo::json {
 
 static_assert(sizeof(PackedMember) % alignof(JSONValue) == 0 && alignof(JSONValue) <= alignof(std::max_align_t));
 
-void* JSONValue::Allocate(std::size_t count, std::size_t itemSize, std::size_t nameUnits) {
+namespace {
+
+JSONValue& ValueOf(JSONValue& cell) noexcept { return cell; }
+JSONValue& ValueOf(PackedMember& member) noexcept { return member.value; }
+
+}  // namespace
+
+JSONValue::Block* JSONValue::Allocate(ParseArena& arena, std::size_t count, std::size_t itemSize,
+                                      std::size_t nameUnits) {
     if (std::max(count, nameUnits) > INT32_MAX) throw std::bad_alloc();
-    return operator new(sizeof(Block) + count * itemSize + nameUnits * sizeof(char16_t));
+    void* const bytes = arena.Allocate(sizeof(Block) + count * itemSize + nameUnits * sizeof(char16_t));
+    return new (bytes) Block{static_cast<ULONG>(count), static_cast<ULONG>(nameUnits), &arena};
 }
 
-JSONValue JSONValue::Pack(std::span<JSONValue> cells, VARIANT_BOOL caseSensitive, bool allowReplace) {
-    auto* const block = new (Allocate(cells.size(), sizeof(JSONValue), 0))
-        Block{static_cast<ULONG>(cells.size()), 0, caseSensitive, allowReplace};
-    std::uninitialized_move(cells.begin(), cells.end(), block->Cells());
+template <class Item>
+JSONValue JSONValue::PackedOf(Kind kind, Block* block, std::span<Item> items, VARIANT_BOOL caseSensitive,
+                              bool allowReplace) noexcept {
+    auto* target = reinterpret_cast<Item*>(block + 1);
+    bool holds = false;
+    for (Item& item : items) {
+        holds |= ValueOf(item).HoldsResources();
+        new (target++) Item(std::move(item));
+    }
     JSONValue value;
     value.m_bits.type = VT_UNKNOWN;
-    value.m_bits.kind = Kind::Cells;
+    value.m_bits.decimals = holds;
+    value.m_bits.kind = kind;
+    value.m_bits.flags = {caseSensitive, allowReplace};
     value.m_bits.block = block;
     return value;
 }
 
-JSONValue JSONValue::Pack(std::span<PackedMember> members, StringView names, VARIANT_BOOL caseSensitive,
+JSONValue JSONValue::Pack(ParseArena& arena, std::span<JSONValue> cells, VARIANT_BOOL caseSensitive,
                           bool allowReplace) {
-    auto* const block = new (Allocate(members.size(), sizeof(PackedMember), names.size()))
-        Block{static_cast<ULONG>(members.size()), static_cast<ULONG>(names.size()), caseSensitive, allowReplace};
-    std::uninitialized_move(members.begin(), members.end(), block->Members());
+    Block* const block = Allocate(arena, cells.size(), sizeof(JSONValue), 0);
+    return PackedOf(Kind::Cells, block, cells, caseSensitive, allowReplace);
+}
+
+JSONValue JSONValue::Pack(ParseArena& arena, std::span<PackedMember> members, StringView names,
+                          VARIANT_BOOL caseSensitive, bool allowReplace) {
+    Block* const block = Allocate(arena, members.size(), sizeof(PackedMember), names.size());
+    JSONValue value = PackedOf(Kind::Members, block, members, caseSensitive, allowReplace);
     std::ranges::copy(names, block->Names());
-    JSONValue value;
-    value.m_bits.type = VT_UNKNOWN;
-    value.m_bits.kind = Kind::Members;
-    value.m_bits.block = block;
+    return value;
+}
+
+JSONValue JSONValue::LentText(ParseArena& arena, StringView text) {
+    if (text.empty()) return {VT_BSTR, BSTR{}};
+    JSONValue value(VT_BSTR, arena.Text(text));
+    value.m_bits.kind = Kind::Lent;
     return value;
 }
 
@@ -42,28 +66,32 @@ PackedView JSONValue::Packed() const noexcept {
     return {true, {}, {block.Members(), block.count}, block.Names()};
 }
 
-/// Packed containers are only made by parsing, a few levels deep, so this recursion is short.
+/// Packed containers are only made by parsing, a few levels deep, so this recursion is short. The block's memory
+/// goes with its arena.
 void JSONValue::Free() const noexcept {
+    if (!m_bits.decimals) return;
     Block* const block = m_bits.block;
     if (m_bits.kind == Kind::Cells) {
         std::destroy_n(block->Cells(), block->count);
     } else {
         std::destroy_n(block->Members(), block->count);
     }
-    operator delete(block);
 }
 
 template <class Node>
-ComPtr<Node> JSONValue::MakeLike(const Block& block) {
+ComPtr<Node> JSONValue::MakeLike() const {
     auto node = Make<Node>();
-    node->put_CaseSensitive(block.caseSensitive);
-    node->put_AllowReplace(ToVariantBool(block.allowReplace));
+    node->put_CaseSensitive(m_bits.flags.caseSensitive);
+    node->put_AllowReplace(ToVariantBool(m_bits.flags.allowReplace));
+    node->Keep(ArenaRef(m_bits.block->arena));
     return node;
 }
 
 template <class Node>
 void JSONValue::Adopt(ComPtr<Node> node) const noexcept {
     Free();
+    m_bits.decimals = kNoHint;
+    m_bits.decimalHigh = 0;
     m_bits.kind = Node::kKind;
     m_bits.node = node.detach();
 }
@@ -71,7 +99,7 @@ void JSONValue::Adopt(ComPtr<Node> node) const noexcept {
 template <>
 HRESULT JSONValue::UnpackAs<JSONArray>() const {
     Block& block = *m_bits.block;
-    auto array = MakeLike<JSONArray>(block);
+    auto array = MakeLike<JSONArray>();
     ElementList& elements = array->Elements();
     elements.Reserve(block.count);
     for (JSONValue& cell : std::span(block.Cells(), block.count)) elements.Append(std::move(cell));
@@ -82,7 +110,7 @@ HRESULT JSONValue::UnpackAs<JSONArray>() const {
 template <>
 HRESULT JSONValue::UnpackAs<JSONObject>() const {
     Block& block = *m_bits.block;
-    auto object = MakeLike<JSONObject>(block);
+    auto object = MakeLike<JSONObject>();
     MemberList& members = object->Members();
     members.Reserve({block.count, block.nameUnits});
     for (PackedMember& member : std::span(block.Members(), block.count))
@@ -105,7 +133,7 @@ void JSONValue::Clear() noexcept {
     } else if (auto* const object = AsNode<JSONObject>()) {
         object->InternalRelease();
     } else if (Type() == VT_BSTR) {
-        SysFreeString(m_bits.text);
+        if (m_bits.kind != Kind::Lent) SysFreeString(m_bits.text);
     } else {
         VARIANT value = Borrow();
         VariantClear(&value);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "json/model/parse_arena.h"
 #include "module/unknown.h"
 #include "platform/service.h"
 #include "platform/text/text.h"
@@ -19,8 +20,9 @@ struct PackedView;
 class JSONValue {
 public:
     /// A container that the document made itself is known without asking it. A parsed container is kept as its bare
-    /// `Cells` or `Members` until somebody asks for it as an object: most are never asked for.
-    enum class Kind : BYTE { Other, Object, Array, Cells, Members };
+    /// `Cells` or `Members` until somebody asks for it as an object: most are never asked for. A parsed string is
+    /// `Lent`: it lives in the arena of its parse, which the containers that hold it keep.
+    enum class Kind : BYTE { Other, Object, Array, Cells, Members, Lent };
 
     static constexpr LONG kNoHint = -1;
 
@@ -37,18 +39,21 @@ public:
 
     /// Any type but a DECIMAL from its bits, as for a `Variant`.
     template <class T>
-    JSONValue(VARTYPE type, T bits) noexcept : m_bits{type, kNoHint, Kind::Other, 0, {nullptr}} {
+    JSONValue(VARTYPE type, T bits) noexcept : m_bits{type, kNoHint, Kind::Other, {0}, {nullptr}} {
         std::memcpy(&m_bits.node, &bits, sizeof(T));  // NOLINT(bugprone-sizeof-expression): a pointer's bits are meant
     }
 
     /// `Node` is `JSONObject` or `JSONArray`.
     template <class Node>
-    explicit JSONValue(ComPtr<Node> node) noexcept : m_bits{VT_UNKNOWN, kNoHint, Node::kKind, 0, {node.detach()}} {}
+    explicit JSONValue(ComPtr<Node> node) noexcept : m_bits{VT_UNKNOWN, kNoHint, Node::kKind, {0}, {node.detach()}} {}
 
-    /// Takes over `cells` or `members`, whose names are in `names`. The container that they become has these flags.
-    static JSONValue Pack(std::span<JSONValue> cells, VARIANT_BOOL caseSensitive, bool allowReplace);
-    static JSONValue Pack(std::span<PackedMember> members, StringView names, VARIANT_BOOL caseSensitive,
-                          bool allowReplace);
+    /// Takes over `cells` or `members`, whose names are in `names`, into a block of `arena`. The container that they
+    /// become has these flags.
+    static JSONValue Pack(ParseArena& arena, std::span<JSONValue> cells, VARIANT_BOOL caseSensitive, bool allowReplace);
+    static JSONValue Pack(ParseArena& arena, std::span<PackedMember> members, StringView names,
+                          VARIANT_BOOL caseSensitive, bool allowReplace);
+    /// A string of `arena`, which a holder of this value must keep. Empty text is a null string, as elsewhere.
+    static JSONValue LentText(ParseArena& arena, StringView text);
 
     JSONValue(JSONValue&& other) noexcept : m_bits(other.m_bits) { other.m_bits.type = VT_EMPTY; }
     JSONValue& operator=(JSONValue&& other) noexcept {
@@ -58,6 +63,14 @@ public:
     }
     ~JSONValue() {
         if (m_bits.type > VT_DATE) Clear();
+    }
+
+    /// Whether dropping the value frees or releases anything: an arena's string and a packed container with only such
+    /// values inside need nothing, since the arena goes as a whole.
+    bool HoldsResources() const noexcept {
+        if (Type() <= VT_DATE) return false;
+        if (IsPacked()) return m_bits.decimals != 0;
+        return !(Type() == VT_BSTR && m_bits.kind == Kind::Lent);
     }
 
     VARTYPE Type() const noexcept { return m_bits.type; }
@@ -98,6 +111,10 @@ public:
     /// The value, still owned by the cell. Unpack a container first: packed, it is lent as a null object.
     VARIANT Borrow() const noexcept {
         VARIANT value{};
+        if (IsPacked()) {
+            value.vt = VT_UNKNOWN;
+            return value;
+        }
         std::memcpy(&value, &m_bits, sizeof m_bits);
         if (Type() != VT_DECIMAL) value.wReserved1 = 0;
         if (Type() == VT_UNKNOWN && m_bits.kind != Kind::Other) value.punkVal = Object();
@@ -112,23 +129,31 @@ public:
     }
 
 private:
-    /// A block of this header, then the cells or the members, then the names.
+    /// A block of this header, then the cells or the members, then the names. The container's flags are in its cell.
     struct alignas(8) Block {
         ULONG count;
         ULONG nameUnits;
-        VARIANT_BOOL caseSensitive;
-        bool allowReplace;
+        ParseArena* arena;
 
         JSONValue* Cells() noexcept { return reinterpret_cast<JSONValue*>(this + 1); }
         PackedMember* Members() noexcept { return reinterpret_cast<PackedMember*>(this + 1); }
         char16_t* Names() noexcept;
     };
 
+    /// Of a packed container, in the bits that a DECIMAL alone uses.
+    struct PackedFlags {
+        VARIANT_BOOL caseSensitive;
+        bool allowReplace;
+    };
+
     struct Bits {
         VARTYPE type = VT_EMPTY;
-        std::int8_t decimals = kNoHint;
+        std::int8_t decimals = kNoHint;  ///< Of a packed container: whether it holds resources.
         Kind kind = Kind::Other;
-        ULONG decimalHigh = 0;
+        union {
+            ULONG decimalHigh = 0;
+            PackedFlags flags;
+        };
         union {
             Unknown* node = nullptr;
             IUnknown* object;
@@ -142,14 +167,19 @@ private:
         return Type() == VT_UNKNOWN && (m_bits.kind == Kind::Object || m_bits.kind == Kind::Array);
     }
     void Clear() noexcept;
-    /// A block for `count` items of `itemSize` bytes and `nameUnits` units of names.
-    static void* Allocate(std::size_t count, std::size_t itemSize, std::size_t nameUnits);
+    /// A block of `arena` for `count` items of `itemSize` bytes and `nameUnits` units of names.
+    static Block* Allocate(ParseArena& arena, std::size_t count, std::size_t itemSize, std::size_t nameUnits);
+    /// Moves `items` into `block` and answers the packed container of it, with these flags, which holds resources when
+    /// one of them does.
+    template <class Item>
+    static JSONValue PackedOf(Kind kind, Block* block, std::span<Item> items, VARIANT_BOOL caseSensitive,
+                              bool allowReplace) noexcept;
     void Free() const noexcept;
     template <class Node>
     HRESULT UnpackAs() const;
-    /// A new container with the flags of the packed `block`.
+    /// A new container with the flags of this packed one, holding its arena.
     template <class Node>
-    static ComPtr<Node> MakeLike(const Block& block);
+    ComPtr<Node> MakeLike() const;
     /// Frees the packed block and holds `node` in its place.
     template <class Node>
     void Adopt(ComPtr<Node> node) const noexcept;
