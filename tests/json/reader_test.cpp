@@ -127,6 +127,28 @@ TEST(Reader, TokensSurviveEveryChunkEnd) {
     EXPECT_TRUE(Reparsed(longToken) == longToken);
 }
 
+// A reader keeps its buffers for the next document, which must see nothing of the last one.
+TEST(Reader, OneReaderReadsDocumentsInTurn) {
+    const std::string large = "[\"" + std::string(kChunkSize, 'x') + "\",\"é\"]";
+    const std::pair<std::string, std::string> documents[] = {
+        {large, large},           {"[1,\"é\"]", "[1,\"é\"]"}, {Utf16Bytes(u"[\"ü\",2]"), "[\"ü\",2]"},
+        {"[\"cut", ""},           {"[true]", "[true]"},       {"\xEF\xBB\xBF[{\"a\":[]}]", "[{\"a\":[]}]"},
+        {large.substr(0, 9), ""}, {"[null]", "[null]"}};
+    const auto reader = Create<IJSONReader>(CLSID_JSONReader);
+    for (const auto& [bytes, json] : documents) {
+        const auto array = ArrayFrom();
+        ASSERT_OK(reader->ReadFromStream(StreamOf(bytes).get()));
+        const HRESULT result = array->ParseJSON(reader.get());
+        EXPECT_EQ(json.empty() ? E_UNEXPECTED : S_OK, result) << json;
+        if (!json.empty()) {
+            EXPECT_TRUE(JsonOf(array) == json) << json.substr(0, 20);
+        }
+        ASSERT_OK(reader->ReadFromString(u"[\"text\"]"_bstr));
+        ASSERT_OK(array->ParseJSON(reader.get()));
+        EXPECT_EQ(JsonOf(array), "[\"text\"]");
+    }
+}
+
 TEST(Reader, ValuesTakeTheNarrowestType) {
     const struct {
         const char* token;

@@ -10,6 +10,8 @@ constexpr std::size_t kChunkSize = 0x40000;
 constexpr std::size_t kLargeChunkSize = 0x400000;
 constexpr ULONGLONG kLargeInputSize = 0xA00000;
 constexpr std::size_t kLongestSequence = 4;
+/// A window keeps buffers up to the size of a usual chunk for its next input.
+constexpr std::size_t kMostKeptUnits = kChunkSize;
 
 std::size_t ChunkSizeFor(ULONGLONG streamSize) noexcept {
     // A pipe or a device gives its size as 0, whatever it holds. One byte more than the size shows the end.
@@ -53,6 +55,21 @@ bool MayHoldReplacement(StringView units) noexcept {
 
 }  // namespace
 
+void TextWindow::Clear() noexcept {
+    TextWindow empty;
+    if (m_buffer && m_capacity <= kMostKeptUnits) {
+        empty.m_buffer = std::move(m_buffer);
+        empty.m_capacity = m_capacity;
+        empty.m_text = empty.m_buffer.get();
+        empty.m_buffer[0] = 0;
+    }
+    if (m_rawCapacity <= kChunkSize + kLongestSequence) {
+        empty.m_raw = std::move(m_raw);
+        empty.m_rawCapacity = m_rawCapacity;
+    }
+    *this = std::move(empty);
+}
+
 void TextWindow::Copy(StringView text) {
     EndAt(std::ranges::copy(text, MakeRoom(text.size())).out);
     m_complete = true;
@@ -70,7 +87,10 @@ HRESULT TextWindow::Open(IStream& stream) {
     const HRESULT sized = stream.Stat(&status, STATFLAG_NONAME);
     if (FAILED(sized) && sized != E_NOTIMPL) return sized;
     m_chunkSize = ChunkSizeFor(SUCCEEDED(sized) ? status.cbSize : 0);
-    m_raw = std::make_unique_for_overwrite<char[]>(m_chunkSize + kLongestSequence);
+    if (m_rawCapacity < m_chunkSize + kLongestSequence) {
+        m_raw = std::make_unique_for_overwrite<char[]>(m_chunkSize + kLongestSequence);
+        m_rawCapacity = m_chunkSize + kLongestSequence;
+    }
 
     RETURN_IF_FAILED(ReadChunk());
     if (m_rawSize == 0) return S_FALSE;

@@ -20,7 +20,11 @@ public:
     /// What went wrong, when the stream itself did not fail.
     enum class Fault { None, UnknownEncoding, InvalidUtf8 };
 
-    /// Each of these three is for a new window. A borrowed text must outlive it and be followed by a zero unit.
+    /// Empties the window for new input. Buffers of a usual size are kept for it: a reader is often used for many
+    /// small documents.
+    void Clear() noexcept;
+
+    /// Each of these three is for an empty window. A borrowed text must outlive it and be followed by a zero unit.
     void Copy(StringView text);
     void Borrow(StringView text) noexcept;
     /// Decodes the first chunk; S_FALSE when the stream is empty.
@@ -50,6 +54,7 @@ private:
 
     ComPtr<IStream> m_stream;
     std::unique_ptr<char[]> m_raw;  ///< Begins with the bytes that the last chunk left undecoded.
+    std::size_t m_rawCapacity = 0;
     std::size_t m_rawSize = 0;
     std::size_t m_chunkSize = 0;
     bool m_isUtf8 = true;

@@ -34,9 +34,16 @@ constexpr HRESULT AsParseFailure(HRESULT result) noexcept { return result == E_O
 
 }  // namespace
 
-HRESULT Tokenizer::Start(BSTR text, bool copy) {
+void Tokenizer::Clear() noexcept {
+    std::vector<ParseState> open = std::move(m_at.open);
+    open.clear();
     m_at = {};
-    m_window = {};
+    m_at.open = std::move(open);
+    m_window.Clear();
+}
+
+HRESULT Tokenizer::Start(BSTR text, bool copy) {
+    Clear();
     StringView units = View(text);
     const bool isEmpty = units.empty();
     if (units.starts_with(kByteOrderMark)) units.remove_prefix(1);
@@ -46,8 +53,7 @@ HRESULT Tokenizer::Start(BSTR text, bool copy) {
 
 HRESULT Tokenizer::Start(IStream& stream) {
     const ComPtr<IStream> kept(&stream);  // The old window may be its only holder.
-    m_at = {};
-    m_window = {};
+    Clear();
     const HRESULT result = m_window.Open(stream);
     if (result == S_FALSE) {
         m_at.pastEnd = true;

@@ -78,6 +78,8 @@ public:
     [[gnu::cold]] HRESULT Fail(StringView fault, HRESULT result = E_UNEXPECTED) const;
 
 private:
+    /// Forgets the input, keeping the buffers for the next.
+    void Clear() noexcept;
     HRESULT Advance(bool skip);
     HRESULT OpenContainer(ParseState start);
     HRESULT CloseContainer(ParseState start);
