@@ -49,7 +49,7 @@ JSONValue JSONValue::Pack(ParseArena& arena, std::span<PackedMember> members, St
                           VARIANT_BOOL caseSensitive, bool allowReplace) {
     Block* const block = Allocate(arena, members.size(), sizeof(PackedMember), names.size());
     JSONValue value = PackedOf(Kind::Members, block, members, caseSensitive, allowReplace);
-    std::ranges::copy(names, block->Names());
+    if (!names.empty()) std::memcpy(block->Names(), names.data(), names.size() * sizeof(char16_t));
     return value;
 }
 

@@ -29,6 +29,25 @@ constexpr bool EndsScalar(char16_t unit) noexcept {
     return unit == u',' || unit == u']' || unit == u'}' || IsWhiteSpace(unit);
 }
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr Literal kLiterals[] = {{u"true", vemoJSONBoolean, 1},
+                                 {u"false", vemoJSONBoolean, 0},
+                                 {u"null", vemoJSONNull, kNaN},
+                                 // A number, as the quoted "NaN" of our writer is: hosts read texts of older writers
+                                 // with it bare.
+                                 {u"NaN", vemoJSONNumber, kNaN}};
+
+/// The literal in its usual spelling that `text` begins with, or null. The text ends in a zero unit, which no literal
+/// holds: compared unit by unit, nothing beyond it is read.
+const Literal* UsualLiteral(const char16_t* text) noexcept {
+    for (const Literal& literal : kLiterals) {
+        std::size_t at = 0;
+        while (at < literal.text.size() && text[at] == literal.text[at]) ++at;
+        if (at == literal.text.size() && EndsScalar(text[at])) return &literal;
+    }
+    return nullptr;
+}
+
 /// A lack of memory is no fault of the text, and keeps its code.
 constexpr HRESULT AsParseFailure(HRESULT result) noexcept { return result == E_OUTOFMEMORY ? result : E_UNEXPECTED; }
 
@@ -111,7 +130,16 @@ inline bool Tokenizer::EnterValue() noexcept {
 inline HRESULT Tokenizer::ScanScalar(bool skip) {
     // No scalar at the top level: hosts rely on a document being an object or an array.
     if (!EnterValue()) return Fail(u"Expected to find comma, colon or start of array");
-    const char16_t* const end = skip ? nullptr : ParseShortNumber(m_window.Data() + m_at.start, m_at.number);
+    const char16_t* const text = m_window.Data() + m_at.start;
+    if (skip) return ScanAnyScalar(skip);
+    if (!IsDigit(*text) && *text != u'-') {
+        const Literal* const literal = UsualLiteral(text);
+        if (!literal) return ScanAnyScalar(skip);
+        m_at.end = m_at.start + literal->text.size();
+        TakeLiteral(*literal);
+        return S_OK;
+    }
+    const char16_t* const end = ParseShortNumber(text, m_at.number);
     if (!end || !EndsScalar(*end)) return ScanAnyScalar(skip);
     m_at.end = end - m_window.Data();
     m_at.type = vemoJSONNumber;
@@ -196,18 +224,12 @@ HRESULT Tokenizer::ScanAnyScalar(bool skip) {
     }
 }
 
-HRESULT Tokenizer::ClassifyScalar() {
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    static constexpr struct {
-        StringView text;
-        vemoJSONTokenType type;
-        double value;
-    } kLiterals[] = {{u"true", vemoJSONBoolean, 1},
-                     {u"false", vemoJSONBoolean, 0},
-                     {u"null", vemoJSONNull, kNaN},
-                     // A number, as the quoted "NaN" of our writer is: hosts read texts of older writers with it bare.
-                     {u"NaN", vemoJSONNumber, kNaN}};
+void Tokenizer::TakeLiteral(const Literal& literal) noexcept {
+    m_at.type = literal.type;
+    m_at.number = {.value = literal.value, .form = ParsedNumber::Form::NotANumber};
+}
 
+HRESULT Tokenizer::ClassifyScalar() {
     const StringView text = Text();
     if (const StringView digits = text.substr(text[0] == u'-'); !digits.empty() && IsDigit(digits[0])) {
         const HRESULT result = ParseNumber(text, m_at.number);
@@ -216,10 +238,9 @@ HRESULT Tokenizer::ClassifyScalar() {
         return S_OK;
     }
     // In any case: hosts read texts that older writers gave, with "True" and "NULL" in them.
-    for (const auto& literal : kLiterals) {
+    for (const Literal& literal : kLiterals) {
         if (!EqualsNoCase(text, literal.text)) continue;
-        m_at.type = literal.type;
-        m_at.number = {.value = literal.value, .form = ParsedNumber::Form::NotANumber};
+        TakeLiteral(literal);
         return S_OK;
     }
     return Fail(u"Unrecognized token type");

@@ -25,6 +25,13 @@ enum class ParseState : BYTE {
     EndOfArray,
 };
 
+/// A word that stands for a value, and the value.
+struct Literal {
+    StringView text;
+    vemoJSONTokenType type;
+    double value;
+};
+
 /// Finds the tokens of a JSON text in place and checks their order. Its calls throw when memory runs out.
 class Tokenizer {
 public:
@@ -90,6 +97,7 @@ private:
     HRESULT ScanScalar(bool skip);
     HRESULT ScanAnyScalar(bool skip);
     HRESULT ClassifyScalar();
+    void TakeLiteral(const Literal& literal) noexcept;
     HRESULT Refill();
     HRESULT EndOfInput();
 
