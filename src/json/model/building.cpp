@@ -245,6 +245,7 @@ private:
         const std::size_t first = m_members.size();
         const std::size_t nameBase = m_names.size();
         std::size_t height = 0;
+        std::uint64_t seen = 0;
         while (m_tokens.Type() != vemoJSONEndOfObject) {
             if (m_members.size() - first == kMostPackedMembers) {
                 auto node = ObjectOf(first, nameBase, flags);
@@ -257,7 +258,7 @@ private:
             RETURN_IF_FAILED(m_tokens.TakeName(m_names));
             JSONValue value;
             RETURN_IF_FAILED(TakeItem(flags, depth, value));
-            RETURN_IF_FAILED(AddMember(first, nameStart, std::move(value), flags.allowReplace));
+            RETURN_IF_FAILED(AddMember(first, nameStart, std::move(value), flags.allowReplace, seen));
             height = std::max(height, m_height);
         }
         RETURN_IF_FAILED(PassEnd());
@@ -276,12 +277,23 @@ private:
         return S_OK;
     }
 
+    /// A bit that each name of a given size, first and last unit has among the 64 of `seen`.
+    static std::uint64_t NameBit(StringView name) noexcept {
+        if (name.empty()) return 1;
+        return std::uint64_t{1} << ((name.size() * 7 + name.front() + name.back() * 3) % 64);
+    }
+
     /// Adds the member whose name begins at `nameStart` to the packed object whose members begin at `first`, as
-    /// `MemberList::Add` would.
-    HRESULT AddMember(std::size_t first, std::size_t nameStart, JSONValue&& value, bool allowReplace) {
+    /// `MemberList::Add` would. `seen` holds the bits of the names that the object has: a name whose bit it lacks is
+    /// new.
+    HRESULT AddMember(std::size_t first, std::size_t nameStart, JSONValue&& value, bool allowReplace,
+                      std::uint64_t& seen) {
         const auto nameSize = static_cast<ULONG>(m_names.size() - nameStart);
         const StringView name(m_names.data() + nameStart, nameSize);
-        for (std::size_t i = first; i < m_members.size(); ++i) {
+        const std::uint64_t bit = NameBit(name);
+        const bool mayBeTaken = (seen & bit) != 0;
+        seen |= bit;
+        for (std::size_t i = mayBeTaken ? first : m_members.size(); i < m_members.size(); ++i) {
             PackedMember& present = m_members[i];
             if (present.nameSize != nameSize || StringView(m_names.data() + present.nameStart, nameSize) != name)
                 continue;
