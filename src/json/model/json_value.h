@@ -65,12 +65,25 @@ public:
         if (m_bits.type > VT_DATE) Clear();
     }
 
-    /// Whether dropping the value frees or releases anything: an arena's string and a packed container with only such
-    /// values inside need nothing, since the arena goes as a whole.
+    /// Whether dropping the value frees or releases anything. A number, a Boolean, a string of an arena and a packed
+    /// container with only such values inside need nothing: the arena goes as a whole.
     bool HoldsResources() const noexcept {
-        if (Type() <= VT_DATE) return false;
-        if (IsPacked()) return m_bits.decimals != 0;
-        return !(Type() == VT_BSTR && m_bits.kind == Kind::Lent);
+        switch (Type()) {
+            case VT_BSTR: return m_bits.kind != Kind::Lent;
+            case VT_UNKNOWN: return !IsPacked() || m_bits.decimals != 0;
+            case VT_BOOL:
+            case VT_ERROR:
+            case VT_DECIMAL:
+            case VT_I1:
+            case VT_UI1:
+            case VT_UI2:
+            case VT_UI4:
+            case VT_I8:
+            case VT_UI8:
+            case VT_INT:
+            case VT_UINT: return false;
+            default: return Type() > VT_DATE;
+        }
     }
 
     VARTYPE Type() const noexcept { return m_bits.type; }
