@@ -188,6 +188,29 @@ TEST(Soap, DecodesAnotherWritersStyle) {
     EXPECT_TRUE(BodyOf(answer).starts_with(R"(<tns:Price><ns4:Price xmlns:ns4="urn:m")"));
 }
 
+TEST(Soap, TellsEachOfManyNamesAndTypesItsOwn) {
+    // More than the decoder keeps at hand, twice over, and some longer than any it keeps.
+    std::string body = "<m";
+    for (int k = 0; k < 7; ++k) body += " xmlns:p" + std::to_string(k) + "='urn:" + std::to_string(k) + "'";
+    body += ">";
+    std::string expected = "<m>";
+    int declarations = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string number = std::to_string(i);
+            const std::string name = "n" + number + std::string(i % 50 == 0 ? 80 : i % 10 == 0 ? 40 : 0, 'x');
+            const std::string type = "t" + number + std::string(i % 30 == 0 ? 40 : 0, 'y');
+            const std::string uri = "urn:" + std::to_string(i % 7);
+            const std::string prefix = "ns" + std::to_string(++declarations);
+            body +=
+                "<" + name + " xsi:type='p" + std::to_string(i % 7) + ":" + type + "'>" + number + "</" + name + ">";
+            expected += "<" + name + " xmlns:" + prefix + "=\"" + uri + "\" xsi:type=\"" + prefix + ":" + type + "\">" +
+                        number + "</" + name + ">";
+        }
+    }
+    EXPECT_EQ(BodyOf(MessageOf(Envelope(body + "</m>"))), expected + "</m>");
+}
+
 TEST(Soap, ReadsFaults) {
     const struct {
         const char* content;

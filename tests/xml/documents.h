@@ -43,6 +43,44 @@ inline String NamespacesOf(String elementUri, IXMLAttributes& attributes) {
     return elementUri + u"|";
 }
 
+/// More names than a reader keeps at hand, in seven namespaces declared once at the root, twice over, and some longer
+/// than any it keeps. Each element's own local name and namespace, and those of its attribute, in document order: a
+/// reader that took what one name stood for for another's would tell a wrong one.
+struct ManyNames {
+    std::string xml = "<r";
+    String seen = u"r |";
+};
+
+inline ManyNames ManyNamesDocument() {
+    ManyNames names;
+    for (int k = 0; k < 7; ++k) names.xml += " xmlns:p" + std::to_string(k) + "='urn:" + std::to_string(k) + "'";
+    names.xml += ">";
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string local = "n" + std::to_string(i) + std::string(i % 50 == 0 ? 80 : 0, 'x');
+            const std::string attribute = "a" + std::to_string(i);
+            const std::string elementUri = std::to_string(i % 7);
+            const std::string attributeUri = std::to_string((i + 3) % 7);
+            names.xml += "<p" + elementUri + ":" + local + " p" + attributeUri + ":" + attribute + "=''/>";
+            names.seen += ToUtf16(local + " urn:" + elementUri + " " + attribute + " urn:" + attributeUri + "|");
+        }
+    }
+    names.xml += "</r>";
+    return names;
+}
+
+/// What `ManyNames::seen` holds for one element.
+inline String NamesOf(String localName, StringView uri, IXMLAttributes& attributes) {
+    localName += u" ";
+    localName += uri;
+    for (LONG i = 0; i < Get(&attributes, &IXMLAttributes::get_AttributeCount); ++i) {
+        const String attributeUri = Get(&attributes, &IXMLAttributes::get_NamespaceURI, i);
+        if (attributeUri == u"http://www.w3.org/2000/xmlns/") continue;
+        localName += u" " + Get(&attributes, &IXMLAttributes::get_LocalName, i) + u" " + attributeUri;
+    }
+    return localName + u"|";
+}
+
 inline std::string ManyAttributes(int count) {
     return Series(count, [](int i) { return " a" + std::to_string(i) + "=''"; });
 }

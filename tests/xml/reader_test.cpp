@@ -88,6 +88,19 @@ TEST(XMLReader, ResolvesANameByTheDeclarationsWhereItStands) {
     EXPECT_EQ(seen, kRedeclaredNamespaces);
 }
 
+TEST(XMLReader, TellsEachOfManyNamesItsOwnNamespace) {
+    const ManyNames names = ManyNamesDocument();
+    const auto reader = ReaderOn(names.xml);
+    String seen;
+    for (bool more = true; more;) {
+        seen += NamesOf(NameOf(reader), Get(reader, &IXMLReader::get_NamespaceURI),
+                        *Get(reader, &IXMLReader::get_Attributes));
+        if (reader->OpenElement() == S_OK) continue;
+        while (more && reader->NextElement() != S_OK) more = reader->CloseElement() == S_OK;
+    }
+    EXPECT_EQ(seen, names.seen);
+}
+
 TEST(XMLReader, TypesAValueByItsMarks) {
     const struct {
         const char* marks;

@@ -88,6 +88,17 @@ TEST(XMLTextReader, ResolvesANameByTheDeclarationsWhereItStands) {
     EXPECT_EQ(seen, kRedeclaredNamespaces);
 }
 
+TEST(XMLTextReader, TellsEachOfManyNamesItsOwnNamespace) {
+    const ManyNames names = ManyNamesDocument();
+    const auto reader = Open(names.xml);
+    String seen;
+    for (VARIANT_BOOL more = VARIANT_TRUE; more; Require(reader->Read(&more))) {
+        seen += NamesOf(NameOf(reader), Get(reader, &IXMLTextReader::get_NamespaceURI),
+                        *Get(reader, &IXMLTextReader::get_Attributes));
+    }
+    EXPECT_EQ(seen, names.seen);
+}
+
 TEST(XMLTextReader, HandsOutAnElementWithTheNamespacesInScope) {
     const auto reader =
         Open("<r xmlns:p='a&amp;b' xmlns:w='w'><p:a k=\"'\">1<p:a n='2' xmlns='u'/>&lt;</p:a><e/><f/></r>");
