@@ -80,6 +80,39 @@ struct HostReader : Front<IXMLReader> {
     HRESULT ReadXML(BSTR*) noexcept override { return E_NOTIMPL; }
 };
 
+/// Hands out its bytes a few at a time, and then fails if asked to. Every interface it lacks is one of a stream of
+/// ours, which holds other bytes.
+struct HostStream : Implements<IStream> {
+    HostStream(std::string bytes, HRESULT atEnd) : bytes(std::move(bytes)), atEnd(atEnd) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) noexcept override {
+        const HRESULT result = Implements::QueryInterface(iid, out);
+        return result == E_NOINTERFACE ? inner->QueryInterface(iid, out) : result;
+    }
+    HRESULT Read(void* buffer, ULONG size, ULONG* read) noexcept override {
+        const auto count =
+            static_cast<ULONG>(bytes.copy(static_cast<char*>(buffer), std::min<ULONG>(size, 3), position));
+        position += count;
+        if (read) *read = count;
+        return count == 0 ? atEnd : S_OK;
+    }
+    HRESULT Write(const void*, ULONG, ULONG*) noexcept override { return E_NOTIMPL; }
+    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) noexcept override { return E_NOTIMPL; }
+    HRESULT SetSize(ULARGE_INTEGER) noexcept override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) noexcept override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) noexcept override { return E_NOTIMPL; }
+    HRESULT Revert() noexcept override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) noexcept override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) noexcept override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) noexcept override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) noexcept override { return E_NOTIMPL; }
+
+    const std::string bytes;
+    const HRESULT atEnd;
+    std::size_t position = 0;
+    const ComPtr<IMemoryBlobStream> inner = StreamOf("<ours/>");
+};
+
 /// Fails each call on the host's objects in turn, which `job` must answer, and then none.
 void SweepCalls(const std::function<HRESULT(int& callsBeforeFailure)>& job) {
     for (int failing = 0;; ++failing) {
@@ -105,6 +138,14 @@ TEST(XmlHostObjects, TheWriterTakesAHostsLists) {
     });
     EXPECT_EQ(out.Bytes(), "<r p:k='&lt;' n='' xmlns:p='urn:x' xmlns='urn:d'/>");
     EXPECT_RESULT(out->WriteEndTag(), E_UNEXPECTED);
+}
+
+TEST(XmlHostObjects, TheReaderReadsAHostsStreamByItsReads) {
+    const auto reader = Create<IXMLReader3>(CLSID_XMLReader);
+    ASSERT_OK(reader->ReadFrom(Make<HostStream>("<host>text</host>", S_OK).get()));
+    EXPECT_EQ(Get(reader, &IXMLReader::get_LocalName), u"host");
+    EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"text");
+    EXPECT_RESULT(reader->ReadFrom(Make<HostStream>("<host>", E_ABORT).get()), E_ABORT);
 }
 
 TEST(XmlHostObjects, TheSerializerReadsThroughAHostsReader) {
