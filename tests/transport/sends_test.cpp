@@ -172,6 +172,52 @@ TEST(Sends, RawPostHasItsUrlAndHeadersAndNoInjectedOnes) {
     EXPECT_EQ(server.Last().body, "");
 }
 
+TEST(Sends, EachRequestOnOneSocketCarriesOnlyItsOwnMethodHeadersAndBody) {
+    const Server server(Echo);
+    const auto connection = Connect();
+    struct Step {
+        LONG method;
+        const char* sent;
+        std::string_view body;
+        BSTR header;
+    };
+    // Repeats share a handle's options, and any difference must leave nothing of the request before.
+    const Step steps[] = {
+        {vemoHttpPost, "POST", "first", u"X-One: 1"_bstr},
+        {vemoHttpGet, "GET", "", nullptr},
+        {vemoHttpGet, "GET", "", nullptr},
+        {vemoHttpPut, "PUT", "third", u"X-Two: 2"_bstr},
+        {vemoHttpPut, "PUT", "THIRD", u"X-Two: 2"_bstr},
+        {vemoHttpPut, "PUT", "fourth", u"X-One: 1"_bstr},
+        {vemoHttpHead, "HEAD", "", nullptr},
+        {vemoHttpDelete, "DELETE", "", u"X-Two: 2"_bstr},
+        {vemoHttpGet, "GET", "", nullptr},
+    };
+    for (const Step& step : steps) {
+        const Fetched answer = Send(connection, Request(server.Url(), step.method, step.body, step.header));
+        const Seen seen = server.Last();
+        EXPECT_OK(answer.result);
+        EXPECT_EQ(seen.method, step.sent);
+        EXPECT_EQ(seen.body, step.body);
+        EXPECT_EQ(seen.Has("Content-Length"), !step.body.empty()) << seen.head;
+        for (const char* name : {"X-One", "X-Two"})
+            EXPECT_EQ(seen.Has(name), step.header && View(step.header).starts_with(ToUtf16(name))) << seen.head;
+    }
+    EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST(Sends, AConnectionTakesItsCookiesAlongWhenItEnds) {
+    const Server server([](const Seen& seen) {
+        return Answer(200, seen.Header("Cookie"), seen.target == "/in" ? "Set-Cookie: id=1\r\n" : "");
+    });
+    for (int user = 0; user < 2; ++user) {
+        const auto connection = Connect();
+        EXPECT_EQ(Fetch(connection, server.Url("/")).body, "") << user;
+        Fetch(connection, server.Url("/in"));
+        EXPECT_EQ(Fetch(connection, server.Url("/")).body, "id=1") << user;
+    }
+}
+
 TEST(Sends, GenericRequestChecksBeforeItDeletesAndSendsAnyMethodToAFile) {
     const Server server(Echo);
     const auto connection = Connect();

@@ -28,6 +28,7 @@ Pool& ThePool() {
 }
 
 void GiveBack(Engine* engine) noexcept {
+    engine->Release();
     std::unique_ptr<Engine> oldest;  // Closes its sockets outside the lock.
     Pool& pool = ThePool();
     const std::scoped_lock lock(pool.mutex);
@@ -64,6 +65,21 @@ Engine::Engine(const Request& request)
     curl_multi_setopt(Multi(), CURLMOPT_MAXCONNECTS, kMostOpenSockets);
 }
 
+// The cookie list must go before the reset, which alone would leak it.
+void Slot::Reset() noexcept {
+    curl_easy_setopt(curl.get(), CURLOPT_SHARE, nullptr);
+    curl_easy_setopt(curl.get(), CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_reset(curl.get());
+    setup.reset();
+    headerList.reset();
+}
+
+void Engine::Release() noexcept {
+    for (Slot& slot : m_slots) {
+        if (slot.curl) slot.Reset();
+    }
+}
+
 Slot& Engine::Occupy(Exchange& user) {
     const auto free = std::ranges::find(m_slots, nullptr, &Slot::user);
     Slot& slot = free != m_slots.end() ? *free : m_slots.emplace_back();
@@ -85,9 +101,9 @@ void Engine::Advance() {
 bool Engine::FinishCompleted() {
     bool any = false;
     for (int left = 0; const CURLMsg* message = curl_multi_info_read(Multi(), &left); any = true) {
-        Exchange* exchange = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &exchange);
-        exchange->OnHopEnded(message->data.result);
+        Slot* slot = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
+        slot->user->OnHopEnded(message->data.result);
     }
     return any;
 }

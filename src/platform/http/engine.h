@@ -9,11 +9,34 @@
 
 namespace vemo::http {
 
-/// A libcurl handle, and the exchange that is using it.
+/// All that a request sets on a handle but its URL. Credentials are not part of it: a request that offers any always
+/// gets a handle that was reset, which also forgets the scheme of an earlier answer.
+struct HandleSetup {
+    CURLSH* cookies = nullptr;
+    std::string method;
+    std::optional<ULONGLONG> bodySize;
+    std::vector<std::string> headers;  ///< As libcurl gets them.
+    std::optional<std::string> userAgent;
+    bool acceptCompression = false;
+    std::optional<std::string> proxy;
+    bool isExempt = false;  ///< From verifying the server.
+    std::string keyPin;
+    bool resumesTls = true;
+
+    friend bool operator==(const HandleSetup&, const HandleSetup&) = default;
+};
+
+/// A libcurl handle, and the exchange that is using it. The handle's callbacks get the slot.
 struct Slot {
+    /// Takes every option back to libcurl's default, and the handle out of any cookie jar.
+    void Reset() noexcept;
+
     COwner<CURL, curl_easy_cleanup> curl;
     CertificateCheck certificate;
     Exchange* user = nullptr;
+    /// What the handle's options were set for. Empty after a reset, and while the options hold credentials.
+    std::optional<HandleSetup> setup;
+    COwner<curl_slist, curl_slist_free_all> headerList;
 };
 
 /// The open sockets, resolved names and TLS sessions of one route and identity, and the loop that serves them.
@@ -34,6 +57,9 @@ public:
     Slot& Occupy(Exchange& user);
 
     void Advance();
+
+    /// Before the engine goes back to the pool: no handle keeps its holder's cookie jar.
+    void Release() noexcept;
 
 private:
     bool FinishCompleted();

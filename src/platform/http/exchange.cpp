@@ -61,17 +61,10 @@ Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request r
       m_request(std::move(request)),
       m_sink(sink) {}
 
+// The handle keeps its options for the next request on the slot, which resets them unless it sets the same.
 Exchange::~Exchange() {
     curl_multi_remove_handle(m_engine->Multi(), Curl());
-    ResetHandle();
     m_slot.user = nullptr;
-}
-
-// Also forgets the scheme that was picked, or the next host would get the password unasked.
-void Exchange::ResetHandle() noexcept {
-    curl_easy_setopt(Curl(), CURLOPT_SHARE, nullptr);
-    curl_easy_setopt(Curl(), CURLOPT_COOKIEFILE, nullptr);  // A reset alone would leak the list.
-    curl_easy_reset(Curl());
 }
 
 void Exchange::Set(CURLoption option, auto value) const {
@@ -86,12 +79,79 @@ void Exchange::Start() {
     m_headersComplete = false;
     m_silence = {};
     if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
+    HandleSetup setup = Describe();
+    // Credentials also leave behind the scheme that an answer picked, which the next host would get unasked.
+    const bool mayKeep = !SendsCredentials() && m_engine->GetRoute().proxyCredentials.user.empty();
+    if (!mayKeep || m_slot.setup != setup) {
+        m_slot.Reset();
+        SetOptions(setup);
+        if (mayKeep) m_slot.setup = std::move(setup);
+    } else if (!setup.isExempt && setup.keyPin.empty()) {
+        m_slot.certificate.Restart();
+    }
     SetTarget();
-    SetHeaders();
-    SetBody();
-    SetTrust();
-    SetCallbacks();
     if (curl_multi_add_handle(m_engine->Multi(), Curl()) != CURLM_OK) throw std::bad_alloc();
+}
+
+bool Exchange::SendsCredentials() const noexcept {
+    return m_atOrigin && m_request.answersChallenge && !m_request.credentials.user.empty();
+}
+
+bool Exchange::IsExempt() const noexcept {
+    const Route& route = m_engine->GetRoute();
+    return !route.verifyPeer || std::ranges::any_of(route.acceptedUrls, [&](const std::string& accepted) {
+        return UrlMatches(m_request.url, accepted);
+    });
+}
+
+std::vector<std::string> Exchange::HeaderLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(m_request.headers.size() + 2);
+    for (const auto& [line, isSecret] : m_request.headers) {
+        if (!m_atOrigin && (isSecret || StartsWithNoCase(line, "Host:"))) continue;
+        // To libcurl "Name;" is an empty header, and "Name:" takes away one of its own.
+        const std::size_t colon = line.find(':');
+        const bool isEmpty = colon != line.npos && line.find_first_not_of(" \t", colon + 1) == line.npos;
+        lines.push_back(isEmpty ? line.substr(0, colon) + ';' : line);
+    }
+    if (m_request.body) {
+        lines.emplace_back("Expect:");
+        lines.emplace_back("Content-Type:");
+    }
+    return lines;
+}
+
+HandleSetup Exchange::Describe() const {
+    HandleSetup setup;
+    setup.cookies = m_cookies.share;
+    setup.method = m_request.method;
+    if (m_request.body) setup.bodySize = m_request.body->Size();
+    setup.headers = HeaderLines();
+    if (m_request.userAgent) setup.userAgent = m_request.userAgent;
+    setup.acceptCompression = m_request.acceptCompression;
+    if (const std::string& proxy = m_engine->GetRoute().proxy; !proxy.empty())
+        setup.proxy = ProxyFor(m_request.url, proxy);
+    setup.isExempt = IsExempt();
+    setup.keyPin = m_keyPin;
+    setup.resumesTls = m_resumesTls;
+    return setup;
+}
+
+void Exchange::SetOptions(const HandleSetup& setup) {
+    Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(CURLOPT_NOSIGNAL, 1L);
+    // A name still being looked up when the exchange ends is left to its thread; libcurl would wait for it.
+    Set(CURLOPT_QUICK_EXIT, 1L);
+    Set(CURLOPT_SHARE, setup.cookies);
+    Set(CURLOPT_COOKIEFILE, "");  // Names no file, but turns the sending of cookies on.
+    Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    SetCredentials();
+    if (setup.proxy) Set(CURLOPT_PROXY, setup.proxy->c_str());
+    Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    SetHeaders(setup);
+    SetBody(setup);
+    SetTrust(setup);
+    SetCallbacks();
 }
 
 void Exchange::SetTarget() {
@@ -102,82 +162,59 @@ void Exchange::SetTarget() {
         if (m_atOrigin) url = WithParameter(url, secret);
     }
     Set(CURLOPT_URL, url.c_str());
-    Set(CURLOPT_PROTOCOLS_STR, "http,https");
-    Set(CURLOPT_NOSIGNAL, 1L);
-    // A name still being looked up when the exchange ends is left to its thread; libcurl would wait for it.
-    Set(CURLOPT_QUICK_EXIT, 1L);
-    Set(CURLOPT_SHARE, m_cookies.share);
-    Set(CURLOPT_COOKIEFILE, "");  // Names no file, but turns the sending of cookies on.
-    Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    if (m_atOrigin && m_request.answersChallenge && !m_request.credentials.user.empty()) {
+}
+
+void Exchange::SetCredentials() {
+    if (SendsCredentials()) {
         Set(CURLOPT_USERNAME, m_request.credentials.user.c_str());
         Set(CURLOPT_PASSWORD, m_request.credentials.password.c_str());
         Set(CURLOPT_HTTPAUTH, kAuthenticationSchemes);
     }
-
-    const Route& route = m_request.route;
-    if (!route.proxy.empty()) Set(CURLOPT_PROXY, ProxyFor(url, route.proxy).c_str());
-    if (!route.proxyCredentials.user.empty()) {
-        Set(CURLOPT_PROXYUSERNAME, route.proxyCredentials.user.c_str());
-        Set(CURLOPT_PROXYPASSWORD, route.proxyCredentials.password.c_str());
+    if (const Credentials& proxy = m_engine->GetRoute().proxyCredentials; !proxy.user.empty()) {
+        Set(CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+        Set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
         Set(CURLOPT_PROXYAUTH, kAuthenticationSchemes);
     }
-    Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
-void Exchange::SetHeaders() {
-    m_headerList.reset();
-    const auto add = [&](const char* line) {
-        curl_slist* const list = curl_slist_append(m_headerList.get(), line);
-        if (!list) throw std::bad_alloc();
-        if (!m_headerList) m_headerList.reset(list);
-    };
-    for (const auto& [line, isSecret] : m_request.headers) {
-        if (!m_atOrigin && (isSecret || StartsWithNoCase(line, "Host:"))) continue;
-        // To libcurl "Name;" is an empty header, and "Name:" takes away one of its own.
-        const std::size_t colon = line.find(':');
-        const bool isEmpty = colon != line.npos && line.find_first_not_of(" \t", colon + 1) == line.npos;
-        add(isEmpty ? (line.substr(0, colon) + ';').c_str() : line.c_str());
+void Exchange::SetHeaders(const HandleSetup& setup) {
+    auto& list = m_slot.headerList;
+    for (const std::string& line : setup.headers) {
+        curl_slist* const longer = curl_slist_append(list.get(), line.c_str());
+        if (!longer) throw std::bad_alloc();
+        if (!list) list.reset(longer);
     }
-    if (m_request.body) {
-        add("Expect:");
-        add("Content-Type:");
-    }
-    Set(CURLOPT_HTTPHEADER, m_headerList.get());
-    Set(CURLOPT_USERAGENT, m_request.userAgent);
-    if (m_request.acceptCompression) {
+    Set(CURLOPT_HTTPHEADER, list.get());
+    Set(CURLOPT_USERAGENT, setup.userAgent ? setup.userAgent->c_str() : nullptr);
+    if (setup.acceptCompression) {
         // libcurl would take a compressed stream that is cut short, or of several members, for a complete one.
         Set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
         Set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     }
 }
 
-void Exchange::SetBody() {
-    if (m_request.body) {
+void Exchange::SetBody(const HandleSetup& setup) {
+    if (setup.bodySize) {
         Set(CURLOPT_POST, 1L);
-        Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body->Size()));
+        Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(*setup.bodySize));
     }
-    if (m_request.method == "HEAD"sv) Set(CURLOPT_NOBODY, 1L);
-    if (m_request.method != "GET"sv) Set(CURLOPT_CUSTOMREQUEST, m_request.method);
+    if (setup.method == "HEAD"sv) Set(CURLOPT_NOBODY, 1L);
+    if (setup.method != "GET"sv) Set(CURLOPT_CUSTOMREQUEST, setup.method.c_str());
 }
 
-void Exchange::SetTrust() {
-    const Route& route = m_engine->GetRoute();
-    const bool exempt = !route.verifyPeer || std::ranges::any_of(route.acceptedUrls, [&](const std::string& accepted) {
-        return UrlMatches(m_request.url, accepted);
-    });
-    if (!m_resumesTls) Set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    if (!exempt && m_keyPin.empty()) return m_slot.certificate.Install(Curl(), route);
+void Exchange::SetTrust(const HandleSetup& setup) {
+    if (!setup.resumesTls) Set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    if (!setup.isExempt && setup.keyPin.empty()) return m_slot.certificate.Install(Curl(), m_engine->GetRoute());
 
     // libcurl reuses a socket or a TLS session only under the same three options.
     Set(CURLOPT_SSL_VERIFYPEER, 0L);
     Set(CURLOPT_SSL_VERIFYHOST, 0L);
-    Set(CURLOPT_PINNEDPUBLICKEY, exempt ? nullptr : m_keyPin.c_str());
+    Set(CURLOPT_PINNEDPUBLICKEY, setup.isExempt ? nullptr : setup.keyPin.c_str());
 }
 
 template <class Work>
 bool Exchange::Guard(void* self, Work work) noexcept {
-    auto& exchange = *static_cast<Exchange*>(self);
+    auto& exchange = *static_cast<Slot*>(self)->user;
     exchange.m_heard = true;
     Failure failure = Failure::Memory;
     try {
@@ -223,7 +260,7 @@ void Exchange::SetCallbacks() {
     }
     for (const auto option :
          {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_PRIVATE})
-        Set(option, this);
+        Set(option, &m_slot);
 }
 
 void Exchange::ReceiveHeader(std::string_view line) {
@@ -232,7 +269,7 @@ void Exchange::ReceiveHeader(std::string_view line) {
     if (block.empty() || (m_headersComplete && !m_bodyBegun && line.starts_with("HTTP/"))) {
         // Interim answers and challenges come first; only the last block counts.
         block.clear();
-        m_headersComplete = m_hasLocation = false;
+        m_headersComplete = m_hasLocation = m_hasCoding = false;
         const char* const end = line.data() + line.size();
         const char* const digits = line.data() + std::min(line.find_first_not_of(' ', line.find(' ')), line.size());
         const char* const rest = std::from_chars(digits, end, m_reply.status).ptr;
@@ -243,6 +280,7 @@ void Exchange::ReceiveHeader(std::string_view line) {
         block.resize(block.size() - 2);  // It continues the line before.
     }
     m_hasLocation = m_hasLocation || StartsWithNoCase(line, "Location:");
+    m_hasCoding = m_hasCoding || StartsWithNoCase(line, "Content-Encoding:");
     if (m_cookies.id == 0 && StartsWithNoCase(line, "Set-Cookie:")) m_cookies.id = ++s_lastCookieJarId;
     m_headersComplete = line.empty();
     block.append(line).append("\r\n");
@@ -259,7 +297,7 @@ Failure Exchange::ReceiveBody(std::string_view bytes) {
 
 Failure Exchange::BeginBody() {
     if (std::exchange(m_bodyBegun, true)) return Failure::None;
-    if (m_request.acceptCompression) m_coding = ContentDecoder::CodingOf(m_reply.headers);
+    if (m_request.acceptCompression && m_hasCoding) m_coding = ContentDecoder::CodingOf(m_reply.headers);
     curl_off_t length = 0;
     curl_easy_getinfo(Curl(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return m_sink.Begin(m_reply.status, std::max<curl_off_t>(length, 0));
@@ -276,7 +314,7 @@ void Exchange::OnHopEnded(CURLcode code) try {
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
     if (code == CURLE_PEER_FAILED_VERIFICATION && ReconsiderCertificate()) {
-        ResetHandle();
+        m_slot.Reset();
         return Start();
     }
     // libcurl takes a head that was cut short for an answer without a body.
@@ -324,7 +362,7 @@ void Exchange::FollowRedirect() {
         std::erase_if(m_request.headers,
                       [](const Header& header) { return StartsWithNoCase(header.line, "Content-"); });
     }
-    ResetHandle();
+    m_slot.Reset();
     Start();
 }
 

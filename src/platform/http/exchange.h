@@ -29,13 +29,20 @@ public:
 
 private:
     CURL* Curl() const noexcept { return m_slot.curl.get(); }
-    void ResetHandle() noexcept;
     void Set(CURLoption option, auto value) const;
+    /// What this hop sets on the handle.
+    HandleSetup Describe() const;
+    /// On a handle that was reset.
+    void SetOptions(const HandleSetup& setup);
     void SetTarget();
-    void SetHeaders();
-    void SetBody();
-    void SetTrust();
+    void SetCredentials();
+    void SetHeaders(const HandleSetup& setup);
+    void SetBody(const HandleSetup& setup);
+    void SetTrust(const HandleSetup& setup);
     void SetCallbacks();
+    bool SendsCredentials() const noexcept;
+    bool IsExempt() const noexcept;
+    std::vector<std::string> HeaderLines() const;
 
     void ReceiveHeader(std::string_view line);
     Failure ReceiveBody(std::string_view bytes);
@@ -61,7 +68,6 @@ private:
     BodySink& m_sink;
     Reply m_reply;
 
-    COwner<curl_slist, curl_slist_free_all> m_headerList;
     std::string m_keyPin;  ///< Of the accepted certificate of this origin.
     ContentDecoder::Coding m_coding = ContentDecoder::Coding::Identity;
     std::optional<ContentDecoder> m_decoder;
@@ -73,6 +79,7 @@ private:
     bool m_resumesTls = true;
     bool m_headersComplete = false;
     bool m_hasLocation = false;
+    bool m_hasCoding = false;  ///< A Content-Encoding line is in the block.
     bool m_bodyBegun = false;
     bool m_finished = false;
 };

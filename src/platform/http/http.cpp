@@ -4,7 +4,10 @@
 
 namespace vemo::http {
 
-Client::~Client() { curl_share_cleanup(m_cookies.share); }
+Client::~Client() {
+    m_engine.reset();  // Its handles let go of the cookie jar.
+    curl_share_cleanup(m_cookies.share);
+}
 
 Transfer::Transfer(Client& client, Request request, BodySink& sink) {
     if (!client.m_engine || !client.m_engine->Serves(request)) client.m_engine = Engine::Borrow(request);

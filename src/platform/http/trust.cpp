@@ -89,12 +89,16 @@ struct HandshakeCallbacks {
 
 void CertificateCheck::Install(CURL* curl, const Route& route) noexcept {
     m_route = &route;
-    m_chainError = X509_V_OK;
-    m_fingerprint.clear();
+    Restart();
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, HandshakeCallbacks::Prepare);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
+}
+
+void CertificateCheck::Restart() noexcept {
+    m_chainError = X509_V_OK;
+    m_fingerprint.clear();
 }
 
 Failure CertificateCheck::Problem() const noexcept {

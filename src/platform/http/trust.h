@@ -12,6 +12,8 @@ class CertificateCheck {
 public:
     /// Makes the handle verify chain and name. This object and `route` must outlive the handle's sockets.
     void Install(CURL* curl, const Route& route) noexcept;
+    /// Forgets the last handshake, for a handle that has it installed already.
+    void Restart() noexcept;
 
     /// Why the handshake ended with CURLE_PEER_FAILED_VERIFICATION.
     Failure Problem() const noexcept;
