@@ -1,8 +1,7 @@
 #include "messages/http/http_headers.h"
 
 #include <optional>
-
-#include "messages/http/delimited_list.h"
+#include <utility>
 
 namespace vemo {
 namespace {
@@ -103,10 +102,14 @@ HRESULT HttpHeaders::put_ContentType(BSTR line) noexcept {
 }
 
 HRESULT HttpHeaders::ParseHeaderBlock(BSTR block) noexcept try {
-    if (View(block).empty()) return E_INVALIDARG;
-    const std::vector<StringView> lines = DelimitedList(View(block), u"\r\n");
+    StringView rest = View(block);
+    if (rest.empty()) return E_INVALIDARG;
     // The first line is dropped whatever it holds: callers pass a response's block with its status line.
-    for (std::size_t i = 1; i < lines.size(); ++i) RETURN_IF_FAILED(AddHeader(BString(lines[i])));
+    for (bool isFirst = true; !rest.empty();) {
+        const StringView line = rest.substr(0, rest.find(u"\r\n"));
+        rest.remove_prefix(std::min(line.size() + 2, rest.size()));
+        if (!line.empty() && !std::exchange(isFirst, false)) RETURN_IF_FAILED(AddHeader(BString(line)));
+    }
     return S_OK;
 }
 CATCH_RETURN

@@ -33,8 +33,10 @@ constexpr std::pair<CURLcode, Failure> kFailures[] = {
 
 std::atomic<ULONGLONG> s_lastCookieJarId;
 
+/// The first letters are compared first: most header lines start with another.
 bool StartsWithNoCase(std::string_view text, std::string_view start) noexcept {
-    return text.size() >= start.size() && strncasecmp(text.data(), start.data(), start.size()) == 0;
+    return text.size() >= start.size() && (text[0] | 0x20) == (start[0] | 0x20) &&
+           strncasecmp(text.data(), start.data(), start.size()) == 0;
 }
 
 bool IsHttps(std::string_view url) noexcept { return StartsWithNoCase(url, "https:"); }
