@@ -1,7 +1,9 @@
 #include "messages/http/http_headers.h"
 
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vemo {
 namespace {
@@ -19,6 +21,27 @@ std::optional<StringView> NameOf(StringView line) noexcept {
 }
 
 StringView WithoutFinalColon(StringView name) noexcept { return name.substr(0, name.size() - name.ends_with(u':')); }
+
+/// Lends texts as in-arguments, each laid out in one buffer as a `BSTR` is, as `CachedBstr` lays out a constant. The
+/// array copies each line that it takes, and a `BString` for each would copy it once more.
+class LentText {
+public:
+    explicit LentText(std::size_t longest) { m_units.reserve(kHeaderUnits + longest + 1); }
+
+    /// Valid until the next call.
+    BSTR Lend(StringView text) {
+        m_units.assign(kHeaderUnits, 0);
+        const auto size = static_cast<UINT>(text.size() * sizeof(char16_t));
+        std::memcpy(m_units.data() + kHeaderUnits - 2, &size, sizeof size);
+        m_units.insert(m_units.end(), text.begin(), text.end());
+        m_units.push_back(0);
+        return m_units.data() + kHeaderUnits;
+    }
+
+private:
+    static constexpr std::size_t kHeaderUnits = 4;  ///< Four bytes of padding, then the byte count.
+    std::vector<char16_t> m_units;
+};
 
 }  // namespace
 
@@ -101,14 +124,14 @@ HRESULT HttpHeaders::put_ContentType(BSTR line) noexcept {
     return S_OK;
 }
 
-HRESULT HttpHeaders::ParseHeaderBlock(BSTR block) noexcept try {
-    StringView rest = View(block);
-    if (rest.empty()) return E_INVALIDARG;
+HRESULT HttpHeaders::ParseLines(StringView block) noexcept try {
+    if (block.empty()) return E_INVALIDARG;
+    LentText line(block.size());
     // The first line is dropped whatever it holds: callers pass a response's block with its status line.
-    for (bool isFirst = true; !rest.empty();) {
-        const StringView line = rest.substr(0, rest.find(u"\r\n"));
-        rest.remove_prefix(std::min(line.size() + 2, rest.size()));
-        if (!line.empty() && !std::exchange(isFirst, false)) RETURN_IF_FAILED(AddHeader(BString(line)));
+    for (bool isFirst = true; !block.empty();) {
+        const StringView text = block.substr(0, block.find(u"\r\n"));
+        block.remove_prefix(std::min(text.size() + 2, block.size()));
+        if (!text.empty() && !std::exchange(isFirst, false)) RETURN_IF_FAILED(AddHeader(line.Lend(text)));
     }
     return S_OK;
 }

@@ -22,7 +22,9 @@ public:
     HRESULT get_ContentType(BSTR* line) noexcept override;
     HRESULT put_ContentType(BSTR line) noexcept override;
 
-    HRESULT ParseHeaderBlock(BSTR block) noexcept override;
+    HRESULT ParseHeaderBlock(BSTR block) noexcept override { return ParseLines(View(block)); }
+    /// What `ParseHeaderBlock` does, for a block that is no `BSTR`.
+    HRESULT ParseLines(StringView block) noexcept;
 
 private:
     static constexpr LONG kNoLine = -1;

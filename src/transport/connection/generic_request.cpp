@@ -89,7 +89,7 @@ SendResult GenericRequest::SendToServer() {
 /// There is a response even when the headers cannot be parsed.
 HRESULT GenericRequest::Respond(const HttpAnswer& answer, IStream* body) {
     const auto headers = Make<HttpHeaders>();
-    const HRESULT parsed = headers->ParseHeaderBlock(BString(answer.headers));
+    const HRESULT parsed = headers->ParseLines(answer.headers);
     const LONG type = m_outputFile.empty() ? vemoHttpRespTypeStream : vemoHttpRespTypeFile;
     const StringView path = m_outputFile.empty() ? StringView() : m_outputFile;
     if (Query<IRESTRequest>(&m_request)) {
