@@ -1,5 +1,7 @@
 #include "transport/connection/server_errors.h"
 
+#include <cstring>
+
 #include "hubkit/format.h"
 #include "messages/rest/rest_support.h"
 #include "transport/http/header_lines.h"
@@ -34,7 +36,18 @@ String MessageOf(IJSONObject& error) {
     return *message;
 }
 
+/// False when the body certainly holds no JSON object: each encoding that the reader takes spells '{' with this byte.
+bool MayHoldObject(IStream& body) noexcept {
+    const auto memory = Query<IMemoryBlobStream>(&body);
+    BYTE* block = nullptr;
+    ULONG size = 0;
+    if (!memory || FAILED(memory->ExportToMemory(&block, &size))) return true;
+    return size > 0 && std::memchr(block, '{', size);
+}
+
 std::optional<ServerError> ParseRESTErrorResponse(IStream& body) {
+    // Making a reader costs more than most small answers; one that can hold no object holds no error.
+    if (!MayHoldObject(body)) return std::nullopt;
     VARIANT_BOOL isError = VARIANT_FALSE;
     if (FAILED(RESTSupport::IsRESTError(&body, &isError)) || !isError) return std::nullopt;
     ServerError result;
