@@ -257,6 +257,25 @@ TEST(Sends, RestAnswersAreParsedAndErrorsReported) {
     EXPECT_FALSE(As<ICPPMessageConnection>(connection)->CanSendAsGet(BString(String(2078, u'x')), nullptr));
 }
 
+TEST(Sends, AnAnswerThatHoldsNoObjectLeavesNoErrorOfAnEarlierCall) {
+    const Server server([](const Seen& seen) {
+        if (seen.target == "/error") return Json(R"({"error":{"code":404,"message":"gone"}})");
+        return Answer(200, seen.target.substr(1), "Content-Type: " + seen.Header("X-Type") + "\r\n");
+    });
+    const auto connection = Connect();
+    ComPtr<IJSONObject> error;
+    // Bodies that no reader takes for an object, with and without the byte of one.
+    for (const auto& [type, body] : {std::pair{"text/plain", "ok"}, {"application/json", "[1]"}, {"text/plain", "{"}}) {
+        EXPECT_RESULT(As<IMessageConnectionREST>(connection)
+                          ->SendRESTRequest(server.Url("/error"), vemoHttpGet, nullptr, error.put()),
+                      E_HTTP_NOT_FOUND);
+        const auto request =
+            Request(server.Url("/" + std::string(body)), vemoHttpGet, {}, BString(u"X-Type: " + ToUtf16(type)));
+        EXPECT_EQ(Send(connection, request).body, body);
+        EXPECT_EQ(TakeErrorDescription(), u"") << type << ' ' << body;
+    }
+}
+
 TEST(Sends, MultipartBodyIsWholeAlsoWhenRepeated) {
     int calls = 0;
     const Server server([&](const Seen&) { return ++calls == 1 ? Answer(499) : Json("{}"); });

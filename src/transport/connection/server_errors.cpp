@@ -46,8 +46,12 @@ bool MayHoldObject(IStream& body) noexcept {
 }
 
 std::optional<ServerError> ParseRESTErrorResponse(IStream& body) {
-    // Making a reader costs more than most small answers; one that can hold no object holds no error.
-    if (!MayHoldObject(body)) return std::nullopt;
+    // Making a reader costs more than most small answers; one that can hold no object holds no error. Like the reader
+    // that fails on it, this leaves no earlier call's error on the thread.
+    if (!MayHoldObject(body)) {
+        SetErrorInfo(0, nullptr);
+        return std::nullopt;
+    }
     VARIANT_BOOL isError = VARIANT_FALSE;
     if (FAILED(RESTSupport::IsRESTError(&body, &isError)) || !isError) return std::nullopt;
     ServerError result;
