@@ -1,5 +1,7 @@
 #include "json/model/building.h"
 
+#include <atomic>
+
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
 #include "json/reader/json_reader.h"
@@ -112,26 +114,46 @@ struct WaitingLists {
 /// Lists larger than this go back to the heap.
 constexpr std::size_t kMostSpareBytes = 64 << 10;
 
-/// The lists of the last parse on this thread, for the next: a host that reads many small answers would otherwise grow
-/// them anew for each. A parse inside a parse finds them taken, and starts with empty ones.
-WaitingLists& SpareLists() {
-    thread_local WaitingLists spare;
-    return spare;
-}
+/// The lists of the last parse, for the next: a host that reads many small answers would otherwise grow them anew for
+/// each. One set serves the process, held by the library and not by a thread, so that a thread that lives on keeps no
+/// unloaded library in memory. A parse that finds them taken, by another thread or by the parse that it runs inside,
+/// starts with empty ones.
+class SpareLists {
+public:
+    static WaitingLists Take() noexcept {
+        WaitingLists lists;
+        if (!s_busy.test_and_set(std::memory_order_acquire)) {
+            std::swap(lists, s_lists);
+            s_busy.clear(std::memory_order_release);
+        }
+        return lists;
+    }
+
+    /// Keeps the larger of `lists` and the spare ones, and leaves the other in `lists`.
+    static void Give(WaitingLists& lists) noexcept {
+        if (s_busy.test_and_set(std::memory_order_acquire)) return;
+        if (lists.Bytes() > s_lists.Bytes()) std::swap(lists, s_lists);
+        s_busy.clear(std::memory_order_release);
+    }
+
+private:
+    static constinit inline std::atomic_flag s_busy;
+    static constinit inline WaitingLists s_lists;
+};
 
 /// Fills a document. The containers inside it are packed as long as they are read: their cells, members and names wait
 /// in lists of the builder until each container ends.
 template <class Tokens>
 class Builder {
 public:
-    explicit Builder(Tokens tokens) noexcept : m_tokens(std::move(tokens)), m_lists(std::exchange(SpareLists(), {})) {}
+    explicit Builder(Tokens tokens) noexcept : m_tokens(std::move(tokens)), m_lists(SpareLists::Take()) {}
     Builder(const Builder&) = delete;
     ~Builder() {
         // What a failed parse left waiting.
         m_cells.clear();
         m_members.clear();
         m_names.clear();
-        if (m_lists.Bytes() <= kMostSpareBytes) SpareLists() = std::move(m_lists);
+        if (m_lists.Bytes() <= kMostSpareBytes) SpareLists::Give(m_lists);
     }
 
     template <class Node>

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "classes.h"
+#include "vemo/json.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ void LoadUseAndUnload(const char* path) {
     void* library = dlopen(path, RTLD_NOW);
     Check(library, "loading");
     for (const test::ClassRow& row : test::kClasses) Check(test::UseSample(row.clsid), row.name);
+    // What a parse keeps on its thread for the next must not hold the library.
+    Check(CreateInstanceAs<IJSONObject>(CLSID_JSONObject)->ParseString(u"{\"a\":[1,{\"b\":\"c\"}]}"_bstr) == S_OK,
+          "parsing");
 
     SetErrorInfo(0, nullptr);
     Check(reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"))() == S_OK, "no object is alive");
