@@ -1,6 +1,7 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "documents.h"
@@ -402,6 +403,66 @@ TEST(Model, OptionsShapeTheText) {
     EXPECT_EQ(JsonOf(ObjectFrom("{'a':1.26}"), options.get()), "{\n  \"a\" : 1.3\n}");
     options->SetProperty(u"IndentLevel"_bstr, Variant(0));
     EXPECT_EQ(JsonOf(ArrayFrom("[126e-2]"), options.get()), "[\n1.26\n]");
+}
+
+/// A memory stream that runs `onWrite` before its first write.
+class WatchedStream final : public Implements<IStream> {
+public:
+    explicit WatchedStream(std::function<void()> onWrite) : m_onWrite(std::move(onWrite)) {}
+
+    HRESULT Read(void* buffer, ULONG size, ULONG* read) noexcept override { return m_inner->Read(buffer, size, read); }
+    HRESULT Write(const void* buffer, ULONG size, ULONG* written) noexcept override {
+        if (m_onWrite) std::exchange(m_onWrite, nullptr)();
+        return m_inner->Write(buffer, size, written);
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) noexcept override {
+        return m_inner->Seek(move, origin, position);
+    }
+    HRESULT SetSize(ULARGE_INTEGER size) noexcept override { return m_inner->SetSize(size); }
+    HRESULT CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
+                   ULARGE_INTEGER* written) noexcept override {
+        return m_inner->CopyTo(target, size, read, written);
+    }
+    HRESULT Commit(DWORD flags) noexcept override { return m_inner->Commit(flags); }
+    HRESULT Revert() noexcept override { return m_inner->Revert(); }
+    HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) noexcept override {
+        return m_inner->LockRegion(offset, size, type);
+    }
+    HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) noexcept override {
+        return m_inner->UnlockRegion(offset, size, type);
+    }
+    HRESULT Stat(STATSTG* status, DWORD flag) noexcept override { return m_inner->Stat(status, flag); }
+    HRESULT Clone(IStream** clone) noexcept override { return m_inner->Clone(clone); }
+
+    const ComPtr<IMemoryBlobStream>& Inner() const noexcept { return m_inner; }
+
+private:
+    std::function<void()> m_onWrite;
+    ComPtr<IMemoryBlobStream> m_inner = StreamOf();
+};
+
+// A host may read the document while it is being written, from the stream that takes the text. A parsed container
+// that it asks for then is made anew, and the write that was reading it fails rather than leave out what it held.
+TEST(Model, AContainerAskedForWhileItIsWrittenFailsTheWrite) {
+    std::string text = R"({"a":[)";
+    for (int i = 0; i < 40; ++i)
+        text += '"' + std::string(2000, 'a' + i % 26) + R"(",{"k":[)" + std::to_string(i) + "]},";
+    text.back() = ']';
+    text += '}';
+    const auto object = ObjectFrom(text);
+    const auto stream = Make<WatchedStream>([&] {
+        ComPtr<IJSONArray> part;
+        Require(object->GetValueAsArray(a, part.put(), nullptr));
+    });
+    const auto writer = Create<IJSONWriter>(CLSID_JSONWriter);
+    ASSERT_OK(writer->putref_OutputStream(stream.get()));
+    EXPECT_RESULT(object->ToJSON(nullptr, writer.get()), E_FAIL);
+    // Asked for before, it is written whole.
+    const auto again = Make<WatchedStream>(nullptr);
+    const auto next = Create<IJSONWriter>(CLSID_JSONWriter);
+    ASSERT_OK(next->putref_OutputStream(again.get()));
+    ASSERT_OK(object->ToJSON(nullptr, next.get()));
+    EXPECT_TRUE(BytesOf(*again->Inner()) == text);
 }
 
 TEST(Model, TraversalIsASnapshotAndSurvivesACycle) {

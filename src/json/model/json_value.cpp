@@ -62,8 +62,8 @@ JSONValue JSONValue::LentText(ParseArena& arena, StringView text) {
 
 PackedView JSONValue::Packed() const noexcept {
     Block& block = *m_bits.block;
-    if (m_bits.kind == Kind::Cells) return {false, {block.Cells(), block.count}, {}, nullptr};
-    return {true, {}, {block.Members(), block.count}, block.Names()};
+    if (m_bits.kind == Kind::Cells) return {false, {block.Cells(), block.count}, {}, nullptr, &block.count};
+    return {true, {}, {block.Members(), block.count}, block.Names(), &block.count};
 }
 
 /// Packed containers are only made by parsing, a few levels deep, so this recursion is short. The block's memory
@@ -104,6 +104,7 @@ HRESULT JSONValue::UnpackAs<JSONArray>() const {
     elements.Reserve(block.count);
     for (JSONValue& cell : std::span(block.Cells(), block.count)) elements.Append(std::move(cell));
     Adopt(std::move(array));
+    block.count |= PackedView::kTaken;
     return S_OK;
 }
 
@@ -116,6 +117,7 @@ HRESULT JSONValue::UnpackAs<JSONObject>() const {
     for (PackedMember& member : std::span(block.Members(), block.count))
         members.Append({block.Names() + member.nameStart, member.nameSize}, std::move(member.value));
     Adopt(std::move(object));
+    block.count |= PackedView::kTaken;
     return S_OK;
 }
 

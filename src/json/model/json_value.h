@@ -209,10 +209,18 @@ struct PackedMember {
 
 /// A packed container, read-only.
 struct PackedView {
+    /// Marks the count of a block whose items a container took over when somebody asked for it.
+    static constexpr ULONG kTaken = 0x80000000;
+
     bool isObject = false;
     std::span<const JSONValue> cells;
     std::span<const PackedMember> members;
     const char16_t* names = nullptr;
+    const ULONG* count = nullptr;
+
+    /// Whether the items are still here. A reader that calls out to a host between them must ask: the host may ask
+    /// for the container meanwhile.
+    bool IsIntact() const noexcept { return (*count & kTaken) == 0; }
 
     StringView NameAt(std::size_t index) const noexcept {
         return {names + members[index].nameStart, members[index].nameSize};

@@ -33,15 +33,16 @@ private:
     /// Levels that any stack has room for, and that real documents stay within.
     static constexpr int kShallowDepth = 16;
 
-    /// Nothing can hold a packed container but its cell, so it is in no cycle.
+    /// Nothing can hold a packed container but its cell, so it is in no cycle. A host that asks for it while it is
+    /// written, from a callback of the sink, makes it a container whose items are no longer here: that write fails.
     HRESULT Write(const Name& name, const PackedView& packed) {
         if (++m_depth > kShallowDepth && !HasStackRoom()) return E_FAIL;
         const Container container = packed.isObject ? Container::Object : Container::Array;
         HRESULT result = m_sink.Start(name, container);
         for (std::size_t i = 0; result == S_OK && i < packed.cells.size(); ++i)
-            result = Write(std::nullopt, packed.cells[i]);
+            result = packed.IsIntact() ? Write(std::nullopt, packed.cells[i]) : E_FAIL;
         for (std::size_t i = 0; result == S_OK && i < packed.members.size(); ++i)
-            result = Write(packed.NameAt(i), packed.members[i].value);
+            result = packed.IsIntact() ? Write(packed.NameAt(i), packed.members[i].value) : E_FAIL;
         --m_depth;
         return result == S_OK ? m_sink.End(container) : result;
     }
