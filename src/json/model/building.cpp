@@ -122,23 +122,33 @@ class SpareLists {
 public:
     static WaitingLists Take() noexcept {
         WaitingLists lists;
-        if (!s_busy.test_and_set(std::memory_order_acquire)) {
-            std::swap(lists, s_lists);
-            s_busy.clear(std::memory_order_release);
+        if (!s_spare.busy.test_and_set(std::memory_order_acquire)) {
+            std::swap(lists, s_spare.lists);
+            s_spare.busy.clear(std::memory_order_release);
         }
         return lists;
     }
 
     /// Keeps the larger of `lists` and the spare ones, and leaves the other in `lists`.
     static void Give(WaitingLists& lists) noexcept {
-        if (s_busy.test_and_set(std::memory_order_acquire)) return;
-        if (lists.Bytes() > s_lists.Bytes()) std::swap(lists, s_lists);
-        s_busy.clear(std::memory_order_release);
+        if (s_spare.busy.test_and_set(std::memory_order_acquire)) return;
+        if (lists.Bytes() > s_spare.lists.Bytes()) std::swap(lists, s_spare.lists);
+        s_spare.busy.clear(std::memory_order_release);
     }
 
 private:
-    static constinit inline std::atomic_flag s_busy;
-    static constinit inline WaitingLists s_lists;
+    struct Spare {
+        std::atomic_flag busy;
+        WaitingLists lists;
+
+        /// Taken for good: a parse that runs while the library ends uses lists of its own.
+        ~Spare() {
+            while (busy.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+    };
+
+    static constinit inline Spare s_spare;
 };
 
 /// Fills a document. The containers inside it are packed as long as they are read: their cells, members and names wait
