@@ -148,7 +148,7 @@ private:
         }
     };
 
-    static constinit inline Spare s_spare;
+    static inline Spare s_spare;
 };
 
 /// Fills a document. The containers inside it are packed as long as they are read: their cells, members and names wait
