@@ -465,6 +465,27 @@ TEST(Model, AContainerAskedForWhileItIsWrittenFailsTheWrite) {
     EXPECT_TRUE(BytesOf(*again->Inner()) == text);
 }
 
+// A host that empties the document from its stream while the document is written to it.
+TEST(Model, ADocumentEmptiedWhileItIsWrittenFailsTheWrite) {
+    std::string text = R"({"a":[)";
+    for (int i = 0; i < 40; ++i)
+        text += '"' + std::string(2000, 'a' + i % 26) + R"(",{"k":[)" + std::to_string(i) + "]},";
+    text.back() = ']';
+    text += R"(,"b":{"c":[1,2]}})";
+    for (const bool unpacked : {false, true}) {
+        const auto object = ObjectFrom(text);
+        if (unpacked) {
+            ComPtr<IJSONArray> part;
+            ASSERT_OK(object->GetValueAsArray(a, part.put(), nullptr));
+        }
+        const auto stream = Make<WatchedStream>([&] { Require(object->DeleteAll()); });
+        const auto writer = Create<IJSONWriter>(CLSID_JSONWriter);
+        ASSERT_OK(writer->putref_OutputStream(stream.get()));
+        EXPECT_RESULT(object->ToJSON(nullptr, writer.get()), E_FAIL) << unpacked;
+        EXPECT_EQ(JsonOf(object), "{}") << unpacked;
+    }
+}
+
 TEST(Model, TraversalIsASnapshotAndSurvivesACycle) {
     const auto top = ObjectFrom("{'a':{'b':{}},'n':1,'c':[{'d':1},[{'e':2}]]}");
     ASSERT_OK(top->AddJSONObject(u"self"_bstr, top.get()));

@@ -37,6 +37,7 @@ public:
 
     /// Keeps the arena of the parse whose packed containers and strings this container holds.
     void Keep(json::ArenaRef arena) noexcept { m_arena = std::move(arena); }
+    const json::ArenaRef& Kept() const noexcept { return m_arena; }
 
 protected:
     /// The bodies of `GetValueAsObject` and `GetValueAsArray`. `cell` and `found` may be null.

@@ -18,12 +18,14 @@ public:
     Walk(Sink& sink, IJSONWriter& writer) noexcept : m_sink(sink), m_writer(writer) {}
 
     HRESULT Write(const Name& name, JSONObject& object) {
+        const ComPtr<JSONObject> held(&object);
         MemberList& members = object.Members();
         return WriteContainer(name, object, Container::Object, members,
                               [&](std::size_t i) { return Write(members.NameAt(i), members.ValueAt(i)); });
     }
 
     HRESULT Write(const Name& name, JSONArray& array) {
+        const ComPtr<JSONArray> held(&array);
         const ElementList& elements = array.Elements();
         return WriteContainer(name, array, Container::Array, elements,
                               [&](std::size_t i) { return Write(std::nullopt, elements[i]); });
@@ -47,12 +49,17 @@ private:
         return result == S_OK ? m_sink.End(container) : result;
     }
 
+    /// A host may change the document from a callback of the sink. The container and the parse it came from stay
+    /// alive until its walk is over, and a container whose items come and go meanwhile fails the write.
     template <class List, class WriteItem>
     HRESULT WriteContainer(const Name& name, JSONBase& node, Container container, const List& items, WriteItem write) {
         const JSONBase::Visit visit(node);
         if (!visit || (++m_depth > kShallowDepth && !HasStackRoom())) return E_FAIL;
+        const ArenaRef parse = node.Kept();
+        const std::size_t size = items.Size();
         HRESULT result = m_sink.Start(name, container);
-        for (std::size_t i = 0; result == S_OK && i < items.Size(); ++i) result = write(i);
+        for (std::size_t i = 0; result == S_OK && i < size; ++i) result = items.Size() == size ? write(i) : E_FAIL;
+        if (result == S_OK && items.Size() != size) result = E_FAIL;
         --m_depth;
         return result == S_OK ? m_sink.End(container) : result;
     }
