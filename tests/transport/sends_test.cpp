@@ -316,8 +316,8 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
 // of any user has the rights for both, and no other process sees them.
 constexpr int kOwnNamespaces = CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET;
 
-/// Why the kernel refuses this user namespaces of its own; empty when it allows them. Only a process of one thread
-/// may enter a user namespace, so a child of the test asks.
+/// Why the kernel gives this user no namespaces of its own; empty when it gives them. Only a process of one thread may
+/// enter a user namespace, so a child of the test asks.
 std::string NamespacesRefused() {
     const pid_t child = fork();
     if (child == 0) _exit(unshare(kOwnNamespaces) == 0 ? 0 : errno);
