@@ -29,7 +29,7 @@ void ShowClassification() {
         Check(method->get_ClassBreaks(&breaks));
         std::ostringstream text;
         for (double edge : std::span(static_cast<double*>(breaks.parray->pvData), classes + 1)) text << edge << ' ';
-        Show(std::string(name.view().begin(), name.view().end()), text.str());
+        Show(Utf8Text(name.view()), text.str());
     }
 }
 

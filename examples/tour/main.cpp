@@ -1,19 +1,15 @@
 // A host that loads libvemoSystem.so at run time, registers it in a private home and shows each area at work.
 #include <dlfcn.h>
 
-#include <codecvt>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <locale>
 #include <map>
 
 #include "tour.h"
 
 namespace tour {
 namespace {
-
-using Utf8 = std::wstring_convert<std::codecvt_utf8_utf16<char16_t>, char16_t>;
 
 std::string scratch = std::filesystem::temp_directory_path() / "vemo-tour-XXXXXX";
 
@@ -40,11 +36,14 @@ void Show(std::string_view label, std::string_view value) {
     std::printf("  %-28s%s\n", std::string(label).c_str(), std::string(value).c_str());
 }
 
-void Show(std::string_view label, std::u16string_view value) { Show(label, Utf8().to_bytes(std::u16string(value))); }
+void Show(std::string_view label, std::u16string_view value) { Show(label, Utf8Text(value)); }
 
 std::string ScratchFile(std::string_view name) { return scratch + '/' + std::string(name); }
 
-BString ToBString(std::string_view utf8) { return BString(Utf8().from_bytes(std::string(utf8))); }
+// A path given in UTF-8 converts to UTF-16 without the process's locale.
+BString ToBString(std::string_view utf8) {
+    return BString(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).u16string());
+}
 
 }  // namespace tour
 

@@ -60,6 +60,10 @@ TEST(Dates, TheFractionOfANegativeDateCountsForward) {
 TEST(Text, BadUnicodeBecomesTheReplacementCharacter) {
     EXPECT_EQ(ToUtf16("a\xF0\x9F\x98\x80\xC0\xE2\x82"), u"a\U0001F600\uFFFD\uFFFD");
     EXPECT_EQ(ToUtf8(String{u'é', 0xD800, u'x'}), "é\uFFFDx");
+    // What a host prints keeps the whole BSTR, past its zero units.
+    const BString text(StringView(u"a\0é\U0001F600\xDC00\xD800", 7));
+    EXPECT_EQ(Utf8Text(View(text)), std::string_view("a\0é\U0001F600\uFFFD\uFFFD", 14));
+    EXPECT_EQ(Utf8Text({}), "");
 }
 
 TEST(SafeArrays, AreFilledByAHostWithoutTheOwnerTypes) {

@@ -27,8 +27,13 @@ ComPtr<IUnknown> Ask(IUnknown& object, REFIID iid) {
 
 TEST(EveryClass, IsRegisteredUnderItsName) {
     ASSERT_OK(vemoDllRegisterServer());
-    EXPECT_EQ(std::size(kClasses), 111u);
-    EXPECT_EQ(RegKey::Open(HKEY_CLASSES_ROOT, u"CLSID").SubKeyNames().size(), std::size(kClasses));
+    // Registration walks the object map, so the table of these tests has one row for each of its classes.
+    std::set<std::string> registered;
+    std::set<std::string> listed;
+    for (const String& key : RegKey::Open(HKEY_CLASSES_ROOT, u"CLSID").SubKeyNames()) registered.insert(ToUtf8(key));
+    for (const ClassRow& row : kClasses) listed.insert(ToUtf8(GuidText(row.clsid)));
+    EXPECT_EQ(listed, registered);
+    EXPECT_EQ(listed.size(), std::size(kClasses));
     ForEachClass([](const ClassRow& row) {
         if (row.clsid == CLSID_ZipArchiveExtended) return;  // It calls itself `ZipArchive`.
         const auto id = Create<IClassID>(row.clsid);

@@ -12,23 +12,53 @@ namespace {
 
 using namespace std::chrono_literals;
 
+double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Each reading is bounded by what the test's own clock saw around the calls, so a loaded machine cannot fail it.
 TEST(Profiler, TimersLeaveOutThePause) {
+    using Clock = std::chrono::steady_clock;
     const auto timers = Create<ITimerInfo2>(CLSID_Profiler);
     double seconds = 1;
     EXPECT_RESULT(timers->StopTimer(&seconds), E_FAIL);
     EXPECT_RESULT(timers->ResumeTimers(), E_FAIL);
+
+    const auto started = Clock::now();
     ASSERT_OK(timers->StartTimer());
     EXPECT_RESULT(timers->StartTimer(), E_FAIL);
-
     const LONG before = Get(timers, &ITimerInfo2::CreateTimer);
+    const auto created = Clock::now();
     ASSERT_OK(timers->PauseTimers());
+    const auto paused = Clock::now();
     std::this_thread::sleep_for(30ms);
-    EXPECT_GE(Get(timers, &ITimerInfo2::get_TimerElapsed, before), 0.03);
+
+    // A reading during the pause counts the pause so far.
+    const auto asking = Clock::now();
+    const double reading = Get(timers, &ITimerInfo2::get_TimerElapsed, before);
+    EXPECT_GE(reading, SecondsBetween(created, asking));
+    EXPECT_LE(reading, SecondsBetween(started, Clock::now()));
     const LONG during = Get(timers, &ITimerInfo2::CreateTimer);
+    std::this_thread::sleep_for(30ms);
+
+    const auto resuming = Clock::now();
     ASSERT_OK(timers->ResumeTimers());
-    EXPECT_GE(Get(timers, &ITimerInfo2::LapTimer, during), 0);
+    const auto resumed = Clock::now();
+    // A timer started during the pause counts from the resume.
+    const double lap = Get(timers, &ITimerInfo2::LapTimer, during);
+    EXPECT_GE(lap, 0);
+    EXPECT_LE(lap, SecondsBetween(resuming, Clock::now()));
+
+    const auto ending = Clock::now();
     EXPECT_OK(timers->ReleaseTimer(before, &seconds));
-    EXPECT_GE(Get(timers, &ITimerInfo::StopTimer) - seconds, 0.03);
+    const double stopwatch = Get(timers, &ITimerInfo::StopTimer);
+    const auto ended = Clock::now();
+    // The pause began between `created` and `paused`, and ended between `resuming` and `resumed`.
+    EXPECT_GE(seconds, SecondsBetween(created, ending) - SecondsBetween(created, resumed));
+    EXPECT_LE(seconds, SecondsBetween(started, ended) - SecondsBetween(paused, resuming));
+    // The stopwatch runs on through the pause.
+    EXPECT_GE(stopwatch, SecondsBetween(created, ending));
+    EXPECT_LE(stopwatch, SecondsBetween(started, ended));
 
     EXPECT_RESULT(timers->get_TimerElapsed(before, &seconds), E_FAIL);
     EXPECT_EQ(seconds, 0);

@@ -129,24 +129,29 @@ TEST_F(Zip, NothingLandsOutsideTheFolder) {
 }
 
 TEST_F(Zip, NoLinkLeadsAnEntryOutOfTheFolder) {
+    const std::pair<std::string, HRESULT> cases[] = {{"away/victim", E_FAIL},
+                                                     {"away/new/", E_FAIL},
+                                                     {"near/../away/new/x", E_FAIL},
+                                                     {"dangling/x", E_FAIL},
+                                                     {".", E_FAIL},
+                                                     {"sub/..", E_FAIL},
+                                                     {"./", S_OK},
+                                                     {"a/../file", S_OK},
+                                                     {"near/x", S_OK}};
+    // One archive for each case, all made by one interpreter.
+    std::string names;
+    for (const auto& [name, expected] : cases) names += "'" + name + "', ";
+    Python("for i, n in enumerate([" + names +
+           "]):\n  with zipfile.ZipFile(f'in{i}.zip', 'w') as z: z.writestr(zipfile.ZipInfo(n), '' if n[-1] == '/' "
+           "else 'new')");
     for (const CLSID& clsid : {CLSID_ZipArchive, CLSID_SevenZipArchiveWrapper}) {
         RunCommand(
             "rm -rf real out; mkdir -p real/sub real2; printf old > real2/victim; ln -s real out; cd real; "
             "ln -s ../real2 away; ln -s ../real2/victim file; ln -s ../real2/new dangling; ln -s sub near");
         const auto extractor = Create<IZipArchive>(clsid);
-        const std::pair<std::string, HRESULT> cases[] = {{"away/victim", E_FAIL},
-                                                         {"away/new/", E_FAIL},
-                                                         {"near/../away/new/x", E_FAIL},
-                                                         {"dangling/x", E_FAIL},
-                                                         {".", E_FAIL},
-                                                         {"sub/..", E_FAIL},
-                                                         {"./", S_OK},
-                                                         {"a/../file", S_OK},
-                                                         {"near/x", S_OK}};
-        for (const auto& [name, expected] : cases) {
-            OpenWith("[('" + name + (name.ends_with('/') ? "', '')]" : "', 'new')]"));
-            ASSERT_OK(extractor->OpenArchive(Scratch("in.zip")));
-            EXPECT_RESULT(extractor->ExtractAll(Scratch("out")), expected) << name;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            ASSERT_OK(extractor->OpenArchive(Scratch("in" + std::to_string(i) + ".zip")));
+            EXPECT_RESULT(extractor->ExtractAll(Scratch("out")), cases[i].second) << cases[i].first;
         }
         EXPECT_EQ(RunCommand("readlink out; ls real2; cat real2/victim real/file real/sub/x"),
                   "real\nvictim\noldnewnew");

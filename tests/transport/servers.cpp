@@ -71,6 +71,11 @@ Server::Server(Writer writer) : Server(Script()) {
 }
 
 Server::~Server() {
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_ending = true;
+    }
+    m_ended.notify_all();
     shutdown(m_listener, SHUT_RDWR);
     m_acceptor.join();
     close(m_listener);
@@ -107,9 +112,10 @@ void Server::Serve(int socket) {
         m_requests.push_back(seen);
         if (const Writer writer = m_writer) {
             lock.unlock();
-            writer(seen, [&](std::string_view bytes) {
-                return BIO_write(chain, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
-            });
+            writer(seen, {*this, [&](std::string_view bytes) {
+                              return BIO_write(chain, bytes.data(), static_cast<int>(bytes.size())) ==
+                                     static_cast<int>(bytes.size());
+                          }});
             break;
         }
         const std::string answer = m_script(seen);
@@ -121,12 +127,20 @@ void Server::Serve(int socket) {
     shutdown(socket, SHUT_RDWR);
 }
 
+bool Server::Ending() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_ending;
+}
+
+bool Server::Sender::Wait(std::chrono::milliseconds time) const {
+    std::unique_lock lock(server.m_mutex);
+    return !server.m_ended.wait_for(lock, time, [this] { return server.m_ending; });
+}
+
 Server::Writer Trickle(std::string head, std::string piece) {
-    return [head = std::move(head), piece = std::move(piece)](const Seen&, const auto& send) {
-        using namespace std::chrono;
-        const auto end = steady_clock::now() + seconds(12);
-        for (bool open = send(head); open && steady_clock::now() < end; open = send(piece))
-            std::this_thread::sleep_for(milliseconds(400));
+    return [head = std::move(head), piece = std::move(piece)](const Seen&, const Server::Sender& send) {
+        for (bool open = send(head); open && send.Wait(std::chrono::milliseconds(400)); open = send(piece)) {
+        }
     };
 }
 

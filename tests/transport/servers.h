@@ -1,6 +1,7 @@
 // Real servers on loopback, and what the tests of the transport do with them again and again.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -34,8 +35,17 @@ inline std::string Json(std::string_view body) { return Answer(200, body, "Conte
 class Server {
 public:
     using Script = std::function<std::string(const Seen&)>;
-    /// Answers piece by piece, and then hangs up. `send` is false once the peer has gone.
-    using Writer = std::function<void(const Seen&, const std::function<bool(std::string_view)>& send)>;
+    /// What a writer answers through. Sending is false once the peer has gone or the server is ending.
+    struct Sender {
+        bool operator()(std::string_view bytes) const { return !server.Ending() && write(bytes); }
+        /// Waits for `time`, or less and false when the server ends meanwhile.
+        bool Wait(std::chrono::milliseconds time) const;
+
+        const Server& server;
+        std::function<bool(std::string_view)> write;
+    };
+    /// Answers piece by piece, and then hangs up.
+    using Writer = std::function<void(const Seen&, const Sender& send)>;
 
     /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP.
     explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1");
@@ -52,6 +62,7 @@ public:
     std::string base;
 
 private:
+    bool Ending() const;
     void Serve(int socket);
 
     Script m_script;
@@ -59,6 +70,8 @@ private:
     std::shared_ptr<ssl_ctx_st> m_tls;
     int m_listener;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_ended;
+    bool m_ending = false;
     std::vector<Seen> m_requests;
     std::vector<std::pair<int, std::thread>> m_connections;
     std::thread m_acceptor;
@@ -66,7 +79,7 @@ private:
 
 inline std::string Hello(const Seen&) { return Answer(200, "hello"); }
 
-/// Sends `head`, then `piece` every 0.4 seconds, and hangs up after 12 seconds.
+/// Sends `head`, then `piece` every 0.4 seconds, until the peer hangs up or the server ends.
 Server::Writer Trickle(std::string head, std::string piece);
 
 /// The path of a PEM file with key and certificate: "ca", "good", "expired", "misnamed" or "selfsigned".

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -25,6 +26,22 @@ inline std::u16string_view View(BSTR text) noexcept {
     UINT size;
     std::memcpy(&size, reinterpret_cast<const char*>(text) - sizeof size, sizeof size);
     return {text, size / sizeof(char16_t)};
+}
+
+/// Writes `length` units of UTF-16 as UTF-8 to `out`, which needs room for 3 bytes a unit, and answers the number of
+/// bytes written. A lone surrogate becomes U+FFFD.
+std::size_t Utf16ToUtf8(const char16_t* text, std::size_t length, char* out) noexcept
+    VEMO_PLATFORM_FUNCTION(Utf16ToUtf8);
+
+/// A text in UTF-8, for printing or a file: `Utf8Text(View(text))` for a `BSTR`, zero units included, or
+/// `Utf8Text(text.view())` for a `BString`. A lone surrogate becomes U+FFFD. Throws `std::bad_alloc` when memory runs
+/// out.
+inline std::string Utf8Text(std::u16string_view text) {
+    std::size_t room = 0;
+    for (const char16_t unit : text) room += unit < 0x80 ? 1 : 3;
+    std::string bytes(room, '\0');
+    bytes.resize(Utf16ToUtf8(text.data(), text.size(), bytes.data()));
+    return bytes;
 }
 
 /// A text up to its first zero unit. Null is empty.

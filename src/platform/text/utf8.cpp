@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "platform/text/text.h"
+#include "vemo/platform/bstring.h"
 
 namespace vemo {
 namespace {
@@ -70,6 +71,10 @@ bool IsValidUtf8(std::string_view text) noexcept {
         }
     }
     return c >= 0;
+}
+
+std::size_t Utf16ToUtf8(const char16_t* text, std::size_t length, char* out) noexcept {
+    return EncodeUtf8({text, length}, out) - out;
 }
 
 std::string ToUtf8(StringView text) {
