@@ -80,11 +80,6 @@ private:
     std::string_view m_rest;
 };
 
-std::string ZoneFolder() {
-    const char* folder = std::getenv("TZDIR");
-    return folder && *folder == '/' ? folder : "/usr/share/zoneinfo";
-}
-
 /// Each link of the source that the folder was compiled from, "L TARGET NAME" there.
 std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
     std::map<std::string, std::string, std::less<>> links;
@@ -98,6 +93,11 @@ std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
 }
 
 }  // namespace
+
+std::string ZoneFolder() {
+    const char* folder = std::getenv("TZDIR");
+    return folder && *folder == '/' ? folder : "/usr/share/zoneinfo";
+}
 
 std::string ZoneFilePath(StringView id) {
     if (!IsWellFormedId(id)) return {};

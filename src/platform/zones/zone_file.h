@@ -5,6 +5,9 @@
 
 namespace vemo {
 
+/// The folder of the compiled zones: `TZDIR` when it is an absolute path, else the system's.
+std::string ZoneFolder();
+
 /// Empty unless the id is well formed and has a file. Ids come from outside, and never lead out of the zone folder.
 std::string ZoneFilePath(StringView id);
 

@@ -1,0 +1,25 @@
+// The standard offsets and savings that tzdata's source states, where its compiled files keep only their sums.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+namespace vemo {
+
+/// A stretch of a zone's history, from its start until the next one starts.
+struct SourcePeriod {
+    std::chrono::sys_seconds start;
+    std::chrono::seconds standard;
+    std::chrono::seconds saving;
+
+    friend bool operator==(const SourcePeriod&, const SourcePeriod&) = default;
+};
+
+/// The periods of a zone or link as the "tzdata.zi" of the zone folder states them, up to the end of the year
+/// `lastYear`, in order; the first starts at the earliest instant. The file is read once in a process. Empty when there
+/// is none, when it is larger than any real one or does not parse in full, when it does not name the zone, or when the
+/// zone asks for far more work than any real one: the caller then does without.
+std::vector<SourcePeriod> SourcePeriodsOf(std::string_view id, int lastYear);
+
+}  // namespace vemo
