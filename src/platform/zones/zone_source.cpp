@@ -235,6 +235,7 @@ bool ReadRule(std::span<const std::string_view> fields, Source& source) {
 
 /// Every line must be one that the compiler of the zone files takes; one that is not spoils the whole text.
 std::optional<Source> Parse(std::string_view text) {
+    if (text.size() > kLargestSource) return std::nullopt;
     if (std::ranges::any_of(text, [](char c) {
             return (c >= 0 && c < ' ' && c != '\t' && c != '\n' && c != '\r') || c == 0x7f || c == '"';
         }))
@@ -398,11 +399,13 @@ private:
     std::vector<SourcePeriod> m_periods;
 };
 
-/// The compiler of the zone files drops a change after which the clock shows no later time than it showed as the
-/// change came, before the next change comes: that one takes effect at the instant of the first.
+/// The compiler of the zone files drops a change that changes nothing, and one after which the clock shows no later
+/// time than it showed as the change came, before the next change comes: that one takes effect at the instant of the
+/// first.
 std::vector<SourcePeriod> Merged(const std::vector<SourcePeriod>& periods) {
     std::vector<SourcePeriod> kept;
     for (const SourcePeriod& period : periods) {
+        if (!kept.empty() && kept.back().standard == period.standard && kept.back().saving == period.saving) continue;
         if (kept.size() >= 2) {
             SourcePeriod& last = kept.back();
             const SourcePeriod& before = kept[kept.size() - 2];
@@ -417,17 +420,26 @@ std::vector<SourcePeriod> Merged(const std::vector<SourcePeriod>& periods) {
     return kept;
 }
 
-}  // namespace
-
-std::vector<SourcePeriod> SourcePeriodsOf(std::string_view id, int lastYear) {
-    static const auto& source = *new std::optional<Source>(ReadSource());  // Never destroyed, like the zones.
-    const auto* lines = source ? FindZone(*source, id) : nullptr;
+std::vector<SourcePeriod> PeriodsOf(const Source& source, std::string_view id, int lastYear) {
+    const auto* lines = FindZone(source, id);
     if (!lines) return {};
-    auto periods = ZoneHistory(*source, lastYear).Of(*lines);
+    auto periods = ZoneHistory(source, lastYear).Of(*lines);
     // The ends of a zone's lines must follow one another, and so must its rules' changes.
     const bool ordered =
         std::ranges::adjacent_find(periods, std::greater_equal<>(), &SourcePeriod::start) == periods.end();
     return ordered ? Merged(periods) : std::vector<SourcePeriod>();
+}
+
+}  // namespace
+
+std::vector<SourcePeriod> SourcePeriodsIn(std::string_view text, std::string_view id, int lastYear) {
+    const auto source = Parse(text);
+    return source ? PeriodsOf(*source, id, lastYear) : std::vector<SourcePeriod>();
+}
+
+std::vector<SourcePeriod> SourcePeriodsOf(std::string_view id, int lastYear) {
+    static const auto& source = *new std::optional<Source>(ReadSource());  // Never destroyed, like the zones.
+    return source ? PeriodsOf(*source, id, lastYear) : std::vector<SourcePeriod>();
 }
 
 }  // namespace vemo

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/service.h"
+
 namespace vemo {
 
 /// A stretch of a zone's history, from its start until the next one starts.
@@ -16,10 +18,14 @@ struct SourcePeriod {
     friend bool operator==(const SourcePeriod&, const SourcePeriod&) = default;
 };
 
-/// The periods of a zone or link as the "tzdata.zi" of the zone folder states them, up to the end of the year
-/// `lastYear`, in order; the first starts at the earliest instant. The file is read once in a process. Empty when there
-/// is none, when it is larger than any real one or does not parse in full, when it does not name the zone, or when the
-/// zone asks for far more work than any real one: the caller then does without.
+/// The periods of a zone or link as `source`, the text of a "tzdata.zi", states them, up to the end of the year
+/// `lastYear`, in order; the first starts at the earliest instant. Empty when the text is larger than any real one
+/// (4 MiB) or does not parse in full, when it does not name the zone, or when the zone asks for far more work than any
+/// real one: the caller then does without.
+VEMO_PLATFORM_SERVICE std::vector<SourcePeriod> SourcePeriodsIn(std::string_view source, std::string_view id,
+                                                                int lastYear);
+
+/// The same from the "tzdata.zi" of the zone folder, read once in a process; empty when there is none.
 std::vector<SourcePeriod> SourcePeriodsOf(std::string_view id, int lastYear);
 
 }  // namespace vemo
