@@ -233,7 +233,7 @@ bool ReadRule(std::span<const std::string_view> fields, Source& source) {
     return true;
 }
 
-/// Every line must be one that the compiler of the zone files takes; one that is not spoils the whole text.
+/// Every line must be of a form read here; one that is not spoils the whole text, so that no damaged text is half used.
 std::optional<Source> Parse(std::string_view text) {
     if (text.size() > kLargestSource) return std::nullopt;
     if (std::ranges::any_of(text, [](char c) {
