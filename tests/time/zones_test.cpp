@@ -8,6 +8,7 @@
 
 #include "platform/registry/reg_key.h"
 #include "platform/zones/zone.h"
+#include "platform/zones/zone_source.h"
 #include "times.h"
 
 namespace vemo::test {
@@ -276,6 +277,18 @@ L Asia/Tehran Iran
         };
         EXPECT_EXIT(run(), testing::ExitedWithCode(0), std::string("1977-03-21T") + utc + ":00") << name;
     }
+}
+
+/// A source of some 100 KB whose zone lines go back and forth in time, so that each line but the first starts again
+/// at year 1: the periods it works out before it finds them out of order must take no more than its lines do, not
+/// hundreds of megabytes.
+TEST(Zones, ATzdataSourceThatGoesBackAndForthTakesLittleMemory) {
+    std::string source = "R x 1 ma - Ja 1 0 1 -\nZ A 0 - LMT 1\n";
+    for (int k = 0; k < 6000; ++k) source += "0 x - 2200\n0 - X 1\n";
+    source += "0 - X\n";
+    std::vector<SourcePeriod> periods{{}};
+    EXPECT_LT(LargestAllocation([&] { periods = SourcePeriodsIn(source, "A", 2200); }), 4u << 20);
+    EXPECT_TRUE(periods.empty());
 }
 
 TEST(Projection, ZoneObjectsAgreeWithTheIanaZonesInRecentYears) {

@@ -22,8 +22,10 @@ constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 constexpr int kLongestHours = 167;
 constexpr int kLongestLinkChain = 8;
-/// Rules weighed for one zone; a real zone needs a few hundred thousand at most.
+/// Rules weighed for one zone; a real zone needs some 50 thousand at most.
 constexpr long kMostSteps = 20'000'000;
+/// Periods worked out for one zone, kept before they are checked; a real zone has some 600 until 2200.
+constexpr std::size_t kMostPeriods = 20'000;
 
 /// Whose clock a time of day is read on: the zone's wall clock, its standard time, or UTC.
 enum class Clock : std::uint8_t { kWall, kStandard, kUniversal };
@@ -303,11 +305,9 @@ public:
         std::optional<std::int64_t> start;  // None for the first line, which starts at the earliest instant.
         for (const ZoneLine& line : lines) {
             int saving = line.saving;
-            if (line.rules.empty()) {
-                Add(start.value_or(kEarliest), line.standard, saving);
-            } else if (!AddRuledLine(line, start, saving)) {
+            if (line.rules.empty() ? !Add(start.value_or(kEarliest), line.standard, saving)
+                                   : !AddRuledLine(line, start, saving))
                 return {};
-            }
             if (!line.untilYear) break;
             if (*line.untilYear > m_lastYear) break;
             const auto until = LocalSeconds(*line.untilYear, line.until);
@@ -372,7 +372,7 @@ private:
                     savingAtStart = saving;
                 } else {
                     opened = opened || at == *start;
-                    Add(at, line.standard, saving);
+                    if (!Add(at, line.standard, saving)) return false;
                 }
             }
         }
@@ -389,8 +389,11 @@ private:
         return m_steps <= kMostSteps;
     }
 
-    void Add(std::int64_t start, int standard, int saving) {
+    /// False when the zone has more periods than any real one: lines that go back in time could pile them up.
+    bool Add(std::int64_t start, int standard, int saving) {
+        if (m_periods.size() >= kMostPeriods) return false;
         m_periods.push_back({sys_seconds(seconds(start)), seconds(standard), seconds(saving)});
+        return true;
     }
 
     const Source& m_source;
