@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -277,6 +280,23 @@ L Asia/Tehran Iran
         };
         EXPECT_EXIT(run(), testing::ExitedWithCode(0), std::string("1977-03-21T") + utc + ":00") << name;
     }
+}
+
+/// A "tzdata.zi" that is a pipe with no writer, in a zone folder of its own: the projection goes on without it rather
+/// than wait for text that never comes.
+TEST(Zones, DoWithoutATzdataSourceThatIsAPipe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        const std::string folder = ScratchPath("zones");
+        WriteFile(folder + "/Iran", ReadFile("/usr/share/zoneinfo/Asia/Tehran"));
+        if (mkfifo((folder + "/tzdata.zi").c_str(), 0600) != 0) std::_Exit(2);
+        setenv("TZDIR", folder.c_str(), 1);
+        alarm(20);  // A reader that waits is ended, and the test fails.
+        std::cerr << Projected(IanaReference("Iran"), "1977-03-21T23:30", nullptr);
+        std::filesystem::remove_all(ScratchPath());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "1977-03-21T19:30:00");
 }
 
 /// A source of some 100 KB whose zone lines go back and forth in time, so that each line but the first starts again

@@ -80,10 +80,15 @@ private:
     std::string_view m_rest;
 };
 
+std::string ZoneFolder() {
+    const char* folder = std::getenv("TZDIR");
+    return folder && *folder == '/' ? folder : "/usr/share/zoneinfo";
+}
+
 /// Each link of the source that the folder was compiled from, "L TARGET NAME" there.
 std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
     std::map<std::string, std::string, std::less<>> links;
-    std::ifstream source(ZoneFolder() + "/tzdata.zi");
+    std::ifstream source(ZoneSourcePath());
     for (std::string line; std::getline(source, line);) {
         std::istringstream fields(line);
         std::string kind, target, name;
@@ -94,9 +99,10 @@ std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
 
 }  // namespace
 
-std::string ZoneFolder() {
-    const char* folder = std::getenv("TZDIR");
-    return folder && *folder == '/' ? folder : "/usr/share/zoneinfo";
+std::string ZoneSourcePath() {
+    std::string path = ZoneFolder() + "/tzdata.zi";
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? path : std::string();
 }
 
 std::string ZoneFilePath(StringView id) {

@@ -22,7 +22,9 @@ constexpr long kMostSteps = 20'000'000;
 constexpr std::size_t kMostPeriods = 20'000;
 
 std::optional<ZoneSource> ReadSource() {
-    std::ifstream file(ZoneFolder() + "/tzdata.zi", std::ios::binary | std::ios::ate);
+    const std::string path = ZoneSourcePath();
+    if (path.empty()) return std::nullopt;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (size < 0 || static_cast<std::size_t>(size) > kLargestZoneSource) return std::nullopt;
     std::string text(static_cast<std::size_t>(size), '\0');
