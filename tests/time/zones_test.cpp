@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -7,6 +10,8 @@
 #include <tuple>
 
 #include "platform/registry/reg_key.h"
+#include "platform/zones/zone.h"
+#include "platform/zones/zone_source.h"
 #include "times.h"
 
 namespace vemo::test {
@@ -126,9 +131,6 @@ for id, lines in zones.items():
     int count = 0;
     int wrong = 0;
     for (std::string id, local, utc; lines >> id >> local >> utc; ++count) {
-        // The compiled files do not tell the saving from the standard offset. Where a zone changed its standard offset
-        // as its saving ended, the saving is taken to be the smaller step, here 30 minutes in place of an hour.
-        if (id == "Asia/Tehran" && local == "1977-03-21T23:30:00") continue;
         auto& zone = zones[id];
         if (!zone) zone = IanaReference(id);
         const std::string projected = Projected(zone, local, nullptr);
@@ -141,6 +143,172 @@ for id, lines in zones.items():
     for (const auto& [local, utc] : {std::pair{"2400-03-26T02:30", "2400-03-26T01:30:00"},  // beyond the listed years
                                      {"2400-03-26T03:30", "2400-03-26T01:30:00"}})
         EXPECT_EQ(Projected(IanaReference("Europe/Berlin"), local, nullptr), utc);
+}
+
+/// Skipped times where a zone changed its standard offset and its saving near one another, so that the compiled files,
+/// which keep offsets alone, leave the split open. tzdata's source states it: Tehran kept 3:30 and saved an hour until
+/// 1977-10-20; Inuvik and Scoresbysund saved an hour on their new standard offsets, Ust-Nera an hour on 11:00 and
+/// Rarotonga half an hour on -10:00.
+TEST(Projection, SkippedTimesTakeTheStandardOffsetAndSavingOfTzdataSource) {
+    for (const auto& [id, local, utc] : {std::tuple{"Asia/Tehran", "1977-03-21T23:30", "1977-03-21T20:00:00"},
+                                         {"Iran", "1977-03-21T23:30", "1977-03-21T20:00:00"},
+                                         {"America/Inuvik", "1979-04-29T03:00", "1979-04-29T10:00:00"},
+                                         {"America/Scoresbysund", "1981-03-29T01:00", "1981-03-29T02:00:00"},
+                                         {"Asia/Ust-Nera", "1981-04-01T01:30", "1981-03-31T14:30:00"},
+                                         {"Pacific/Rarotonga", "1978-11-12T00:30", "1978-11-12T10:30:00"}})
+        EXPECT_EQ(Projected(IanaReference(id), local, nullptr), utc) << id;
+}
+
+/// The standard offset and saving of every zone and link of tzdata's source at each of its changes and at the end of
+/// each of its zone lines, from its earliest change to 2199. The standard offsets are read from the zone lines by
+/// another reader, and the savings are what Python's offsets leave beside them.
+TEST(Zones, StandardOffsetsAndSavingsAgreeWithTzdataSource) {
+    WriteFile(ScratchPath("splits.py"), R"(
+import datetime as d, zoneinfo as z, re, struct
+U = d.timezone.utc
+def prefixed(names, word):
+    return next(i for i, n in enumerate(names) if n.lower().startswith(word.lower()))
+MONTHS = "January February March April May June July August September October November December".split()
+WEEKDAYS = "Monday Tuesday Wednesday Thursday Friday Saturday Sunday".split()
+def date(year, month, text):
+    if text.isdigit(): return d.date(year, month, int(text))
+    last, name, sign, bound = re.fullmatch("(last)?([A-Za-z]+)(?:([<>]=)([0-9]+))?", text).groups()
+    weekday = prefixed(WEEKDAYS, name)
+    if last: sign, bound = "<=", (d.date(year + month // 12, month % 12 + 1, 1) - d.timedelta(1)).day
+    start = d.date(year, month, int(bound))
+    return start + d.timedelta((weekday - start.weekday()) % 7 if sign == ">=" else -((start.weekday() - weekday) % 7))
+def seconds(text):
+    sign, parts = (-1 if text.startswith("-") else 1), [int(p) for p in text.strip("-wsugz").split(":")] + [0, 0]
+    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2])
+def changes(path):
+    b = open(path, "rb").read()
+    def counts(at): return struct.unpack(">6l", b[at + 20:at + 44])
+    ut, std, leap, n, types, chars = counts(0)
+    at = 44 + n * 5 + types * 6 + chars + leap * 8 + std + ut
+    n = counts(at)[3]
+    return struct.unpack(">%dq" % n, b[at + 44:at + 44 + 8 * n])
+zones, links, lines = {}, [], None
+for line in open("/usr/share/zoneinfo/tzdata.zi"):
+    f = line.split("#")[0].split()
+    if not f: continue
+    if f[0] == "L": links.append((f[2], f[1]))
+    if f[0] in "RL": lines = None; continue
+    if f[0] == "Z": lines = zones.setdefault(f[1], []); f = f[2:]
+    lines.append((seconds(f[0]), f[3:]))
+for id, target in [(id, id) for id in zones] + links:
+    zone, ends = z.ZoneInfo(id), []
+    def offset(t): return int(d.datetime.fromtimestamp(t, U).astimezone(zone).utcoffset().total_seconds())
+    for standard, until in zones[target]:
+        if not until: ends.append((standard, 2 ** 40)); break
+        day = date(int(until[0]), prefixed(MONTHS, until[1]) + 1 if len(until) > 1 else 1, until[2] if len(until) > 2 else "1")
+        at = until[3] if len(until) > 3 else "0"
+        local = int(d.datetime(day.year, day.month, day.day, tzinfo=U).timestamp()) + seconds(at)
+        end = local if at[-1] in "ugz" else local - standard
+        if at[-1] not in "sugz":  # when the clock shows it first, on the line's own offset
+            near = {offset(local + h * 1800) for h in range(-40, 40)}
+            end = min((local - o for o in near if offset(local - o - 1) == o), default=end)
+        ends.append((standard, end))
+    first = ends[0][1]
+    moments = [t for t in changes("/usr/share/zoneinfo/" + id) if first <= t] + [e for s, e in ends[:-1]]
+    moments += [int(d.datetime(y, m, 1, tzinfo=U).timestamp()) for y in range(2038, 2200) for m in (1, 7)]
+    for t in sorted(set(moments)):
+        standard = next(s for s, end in ends if t < end)
+        print(id, t, standard, offset(t) - standard)
+)");
+    std::istringstream lines(RunCommand("python3 splits.py"));
+    int count = 0;
+    int wrong = 0;
+    for (std::string id; lines >> id;) {
+        LONGLONG instant = 0;
+        LONGLONG standard = 0;
+        LONGLONG saving = 0;
+        ASSERT_TRUE(lines >> instant >> standard >> saving);
+        const Zone* zone = Zone::Find(ToUtf16(id));
+        ASSERT_TRUE(zone) << id;
+        const auto offsets = zone->OffsetsAt(sys_seconds(seconds(instant)));
+        ++count;
+        if ((offsets.standard.count() != standard || offsets.daylight.count() != saving) && ++wrong <= 20)
+            ADD_FAILURE() << id << " at " << instant << ": " << offsets.standard.count() << '+'
+                          << offsets.daylight.count() << " for " << standard << '+' << saving;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(count, 100'000);
+}
+
+/// Tehran's skipped time of 1977, in a zone folder of its own whose source is missing, damaged or made to cost. Where
+/// the source cannot be used, the saving is the smaller step to a neighbouring standard offset, 30 minutes here.
+TEST(Zones, DoWithoutATzdataSourceThatIsMissingOrDamaged) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string tehran = R"(# Tehran's lines alone
+R i 1977 o - Mar 21 23 1 -
+R i 1977 o - O 20 24 0 -
+R i 1978 o - Mar 24 24 1 -
+R i 1978 o - Au 5 1 0 -
+Z Asia/Tehran 3:25:44 - LMT 1916
+3:25:44 - TMT 1935 Jun 13
+3:30 i %z 1977 O 20 24
+4 i %z 1978 N 10 24
+3:30 i %z
+L Asia/Tehran Iran
+)";
+    std::string costly;
+    for (int k = 0; k < 2000; ++k)
+        costly += "R i 1 9999 - Ja " + std::to_string(k % 28 + 1) + ' ' + std::to_string(k % 24) + ':' +
+                  std::to_string(k / 24 % 50 + 10) + " 1 -\n";
+    const std::string truncated = tehran.substr(0, tehran.find("4 i"));
+    for (const auto& [name, source, utc] :
+         {std::tuple{"the real one", std::optional(ReadFile("/usr/share/zoneinfo/tzdata.zi")), "20:00"},
+          {"Tehran's lines", std::optional(tehran), "20:00"},
+          {"none", std::optional<std::string>(), "19:30"},
+          {"cut in a zone", std::optional(truncated), "19:30"},
+          {"a control byte", std::optional(Replaced(tehran, "TMT", "T\x01T")), "19:30"},
+          {"an offset that the compiled file lacks", std::optional(Replaced(tehran, "3:30 i %z 1977", "3 i %z 1977")),
+           "19:30"},
+          {"an hour out of range", std::optional(Replaced(tehran, "Mar 21 23", "Mar 21 99999999999")), "19:30"},
+          {"a link in a loop", std::optional(Replaced(tehran, "L Asia/Tehran Iran", "L Iran X\nL X Iran")), "19:30"},
+          {"rules that take ages", std::optional(tehran + costly), "19:30"},
+          {"more than any real one", std::optional(tehran + std::string(5 << 20, '#')), "19:30"},
+          {"nothing but a line", std::optional(std::string(1 << 20, '1')), "19:30"}}) {
+        const auto run = [&source] {
+            const std::string folder = ScratchPath("zones");
+            WriteFile(folder + "/Iran", ReadFile("/usr/share/zoneinfo/Asia/Tehran"));
+            if (source) WriteFile(folder + "/tzdata.zi", *source);
+            setenv("TZDIR", folder.c_str(), 1);
+            std::cerr << Projected(IanaReference("Iran"), "1977-03-21T23:30", nullptr);
+            std::filesystem::remove_all(ScratchPath());
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), std::string("1977-03-21T") + utc + ":00") << name;
+    }
+}
+
+/// A "tzdata.zi" that is a pipe with no writer, in a zone folder of its own: the projection goes on without it rather
+/// than wait for text that never comes.
+TEST(Zones, DoWithoutATzdataSourceThatIsAPipe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        const std::string folder = ScratchPath("zones");
+        WriteFile(folder + "/Iran", ReadFile("/usr/share/zoneinfo/Asia/Tehran"));
+        if (mkfifo((folder + "/tzdata.zi").c_str(), 0600) != 0) std::_Exit(2);
+        setenv("TZDIR", folder.c_str(), 1);
+        alarm(20);  // A reader that waits is ended, and the test fails.
+        std::cerr << Projected(IanaReference("Iran"), "1977-03-21T23:30", nullptr);
+        std::filesystem::remove_all(ScratchPath());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "1977-03-21T19:30:00");
+}
+
+/// A source of some 100 KB whose zone lines go back and forth in time, so that each line but the first starts again
+/// at year 1: the periods it works out before it finds them out of order must take no more than its lines do, not
+/// hundreds of megabytes.
+TEST(Zones, ATzdataSourceThatGoesBackAndForthTakesLittleMemory) {
+    std::string source = "R x 1 ma - Ja 1 0 1 -\nZ A 0 - LMT 1\n";
+    for (int k = 0; k < 6000; ++k) source += "0 x - 2200\n0 - X 1\n";
+    source += "0 - X\n";
+    std::vector<SourcePeriod> periods{{}};
+    EXPECT_LT(LargestAllocation([&] { periods = SourcePeriodsIn(source, "A", 2200); }), 4u << 20);
+    EXPECT_TRUE(periods.empty());
 }
 
 TEST(Projection, ZoneObjectsAgreeWithTheIanaZonesInRecentYears) {

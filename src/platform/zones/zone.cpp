@@ -14,6 +14,7 @@
 
 #include "platform/zones/zone_file.h"
 #include "platform/zones/zone_ids.h"
+#include "platform/zones/zone_source.h"
 
 namespace vemo {
 namespace {
@@ -28,7 +29,7 @@ constexpr int kLastTabledYear = 2200;
 
 class FileZone final : public Zone {
 public:
-    explicit FileZone(cctz::time_zone zone) : m_zone(zone) {
+    FileZone(cctz::time_zone zone, std::string id) : m_zone(zone), m_id(std::move(id)) {
         const auto end = cctz::convert(cctz::civil_second(kLastTabledYear, 1, 1, 0, 0, 0), cctz::utc_time_zone());
         m_tableEnd = end.time_since_epoch().count();
         // Every change of the offset, of daylight time or of the abbreviation, as cctz reports them.
@@ -65,10 +66,10 @@ private:
         seconds saving;
     };
 
-    // The files give each period its offset and whether it is daylight time, not the saving. That is taken as the
-    // step from the standard time just before or to the standard time just after, the smaller: where a zone changed
-    // its standard offset as daylight time began or ended, the other step spans both changes. (Ireland's winter is
-    // its daylight time, with a negative saving.)
+    // The files give each period its offset and whether it is daylight time, not the saving. tzdata's source states
+    // it; without the source, it is taken as the step from the standard time just before or to the standard time just
+    // after, the smaller: where a zone changed its standard offset as daylight time began or ended, the other step
+    // spans both changes. (Ireland's winter is its daylight time, with a negative saving.)
     static seconds SavingOf(seconds total, std::optional<seconds> standardBefore,
                             std::optional<seconds> standardAfter) {
         seconds saving = 1h;
@@ -138,12 +139,32 @@ private:
         const auto standard = [&](std::size_t k) {
             return k < periods.size() && !periods[k].daylight ? std::optional(periods[k].offset) : std::nullopt;
         };
+        const auto source = SourcePeriodsOf(m_id, kLastListedYear);
         for (std::size_t k = 0; k + 1 < periods.size(); ++k) {
-            if (periods[k].daylight)
+            if (periods[k].daylight &&
+                !ListSourceSavings(source, periods[k].start, periods[k + 1].start, periods[k].offset))
                 m_daylight.push_back({periods[k].start, SavingOf(periods[k].offset, k ? standard(k - 1) : std::nullopt,
                                                                  standard(k + 1))});
         }
         m_listedUntil = periods.back().start;
+    }
+
+    /// Lists the savings that the source gives a period of daylight time from `start` until `end`, unless the source
+    /// disagrees with the file over its offset anywhere in it. The source may change its split within the period.
+    bool ListSourceSavings(const std::vector<SourcePeriod>& source, sys_seconds start, sys_seconds end,
+                           seconds offset) const {
+        auto at = std::ranges::upper_bound(source, start, {}, &SourcePeriod::start);
+        if (at == source.begin()) return false;
+        const std::size_t listed = m_daylight.size();
+        for (--at; at != source.end() && at->start < end; ++at) {
+            if (at->standard + at->saving != offset || at->saving == 0s) {
+                m_daylight.resize(listed);
+                return false;
+            }
+            if (m_daylight.size() == listed || m_daylight.back().saving != at->saving)
+                m_daylight.push_back({std::max(start, at->start), at->saving});
+        }
+        return true;
     }
 
     static constexpr std::size_t kMostListedPeriods = 10'000;
@@ -168,6 +189,7 @@ private:
     }
 
     cctz::time_zone m_zone;
+    std::string m_id;
     LONGLONG m_tableEnd = 0;
     std::vector<LONGLONG> m_tableStarts;  ///< The instants of the changes, as seconds since 1970.
     std::vector<TabledPeriod> m_tabled;   ///< Before the first change, and after each.
@@ -200,7 +222,7 @@ private:
 std::unique_ptr<Zone> LoadFileZone(StringView id) {
     const std::string path = ZoneFilePath(id);
     cctz::time_zone zone;
-    return !path.empty() && cctz::load_time_zone(path, &zone) ? std::make_unique<FileZone>(zone) : nullptr;
+    return !path.empty() && cctz::load_time_zone(path, &zone) ? std::make_unique<FileZone>(zone, ToUtf8(id)) : nullptr;
 }
 
 struct LoadedZones {

@@ -88,7 +88,7 @@ std::string ZoneFolder() {
 /// Each link of the source that the folder was compiled from, "L TARGET NAME" there.
 std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
     std::map<std::string, std::string, std::less<>> links;
-    std::ifstream source(ZoneFolder() + "/tzdata.zi");
+    std::ifstream source(ZoneSourcePath());
     for (std::string line; std::getline(source, line);) {
         std::istringstream fields(line);
         std::string kind, target, name;
@@ -98,6 +98,12 @@ std::map<std::string, std::string, std::less<>> ReadZoneLinks() {
 }
 
 }  // namespace
+
+std::string ZoneSourcePath() {
+    std::string path = ZoneFolder() + "/tzdata.zi";
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? path : std::string();
+}
 
 std::string ZoneFilePath(StringView id) {
     if (!IsWellFormedId(id)) return {};

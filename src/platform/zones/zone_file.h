@@ -5,6 +5,10 @@
 
 namespace vemo {
 
+/// The folder's "tzdata.zi", the source its zones were compiled from; empty unless that is a file, which a pipe or a
+/// device is not: opening one could wait for ever.
+std::string ZoneSourcePath();
+
 /// Empty unless the id is well formed and has a file. Ids come from outside, and never lead out of the zone folder.
 std::string ZoneFilePath(StringView id);
 
