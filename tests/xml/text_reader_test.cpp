@@ -242,6 +242,23 @@ TEST(XMLTextReader, ForgetsTheNamespacesThatWentOutOfScope) {
     EXPECT_LT(PeakOfReading(siblings(true)), shared + (1 << 20));
 }
 
+TEST(XMLTextReader, KeepsNothingOfADocumentItRefused) {
+    // A content model that breaks off deep inside its groups leaves the scanner with the groups it had begun.
+    std::string nested;
+    for (int i = 0; i < 200; ++i) nested += "(a,";
+    const std::string xml = "<!DOCTYPE r [<!ELEMENT r " + nested + "(b|c`" + std::string(201, ')') + ">]><r/>";
+    WriteFile(ScratchPath("dé/doc.xml"), xml);
+    const BString path = PathText(ScratchPath("dé/doc.xml"));
+    const auto readOnce = [&] {
+        auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
+        EXPECT_RESULT(reader->ReadFrom(path), E_FAIL);
+    };
+    readOnce();
+    const std::size_t start = HeapInUse();
+    for (int i = 0; i < 2'000; ++i) readOnce();
+    EXPECT_LT(HeapInUse(), start + (64 << 10));
+}
+
 TEST(XMLTextReader, SurvivesEveryRefusedAllocation) {
     Open("<r xmlns:p='urn:a-long-namespace'><p:a key='a long value'>a long text<b xmlns='u'/></p:a></r>");
     const BString path = PathText(ScratchPath("dé/doc.xml"));

@@ -6,6 +6,7 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/xml/entity_limits.h"
@@ -17,6 +18,43 @@ using namespace xercesc;
 namespace fs = std::filesystem;
 
 constexpr int kMostExternalEntities = 1024;
+
+/// The heap of one scan, which frees at its end what the scanner left: its DTD code drops the partial content models
+/// of a declaration that breaks off. Each block keeps its neighbours in front of it, 16 bytes that keep the alignment.
+class ScanHeap final : public MemoryManager {
+public:
+    ScanHeap() = default;
+    ScanHeap(const ScanHeap&) = delete;
+    ScanHeap& operator=(const ScanHeap&) = delete;
+    ~ScanHeap() override {
+        while (m_blocks.next != &m_blocks) deallocate(m_blocks.next + 1);
+    }
+
+    MemoryManager* getExceptionMemoryManager() override { return XercesHeap(); }
+    void* allocate(XMLSize_t size) override {
+        if (size > SIZE_MAX - sizeof(Links)) throw OutOfMemoryException();
+        auto* block = static_cast<Links*>(std::malloc(sizeof(Links) + size));
+        if (!block) throw OutOfMemoryException();
+        *block = {&m_blocks, m_blocks.next};
+        m_blocks.next->previous = block;
+        m_blocks.next = block;
+        return block + 1;
+    }
+    void deallocate(void* memory) override {
+        if (!memory) return;
+        Links* const block = static_cast<Links*>(memory) - 1;
+        block->previous->next = block->next;
+        block->next->previous = block->previous;
+        std::free(block);
+    }
+
+private:
+    struct alignas(16) Links {
+        Links* previous;
+        Links* next;
+    };
+    Links m_blocks{&m_blocks, &m_blocks};
+};
 
 using OpenFile = std::unique_ptr<std::FILE, decltype([](std::FILE* file) { std::fclose(file); })>;
 
@@ -85,10 +123,11 @@ private:
     void endInputSource(const InputSource&) override {}
     void resetEntities() override {}
 
+    ScanHeap m_heap;  ///< First, so that it outlives all that the scan made.
     const fs::path m_folder;
     FileSource m_source;
-    GrammarResolver m_grammars{nullptr, XercesHeap()};
-    DGXMLScanner m_scanner{nullptr, &m_grammars, XercesHeap()};
+    GrammarResolver m_grammars{nullptr, &m_heap};
+    DGXMLScanner m_scanner{nullptr, &m_grammars, &m_heap};
     ScannerEvents m_events;
     EntityLimits m_limits{m_scanner, m_events};
     XMLPScanToken m_token;
