@@ -139,6 +139,39 @@ TEST(XMLTextReader, TypesAValueByItsMarks) {
     }
 }
 
+TEST(XMLTextReader, ReadsAnElementWithoutTextAsTheEmptyText) {
+    const auto mapper = Create<IXMLTypeMapper3>(CLSID_XMLTypeMapper);
+    const auto reader = Open("<r" + kSchemaDeclarations + ">" +
+                             Series(30,
+                                    [](int i) {
+                                        return std::array{"<e/>", "<e></e>", "<e><!--c--></e>"}[i % 3];
+                                    }) +
+                             "<e xsi:type='xsd:base64Binary'/></r>");
+    const auto expect = [&]<class T>(VARTYPE type, HRESULT (IXMLTextReader::*read)(T*) noexcept, auto parse) {
+        for (int form = 0; form < 3; ++form) {
+            ASSERT_EQ(NextName(reader), u"e");
+            EXPECT_EQ(AnswerOf<T>(type, [&](T* out) { return (reader.get()->*read)(out); }),
+                      AnswerOf<T>(type, [&](T* out) { return (mapper.get()->*parse)(u""_bstr, out); }))
+                << form << " " << type;
+        }
+    };
+    expect(VT_BOOL, &IXMLTextReader::ReadBoolean, &IXMLTypeMapper::StringToBoolean);
+    expect(VT_UI1, &IXMLTextReader::ReadByte, &IXMLTypeMapper::StringToByte);
+    expect(VT_I2, &IXMLTextReader::ReadShort, &IXMLTypeMapper::StringToShort);
+    expect(VT_I4, &IXMLTextReader::ReadInteger, &IXMLTypeMapper::StringToInteger);
+    expect(VT_UI2, &IXMLTextReader::ReadUInt16, &IXMLTypeMapper3::StringToUInt16);
+    expect(VT_UI4, &IXMLTextReader::ReadUInt32, &IXMLTypeMapper3::StringToUInt32);
+    expect(VT_R4, &IXMLTextReader::ReadFloat, &IXMLTypeMapper::StringToFloat);
+    expect(VT_R8, &IXMLTextReader::ReadDouble, &IXMLTypeMapper::StringToDouble);
+    expect(VT_DATE, &IXMLTextReader::ReadDate, &IXMLTypeMapper::StringToDate);
+    expect(kByteArrayType, &IXMLTextReader::ReadBinary, &IXMLTypeMapper::StringToBinary);
+
+    Variant none;
+    ASSERT_OK(MakeArray(VT_UI1, nullptr, 0, &none));
+    ASSERT_EQ(NextName(reader), u"e");
+    EXPECT_EQ(Stored(Get(reader, &IXMLTextReader::ReadVariant)), Stored(none));
+}
+
 TEST(XMLTextReader, TellsWhyItCannotRead) {
     const auto reader = Open("<r>\n<a></b></r>");
     EXPECT_RESULT(reader->ReadFrom(PathText(ScratchPath("missing"))), E_INVALIDARG);
