@@ -275,6 +275,31 @@ TEST(XMLTextReader, ForgetsTheNamespacesThatWentOutOfScope) {
     EXPECT_LT(PeakOfReading(siblings(true)), shared + (1 << 20));
 }
 
+TEST(XMLTextReader, ForgetsTheNamesThatWentOutOfScope) {
+    const auto siblings = [](bool eachOwn) {
+        return "<r>" +
+               Series(1'000'000,
+                      [&](int i) {
+                          const std::string number = std::to_string(eachOwn ? 1'000'000 + i : 1'000'000);
+                          return "<e" + number + " a" + number + "=''/>";
+                      }) +
+               "</r>";
+    };
+    const std::size_t shared = PeakOfReading(siblings(false));
+    EXPECT_LT(PeakOfReading(siblings(true)), shared + (4 << 20));
+
+    // A name met again after it was forgotten reads as before, and end tags are still matched with start tags.
+    const auto name = [](int i) { return "e" + std::to_string(i % 3'000); };
+    const auto reader =
+        Open("<r>" + Series(6'000, [&](int i) { return "<" + name(i) + "><i/></" + name(i) + ">"; }) + "<x></y></r>");
+    for (int i = 0; i < 6'000; ++i) {
+        ASSERT_EQ(NextName(reader), ToUtf16(name(i)));
+        ASSERT_EQ(NextName(reader), u"i");
+    }
+    EXPECT_RESULT(ReadAll(reader), E_INVALIDARG);
+    EXPECT_TRUE(TakeErrorDescription().ends_with(u"expected end of tag 'x'"));
+}
+
 TEST(XMLTextReader, KeepsNothingOfADocumentItRefused) {
     // A content model that breaks off deep inside its groups leaves the scanner with the groups it had begun.
     std::string nested;

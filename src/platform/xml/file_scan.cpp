@@ -3,6 +3,7 @@
 #include <xercesc/internal/DGXMLScanner.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/NameIdPool.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include <cstdio>
@@ -18,6 +19,7 @@ using namespace xercesc;
 namespace fs = std::filesystem;
 
 constexpr int kMostExternalEntities = 1024;
+constexpr XMLSize_t kPoolBuckets = 109;
 
 /// The heap of one scan, which frees at its end what the scanner left: its DTD code drops the partial content models
 /// of a declaration that breaks off. Each block keeps its neighbours in front of it, 16 bytes that keep the alignment.
@@ -38,6 +40,7 @@ public:
         *block = {&m_blocks, m_blocks.next};
         m_blocks.next->previous = block;
         m_blocks.next = block;
+        ++m_count;
         return block + 1;
     }
     void deallocate(void* memory) override {
@@ -46,7 +49,10 @@ public:
         block->previous->next = block->next;
         block->next->previous = block->previous;
         std::free(block);
+        --m_count;
     }
+
+    std::size_t BlockCount() const noexcept { return m_count; }
 
 private:
     struct alignas(16) Links {
@@ -54,7 +60,22 @@ private:
         Links* next;
     };
     Links m_blocks{&m_blocks, &m_blocks};
+    std::size_t m_count = 0;
 };
+
+// The scanner makes a declaration of each element name that the DTD does not declare, and keeps them all to the end
+// of the document. Their pool is private, and a member pointer made by an explicit instantiation may name it.
+using ElementPool = NameIdPool<DTDElementDecl>;
+using ElementPoolField = ElementPool* DGXMLScanner::*;
+ElementPoolField UndeclaredElements();
+template <ElementPoolField Field>
+struct ElementPoolAccess {
+    friend ElementPoolField UndeclaredElements() { return Field; }
+};
+template struct ElementPoolAccess<&DGXMLScanner::fDTDElemNonDeclPool>;
+
+/// As many blocks as the declarations of some hundred names take.
+constexpr std::size_t kBlocksBeforeForgetting = 4096;
 
 using OpenFile = std::unique_ptr<std::FILE, decltype([](std::FILE* file) { std::fclose(file); })>;
 
@@ -97,6 +118,7 @@ public:
         RETURN_IF_FAILED(m_events.Run([&] {
             more =
                 std::exchange(m_started, true) ? m_scanner.scanNext(m_token) : m_scanner.scanFirst(m_source, m_token);
+            if (more && m_events.Depth() == 1) ForgetPassedNames();
         }));
         return more ? S_OK : S_FALSE;
     }
@@ -104,6 +126,21 @@ public:
     const XmlError& Error() const noexcept override { return m_events.Error(); }
 
 private:
+    /// Between two children of the root, no declaration of an element is in use but the root's own, which may be in
+    /// the first pool: that one is kept, and each later one goes once the heap has grown by enough blocks.
+    void ForgetPassedNames() {
+        if (m_heap.BlockCount() < m_blocksAtLastForget + kBlocksBeforeForgetting) return;
+        ElementPool*& pool = m_scanner.*UndeclaredElements();
+        ElementPool* const fresh = new (&m_heap) ElementPool(kPoolBuckets, kPoolBuckets, &m_heap);
+        if (m_rootsPool) {
+            delete pool;
+        } else {
+            m_rootsPool.reset(pool);
+        }
+        pool = fresh;
+        m_blocksAtLastForget = m_heap.BlockCount();
+    }
+
     InputSource* resolveEntity(XMLResourceIdentifier* entity) override {
         if (++m_externalEntities > kMostExternalEntities) m_events.Refuse(u"too many external entities");
         const StringView name = ViewToNul(entity->getSystemId());
@@ -131,6 +168,8 @@ private:
     ScannerEvents m_events;
     EntityLimits m_limits{m_scanner, m_events};
     XMLPScanToken m_token;
+    std::unique_ptr<ElementPool> m_rootsPool;
+    std::size_t m_blocksAtLastForget = 0;
     bool m_started = false;
     int m_externalEntities = 0;
 };
