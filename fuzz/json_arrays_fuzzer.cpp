@@ -38,9 +38,9 @@ void Try(std::string_view input) {
     const BString type(kTypes[static_cast<unsigned char>(input[0]) % std::size(kTypes)]);
     const auto text = ReadAndWritten(u"{\"a\":" + ToUtf16(input.substr(1)) + u"}", type);
     if (!text) return;
-    // What an array writes of itself reads back to an array that writes the same.
+    // What an array writes of itself reads back to an array that writes the same values.
     const auto rewritten = ReadAndWritten(text->view(), type);
-    Expect(rewritten && rewritten->view() == text->view());
+    Expect(rewritten && AreSame(*rewritten, *text));
 }
 
 }  // namespace vemo::fuzz

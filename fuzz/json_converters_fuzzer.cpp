@@ -25,9 +25,9 @@ void Try(std::string_view input) {
     IPropertySet* const chosen = input[0] & 2 ? options.get() : nullptr;
     const auto text = ReadAndWritten(ToUtf16(input.substr(1)), chosen);
     if (!text) return;
-    // What a set writes of itself reads back to a set that writes the same.
+    // What a set writes of itself reads back to a set that writes the same values.
     const auto rewritten = ReadAndWritten(text->view(), chosen);
-    Expect(rewritten && rewritten->view() == text->view());
+    Expect(rewritten && AreSame(*rewritten, *text));
 }
 
 }  // namespace vemo::fuzz

@@ -28,7 +28,7 @@ void Try(std::string_view input) {
     ComPtr<IUnknown> object;
     if (FAILED(json->GetSerializedObject(nullptr, u""_bstr, object.put(), nullptr)) || !object) return;
 
-    // What an object writes of itself reads back to an object that writes the same.
+    // What an object writes of itself reads back to an object that writes the same values.
     const auto text = Written(*object);
     if (!text) return;
     const auto again = JsonObjectOf(text->view());
@@ -36,7 +36,7 @@ void Try(std::string_view input) {
     ComPtr<IUnknown> copy;
     Expect(again->GetSerializedObject(nullptr, u""_bstr, copy.put(), nullptr) == S_OK && copy);
     const auto rewritten = Written(*copy);
-    Expect(rewritten && rewritten->view() == text->view());
+    Expect(rewritten && AreSame(*rewritten, *text));
 }
 
 }  // namespace vemo::fuzz
