@@ -40,7 +40,7 @@ public:
         *block = {&m_blocks, m_blocks.next};
         m_blocks.next->previous = block;
         m_blocks.next = block;
-        ++m_count;
+        if (++m_count == m_mark) m_hasGrown = true;
         return block + 1;
     }
     void deallocate(void* memory) override {
@@ -52,7 +52,12 @@ public:
         --m_count;
     }
 
-    std::size_t BlockCount() const noexcept { return m_count; }
+    /// Whether it has come to hold the given number of blocks more than at the last `WatchForGrowth`.
+    bool HasGrown() const noexcept { return m_hasGrown; }
+    void WatchForGrowth(std::size_t blocks) noexcept {
+        m_mark = m_count + blocks;
+        m_hasGrown = false;
+    }
 
 private:
     struct alignas(16) Links {
@@ -61,6 +66,8 @@ private:
     };
     Links m_blocks{&m_blocks, &m_blocks};
     std::size_t m_count = 0;
+    std::size_t m_mark = 0;
+    bool m_hasGrown = false;
 };
 
 // The scanner makes a declaration of each element name that the DTD does not declare, and keeps them all to the end
@@ -111,14 +118,16 @@ public:
           m_source(std::move(file)),
           m_events(m_scanner, m_grammars, handler, SIZE_MAX, NamespaceScopes::UriLifetime::Scope) {
         m_scanner.setEntityHandler(this);
+        m_heap.WatchForGrowth(kBlocksBeforeForgetting);
     }
 
     HRESULT Step() noexcept override {
         bool more = false;
         RETURN_IF_FAILED(m_events.Run([&] {
+            if (m_heap.HasGrown()) [[unlikely]]
+                ForgetPassedNames();
             more =
                 std::exchange(m_started, true) ? m_scanner.scanNext(m_token) : m_scanner.scanFirst(m_source, m_token);
-            if (more && m_events.Depth() == 1) ForgetPassedNames();
         }));
         return more ? S_OK : S_FALSE;
     }
@@ -127,9 +136,10 @@ public:
 
 private:
     /// Between two children of the root, no declaration of an element is in use but the root's own, which may be in
-    /// the first pool: that one is kept, and each later one goes once the heap has grown by enough blocks.
-    void ForgetPassedNames() {
-        if (m_heap.BlockCount() < m_blocksAtLastForget + kBlocksBeforeForgetting) return;
+    /// the first pool: that one is kept, and each later one goes once the heap has grown by enough blocks. Out of
+    /// line, so that a step that has nothing to forget saves no registers for it.
+    [[gnu::noinline]] void ForgetPassedNames() {
+        if (m_events.Depth() != 1) return;
         ElementPool*& pool = m_scanner.*UndeclaredElements();
         ElementPool* const fresh = new (&m_heap) ElementPool(kPoolBuckets, kPoolBuckets, &m_heap);
         if (m_rootsPool) {
@@ -138,7 +148,7 @@ private:
             m_rootsPool.reset(pool);
         }
         pool = fresh;
-        m_blocksAtLastForget = m_heap.BlockCount();
+        m_heap.WatchForGrowth(kBlocksBeforeForgetting);
     }
 
     InputSource* resolveEntity(XMLResourceIdentifier* entity) override {
@@ -169,7 +179,6 @@ private:
     EntityLimits m_limits{m_scanner, m_events};
     XMLPScanToken m_token;
     std::unique_ptr<ElementPool> m_rootsPool;
-    std::size_t m_blocksAtLastForget = 0;
     bool m_started = false;
     int m_externalEntities = 0;
 };
