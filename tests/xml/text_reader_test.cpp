@@ -300,6 +300,16 @@ TEST(XMLTextReader, ForgetsTheNamesThatWentOutOfScope) {
     EXPECT_TRUE(TakeErrorDescription().ends_with(u"expected end of tag 'x'"));
 }
 
+TEST(XMLTextReader, RefusesAChildOfTheRootThatHoldsTooManyNames) {
+    // Inside a child of the root, an open element may have any of the names met there: none can be forgotten.
+    const auto names = [](int count) {
+        return "<r><c>" + Series(count, [](int i) { return "<e" + std::to_string(i) + "/>"; }) + "</c></r>";
+    };
+    EXPECT_RESULT(ReadAll(Open(names(150'000))), S_FALSE);
+    EXPECT_RESULT(ReadAll(Open(names(250'000))), E_INVALIDARG);
+    EXPECT_TRUE(TakeErrorDescription().ends_with(u"more than 200,000 element names in a child of the root"));
+}
+
 TEST(XMLTextReader, KeepsNothingOfADocumentItRefused) {
     // A content model that breaks off deep inside its groups leaves the scanner with the groups it had begun.
     std::string nested;

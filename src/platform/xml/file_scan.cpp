@@ -83,6 +83,8 @@ template struct ElementPoolAccess<&DGXMLScanner::fDTDElemNonDeclPool>;
 
 /// As many blocks as the declarations of some hundred names take.
 constexpr std::size_t kBlocksBeforeForgetting = 4096;
+/// Of the names met inside one child of the root, which all stay: far more than a vocabulary has.
+constexpr XMLSize_t kMostNamesInAChild = 200'000;
 
 using OpenFile = std::unique_ptr<std::FILE, decltype([](std::FILE* file) { std::fclose(file); })>;
 
@@ -136,11 +138,16 @@ public:
 
 private:
     /// Between two children of the root, no declaration of an element is in use but the root's own, which may be in
-    /// the first pool: that one is kept, and each later one goes once the heap has grown by enough blocks. Out of
-    /// line, so that a step that has nothing to forget saves no registers for it.
+    /// the first pool: that one is kept, and each later one goes once the heap has grown by enough blocks. Deeper in,
+    /// any name met may be that of an open element, so they are only counted until the child ends. Out of line, so
+    /// that a step that has nothing to forget saves no registers for it.
     [[gnu::noinline]] void ForgetPassedNames() {
-        if (m_events.Depth() != 1) return;
         ElementPool*& pool = m_scanner.*UndeclaredElements();
+        if (m_events.Depth() != 1) {
+            if (NameIdPoolEnumerator<DTDElementDecl>(pool, &m_heap).size() > kMostNamesInAChild)
+                m_events.Refuse(u"more than 200,000 element names in a child of the root");
+            return;
+        }
         ElementPool* const fresh = new (&m_heap) ElementPool(kPoolBuckets, kPoolBuckets, &m_heap);
         if (m_rootsPool) {
             delete pool;
