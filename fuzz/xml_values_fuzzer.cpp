@@ -64,6 +64,7 @@ struct Folder {
     std::string path = std::filesystem::temp_directory_path() / "vemo-fuzz-XXXXXX";
 };
 
+/// Without the characters that XML cannot hold. The `>` of a `]]>` must be escaped too.
 String Escaped(StringView text) {
     String escaped;
     for (const char16_t c : text) {
@@ -71,9 +72,11 @@ String Escaped(StringView text) {
             escaped += u"&amp;";
         else if (c == u'<')
             escaped += u"&lt;";
+        else if (c == u'>')
+            escaped += u"&gt;";
         else if (c == u'\r')
             escaped += u"&#13;";
-        else if (c >= u' ' || c == u'\t' || c == u'\n')
+        else if ((c >= u' ' && c < 0xFFFE) || c == u'\t' || c == u'\n')
             escaped += c;
     }
     return escaped;
