@@ -300,6 +300,28 @@ TEST(XMLTextReader, ForgetsTheNamesThatWentOutOfScope) {
     EXPECT_TRUE(TakeErrorDescription().ends_with(u"expected end of tag 'x'"));
 }
 
+TEST(XMLTextReader, NamesMetAgainAfterTheyWereForgottenReadAsBefore) {
+    // With prefixes and attributes, from entities inside and between the root's children, and declared by the DTD.
+    const auto name = [](int i) { return "p:n" + std::to_string(i % 3'000); };
+    const auto reader =
+        Open("<!DOCTYPE r [<!ATTLIST e k CDATA 'd'><!ENTITY two '<x/><p:y/>'>]><r xmlns:p='urn:p'>" +
+             Series(6'000,
+                    [&](int i) {
+                        return "<" + name(i) + " p:a='" + std::to_string(i) + "'>&two;</" + name(i) + ">&two;<e/>";
+                    }) +
+             "</r>");
+    for (int i = 0; i < 6'000; ++i) {
+        ASSERT_EQ(NextName(reader), ToUtf16(name(i).substr(2)));
+        ASSERT_EQ(Get(reader, &IXMLTextReader::get_NamespaceURI), u"urn:p");
+        ASSERT_EQ(Get(Get(reader, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0),
+                  ToUtf16(std::to_string(i)));
+        for (const char16_t* inner : {u"x", u"y", u"x", u"y"}) ASSERT_EQ(NextName(reader), inner);
+        ASSERT_EQ(NextName(reader), u"e");
+        ASSERT_EQ(Get(Get(reader, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0), u"d");
+    }
+    EXPECT_RESULT(ReadAll(reader), S_FALSE);
+}
+
 TEST(XMLTextReader, RefusesAChildOfTheRootThatHoldsTooManyNames) {
     // Inside a child of the root, an open element may have any of the names met there: none can be forgotten.
     const auto names = [](int count) {
