@@ -71,7 +71,9 @@ private:
 };
 
 // The scanner makes a declaration of each element name that the DTD does not declare, and keeps them all to the end
-// of the document. Their pool is private, and a member pointer made by an explicit instantiation may name it.
+// of the document. Their pool is a private field with no accessor, not even for a derived class, and a reset of the
+// scanner would end the scan. An explicit instantiation is the one place where C++ lets a private member be named, so
+// one hands out a pointer to the field; should a later Xerces-C rename or retype it, this stops compiling.
 using ElementPool = NameIdPool<DTDElementDecl>;
 using ElementPoolField = ElementPool* DGXMLScanner::*;
 ElementPoolField UndeclaredElements();
