@@ -80,6 +80,12 @@ inline std::optional<std::string> CopyOf(std::string_view input) {
     return std::string(BytesOf(*stream));
 }
 
+/// A text as our writer writes it: without the characters that XML 1.0 cannot hold, which XML 1.1 can as references.
+inline String AsWritten(String text) {
+    std::erase_if(text, [](char16_t c) { return c < u' ' ? c != u'\t' && c != u'\n' && c != u'\r' : c >= 0xFFFE; });
+    return text;
+}
+
 /// One element as both readers can tell it: its names, its attributes and the text of a leaf when it is known.
 inline String Summary(StringView elementName, StringView elementUri, IXMLAttributes& attributes, StringView text) {
     String summary = u"<" + String(elementUri) + u"|" + String(elementName);

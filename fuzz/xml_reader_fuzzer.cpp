@@ -28,8 +28,8 @@ void Try(std::string_view input) {
     if (SUCCEEDED(Query<IXMLReaderImpl>(second)->LoadXML(markup)))
         Expect(second->ReadXML(again.put()) == S_OK && again.view() == markup.view());
 
-    // What our writer makes of the document reads back the same.
-    if (const auto copy = CopyOf(input)) Expect(Summaries(*copy) == Summaries(input));
+    // What our writer makes of the document reads back the same, but for what it leaves out.
+    if (const auto copy = CopyOf(input)) Expect(Summaries(*copy) == AsWritten(Summaries(input)));
 
     // A reference can close a cycle, which only the objects' owner could take apart.
     if (markup.view().find(u" href=") != StringView::npos) return;

@@ -45,7 +45,7 @@ void Try(std::string_view input) {
     static const Folder folder;
     // What our writer makes of a document that the element reader has read, this reader reads back the same.
     if (const auto copy = CopyOf(input))
-        Expect(Summaries(*ReaderOf(folder.path + "/copy.xml", *copy)) == Summaries(input, false));
+        Expect(Summaries(*ReaderOf(folder.path + "/copy.xml", *copy)) == AsWritten(Summaries(input, false)));
 
     const auto reader = ReaderOf(folder.path + "/input.xml", input);
     VARIANT_BOOL found = VARIANT_FALSE;

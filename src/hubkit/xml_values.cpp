@@ -92,6 +92,16 @@ HRESULT ParseReal(StringView text, VARTYPE type, T notANumber, Variant& value) {
     return FAILED(result) && result != E_OUTOFMEMORY ? E_INVALIDARG : result;
 }
 
+// XML Schema collapses the blanks around every value but a string. Other texts are no Boolean, "True" neither.
+HRESULT ParseBoolean(StringView text, Variant& value) noexcept {
+    constexpr StringView kBlanks = u" \t\r\n";
+    const std::size_t start = text.find_first_not_of(kBlanks);
+    text = start == text.npos ? StringView() : text.substr(start, text.find_last_not_of(kBlanks) + 1 - start);
+    if (text == u"true" || text == u"1") return Assign(value, VT_BOOL, VARIANT_TRUE);
+    if (text == u"false" || text == u"0") return Assign(value, VT_BOOL, VARIANT_FALSE);
+    return DISP_E_TYPEMISMATCH;
+}
+
 // The leading digits only ("12abc" is 12, "abc" is 0): documents of older writers hold such bytes.
 HRESULT ParseByte(StringView text, Variant& value) noexcept {
     const LONG number = AsLong(text);
@@ -159,8 +169,7 @@ HRESULT XmlScalarText::CopyTo(BSTR* text) const noexcept {
 
 HRESULT ParseXmlValue(StringView text, VARTYPE type, Variant& value) noexcept try {
     switch (type) {
-        // Never fails: any text but "true" and "1" is false, "True" too, as the documents of older writers expect.
-        case VT_BOOL: return Assign(value, type, ToVariantBool(text == u"true" || text == u"1"));
+        case VT_BOOL: return ParseBoolean(text, value);
         case VT_UI1: return ParseByte(text, value);
         case VT_I2: return ParseNumber<SHORT>(text, type, value);
         case VT_UI2: return ParseNumber<USHORT>(text, type, value);

@@ -25,8 +25,8 @@ private:
     std::size_t m_length = 0;
 };
 
-/// Reads a value of any type that has an XML Schema name. `value` is left alone on failure: DISP_E_TYPEMISMATCH or
-/// DISP_E_OVERFLOW for an integer wider than a byte, else E_INVALIDARG.
+/// Reads a value of any type that has an XML Schema name. `value` is left alone on failure: DISP_E_TYPEMISMATCH for a
+/// Boolean, DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW for an integer wider than a byte, else E_INVALIDARG.
 HRESULT ParseXmlValue(StringView text, VARTYPE type, Variant& value) noexcept;
 
 /// The same into an out-argument of the type's own C++ type.

@@ -230,6 +230,18 @@ TEST(PropertySet, ReadsTheUsablePairsOfJson) {
     EXPECT_TRUE(Query<IJSONObject>(Property(set, u"unknown").punkVal));
 }
 
+TEST(PropertySet, KeepsAnEmptyNameThroughJson) {
+    // A name ends at a zero unit, as it does for `SetProperty`; what is left may be empty, as a name may be.
+    const auto read = SetOf({});
+    ASSERT_OK(ReadJson(read, uR"({"type":"PropertySet","propertySetItems":["\u0000lost",1,"",2,"k",3]})"));
+    EXPECT_TRUE(AreEqual(read, SetOf({{u"", Variant(2)}, {u"k", Variant(3)}})));
+
+    const auto written = SetOf({{u"", Variant(u"v")}, {u"k", Variant(1)}});
+    const auto again = SetOf({});
+    ASSERT_OK(ReadJson(again, ToUtf16(JsonOf(written))));
+    EXPECT_TRUE(AreEqual(again, written)) << JsonOf(again);
+}
+
 /// One of each kind of value that a text form wraps or reads in a way of its own.
 ComPtr<IPropertySet> SetOfWrappedValues() {
     return SetOf({{u"text", Variant(u"abc")},

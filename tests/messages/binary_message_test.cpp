@@ -85,6 +85,28 @@ TEST(BinaryMessage, ACallRoundTrips) {
     EXPECT_RESULT(As<IPersistStream>(copy)->Save(ObjectStreamOn(StreamOf()).get(), false), E_FAIL);
 }
 
+TEST(BinaryMessage, ANullTextReadsAsTheEmptyTextItIsSavedAs) {
+    const auto call = NewCall(CLSID_BinaryMessage);
+    const Variant none(VT_BSTR, BSTR{});
+    ASSERT_OK(ParametersOf(call)->AddVariant(u"t"_bstr, &none));
+    const auto mapper = Create<IXMLTypeMapper>(CLSID_XMLTypeMapper);
+    for (const auto& message : {call, Reloaded(call)}) {
+        const auto members = ParametersOf(message);
+        const auto expect = [&]<class T>(VARTYPE type, HRESULT (Members::*get)(LONG, T*) noexcept, auto parse) {
+            EXPECT_EQ(AnswerOf<T>(type, [&](T* out) { return (members.get()->*get)(0, out); }),
+                      AnswerOf<T>(type, [&](T* out) { return (mapper.get()->*parse)(u""_bstr, out); }))
+                << type;
+        };
+        expect(VT_BOOL, &Members::GetBoolean, &IXMLTypeMapper::StringToBoolean);
+        expect(VT_UI1, &Members::GetByte, &IXMLTypeMapper::StringToByte);
+        expect(VT_I4, &Members::GetInteger, &IXMLTypeMapper::StringToInteger);
+        expect(VT_R8, &Members::GetDouble, &IXMLTypeMapper::StringToDouble);
+        expect(VT_DATE, &Members::GetDate, &IXMLTypeMapper::StringToDate);
+        expect(VT_ARRAY | VT_UI1, &Members::GetBinary, &IXMLTypeMapper::StringToBinary);
+        EXPECT_EQ(Get(members, &Members::GetString, 0), u"");
+    }
+}
+
 TEST(BinaryMessage, FaultRecordsKeepTheirOrder) {
     const auto records = Create<IErrorRecords>(CLSID_VEMOExtendedErrorInfo);
     const auto fault = Create<ISystemMessage>(CLSID_BinaryMessage);

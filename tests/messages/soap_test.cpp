@@ -119,6 +119,58 @@ TEST(Soap, AValueThatCannotBeReadLeavesTheVariantEmpty) {
     EXPECT_EQ(Get(read, &IXMLSerializeData2::GetInt64, 1), 1);
 }
 
+TEST(Soap, ReadsTypedValuesWithBlanksAroundThem) {
+    const auto read = ParametersOf(MessageOf(Envelope(
+        "<m><v xsi:type='xsd:boolean'> true </v><v xsi:type='xsd:boolean'>\n0\t</v><v xsi:type='xsd:int'> 12 </v>"
+        "<v xsi:type='xsd:double'>\n1.5 </v><v xsi:type='xsd:boolean'>TRUE</v><v xsi:type='xsd:boolean'>yes</v>"
+        "<v xsi:type='xsd:boolean'>2</v></m>")));
+    EXPECT_EQ(Stored(Get(read, &Members::GetVariant, 0)), Stored(Variant(true)));
+    EXPECT_EQ(Stored(Get(read, &Members::GetVariant, 1)), Stored(Variant(false)));
+    EXPECT_EQ(Stored(Get(read, &Members::GetVariant, 2)), Stored(Variant(12)));
+    EXPECT_EQ(Stored(Get(read, &Members::GetVariant, 3)), Stored(Variant(1.5)));
+    for (LONG index = 4; index < 7; ++index) {
+        VARIANT value = Variant(1).detach();
+        EXPECT_RESULT(read->GetVariant(index, &value), DISP_E_TYPEMISMATCH) << index;
+        EXPECT_EQ(value.vt, VT_EMPTY);
+        VARIANT_BOOL flag = VARIANT_TRUE;
+        EXPECT_RESULT(read->GetBoolean(index, &flag), DISP_E_TYPEMISMATCH) << index;
+    }
+}
+
+TEST(Soap, AMemberWithoutTextReadsAsTheEmptyText) {
+    Variant none;
+    ASSERT_OK(MakeArray(VT_UI1, nullptr, 0, &none));
+    const auto call = NewCall(CLSID_Message);
+    ASSERT_OK(ParametersOf(call)->AddBinary(u"a"_bstr, &none.parray));
+    ASSERT_OK(ParametersOf(call)->AddVariant(u"v"_bstr, &none));
+    const auto written = ParametersOf(MessageOf(XmlOf(call)));
+    EXPECT_EQ(Stored(Get(written, &Members::GetVariant, 1)), Stored(none));
+
+    // What another writer sends for empty values.
+    const auto mapper = Create<IXMLTypeMapper3>(CLSID_XMLTypeMapper);
+    const auto members = As<IXMLSerializeData3>(
+        ParametersOf(MessageOf(Envelope("<m><a/><a></a><a><!--c--></a><a xsi:type='xsd:base64Binary'/></m>"))));
+    const auto expect = [&]<class T, class I>(VARTYPE type, HRESULT (I::*get)(LONG, T*) noexcept, auto parse) {
+        for (LONG i = 0; i < 4; ++i) {
+            EXPECT_EQ(AnswerOf<T>(type, [&](T* out) { return (members.get()->*get)(i, out); }),
+                      AnswerOf<T>(type, [&](T* out) { return (mapper.get()->*parse)(u""_bstr, out); }))
+                << i << " " << type;
+        }
+    };
+    expect(VT_BOOL, &Members::GetBoolean, &IXMLTypeMapper::StringToBoolean);
+    expect(VT_UI1, &Members::GetByte, &IXMLTypeMapper::StringToByte);
+    expect(VT_I2, &Members::GetShort, &IXMLTypeMapper::StringToShort);
+    expect(VT_I4, &Members::GetInteger, &IXMLTypeMapper::StringToInteger);
+    expect(VT_R4, &Members::GetFloat, &IXMLTypeMapper::StringToFloat);
+    expect(VT_R8, &Members::GetDouble, &IXMLTypeMapper::StringToDouble);
+    expect(VT_DATE, &Members::GetDate, &IXMLTypeMapper::StringToDate);
+    expect(VT_ARRAY | VT_UI1, &Members::GetBinary, &IXMLTypeMapper::StringToBinary);
+    expect(VT_I8, &IXMLSerializeData2::GetInt64, &IXMLTypeMapper2::StringToInt64);
+    expect(VT_UI2, &IXMLSerializeData3::GetUInt16, &IXMLTypeMapper3::StringToUInt16);
+    expect(VT_UI4, &IXMLSerializeData3::GetUInt32, &IXMLTypeMapper3::StringToUInt32);
+    EXPECT_EQ(Stored(Get(members, &Members::GetVariant, 3)), Stored(none));
+}
+
 TEST(Soap, NestedObjectsRoundTripInTheDocumentsVersion) {
     const auto inner = SetOf(u"depth"_bstr, Variant(2));
     const auto outer = SetOf(u"inner"_bstr, Variant(inner.get()));

@@ -31,4 +31,14 @@ inline std::string Stored(const VARIANT& value) {
     return Hex(BytesOf(*stream));
 }
 
+/// What a read of a `T` answers and the value it gave, `Variant(type, value)`, in a form that can be compared.
+template <class T, class Read>
+std::string AnswerOf(VARTYPE type, Read read) {
+    T value{};
+    const HRESULT result = read(&value);
+    const Variant held(type, value);  // Takes over an array.
+    return Hex(std::string_view(reinterpret_cast<const char*>(&result), sizeof result)) + " " +
+           (SUCCEEDED(result) ? Stored(held) : "");
+}
+
 }  // namespace vemo::test

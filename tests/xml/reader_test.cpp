@@ -134,6 +134,33 @@ TEST(XMLReader, TypesAValueByItsMarks) {
     }
 }
 
+TEST(XMLReader, ReadsAnElementWithoutTextAsTheEmptyText) {
+    const auto mapper = Create<IXMLTypeMapper3>(CLSID_XMLTypeMapper);
+    for (const char* xml : {"<e/>", "<e></e>", "<e><!--c--></e>"}) {
+        const auto reader = ReaderOn(xml);
+        const auto expect = [&]<class T, class I>(VARTYPE type, HRESULT (I::*read)(T*) noexcept, auto parse) {
+            EXPECT_EQ(AnswerOf<T>(type, [&](T* out) { return (reader.get()->*read)(out); }),
+                      AnswerOf<T>(type, [&](T* out) { return (mapper.get()->*parse)(u""_bstr, out); }))
+                << xml << " " << type;
+        };
+        expect(VT_BOOL, &IXMLReader::ReadBoolean, &IXMLTypeMapper::StringToBoolean);
+        expect(VT_UI1, &IXMLReader::ReadByte, &IXMLTypeMapper::StringToByte);
+        expect(VT_I2, &IXMLReader::ReadShort, &IXMLTypeMapper::StringToShort);
+        expect(VT_I4, &IXMLReader::ReadInteger, &IXMLTypeMapper::StringToInteger);
+        expect(VT_R4, &IXMLReader::ReadFloat, &IXMLTypeMapper::StringToFloat);
+        expect(VT_R8, &IXMLReader::ReadDouble, &IXMLTypeMapper::StringToDouble);
+        expect(VT_DATE, &IXMLReader::ReadDate, &IXMLTypeMapper::StringToDate);
+        expect(kByteArrayType, &IXMLReader::ReadBinary, &IXMLTypeMapper::StringToBinary);
+        expect(VT_I8, &IXMLReader2::ReadInt64, &IXMLTypeMapper2::StringToInt64);
+        expect(VT_UI2, &IXMLReader3::ReadUInt16, &IXMLTypeMapper3::StringToUInt16);
+        expect(VT_UI4, &IXMLReader3::ReadUInt32, &IXMLTypeMapper3::StringToUInt32);
+    }
+    Variant none;
+    ASSERT_OK(MakeArray(VT_UI1, nullptr, 0, &none));
+    const auto typed = ReaderOn("<e" + kSchemaDeclarations + " xsi:type='xsd:base64Binary'/>");
+    EXPECT_EQ(Stored(Get(typed, &IXMLReader::ReadVariant)), Stored(none));
+}
+
 TEST(XMLReader, MarkupStandsOnItsOwn) {
     const auto reader = ReaderOn("<r xmlns='urn:d' xmlns:p='urn:p' xmlns:unused='urn:u'" + kSchemaDeclarations +
                                  "><a p:k='\"&#10;'>x&lt;&#13;<!--c--><b xsi:type='xsd:int'/><![CDATA[&]]>y<?pi d?>"

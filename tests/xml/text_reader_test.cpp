@@ -139,6 +139,39 @@ TEST(XMLTextReader, TypesAValueByItsMarks) {
     }
 }
 
+TEST(XMLTextReader, ReadsAnElementWithoutTextAsTheEmptyText) {
+    const auto mapper = Create<IXMLTypeMapper3>(CLSID_XMLTypeMapper);
+    const auto reader = Open("<r" + kSchemaDeclarations + ">" +
+                             Series(30,
+                                    [](int i) {
+                                        return std::array{"<e/>", "<e></e>", "<e><!--c--></e>"}[i % 3];
+                                    }) +
+                             "<e xsi:type='xsd:base64Binary'/></r>");
+    const auto expect = [&]<class T>(VARTYPE type, HRESULT (IXMLTextReader::*read)(T*) noexcept, auto parse) {
+        for (int form = 0; form < 3; ++form) {
+            ASSERT_EQ(NextName(reader), u"e");
+            EXPECT_EQ(AnswerOf<T>(type, [&](T* out) { return (reader.get()->*read)(out); }),
+                      AnswerOf<T>(type, [&](T* out) { return (mapper.get()->*parse)(u""_bstr, out); }))
+                << form << " " << type;
+        }
+    };
+    expect(VT_BOOL, &IXMLTextReader::ReadBoolean, &IXMLTypeMapper::StringToBoolean);
+    expect(VT_UI1, &IXMLTextReader::ReadByte, &IXMLTypeMapper::StringToByte);
+    expect(VT_I2, &IXMLTextReader::ReadShort, &IXMLTypeMapper::StringToShort);
+    expect(VT_I4, &IXMLTextReader::ReadInteger, &IXMLTypeMapper::StringToInteger);
+    expect(VT_UI2, &IXMLTextReader::ReadUInt16, &IXMLTypeMapper3::StringToUInt16);
+    expect(VT_UI4, &IXMLTextReader::ReadUInt32, &IXMLTypeMapper3::StringToUInt32);
+    expect(VT_R4, &IXMLTextReader::ReadFloat, &IXMLTypeMapper::StringToFloat);
+    expect(VT_R8, &IXMLTextReader::ReadDouble, &IXMLTypeMapper::StringToDouble);
+    expect(VT_DATE, &IXMLTextReader::ReadDate, &IXMLTypeMapper::StringToDate);
+    expect(kByteArrayType, &IXMLTextReader::ReadBinary, &IXMLTypeMapper::StringToBinary);
+
+    Variant none;
+    ASSERT_OK(MakeArray(VT_UI1, nullptr, 0, &none));
+    ASSERT_EQ(NextName(reader), u"e");
+    EXPECT_EQ(Stored(Get(reader, &IXMLTextReader::ReadVariant)), Stored(none));
+}
+
 TEST(XMLTextReader, TellsWhyItCannotRead) {
     const auto reader = Open("<r>\n<a></b></r>");
     EXPECT_RESULT(reader->ReadFrom(PathText(ScratchPath("missing"))), E_INVALIDARG);
@@ -240,6 +273,80 @@ TEST(XMLTextReader, ForgetsTheNamespacesThatWentOutOfScope) {
     };
     const std::size_t shared = PeakOfReading(siblings(false));
     EXPECT_LT(PeakOfReading(siblings(true)), shared + (1 << 20));
+}
+
+TEST(XMLTextReader, ForgetsTheNamesThatWentOutOfScope) {
+    const auto siblings = [](bool eachOwn) {
+        return "<r>" +
+               Series(1'000'000,
+                      [&](int i) {
+                          const std::string number = std::to_string(eachOwn ? 1'000'000 + i : 1'000'000);
+                          return "<e" + number + " a" + number + "=''/>";
+                      }) +
+               "</r>";
+    };
+    const std::size_t shared = PeakOfReading(siblings(false));
+    EXPECT_LT(PeakOfReading(siblings(true)), shared + (4 << 20));
+
+    // A name met again after it was forgotten reads as before, and end tags are still matched with start tags.
+    const auto name = [](int i) { return "e" + std::to_string(i % 3'000); };
+    const auto reader =
+        Open("<r>" + Series(6'000, [&](int i) { return "<" + name(i) + "><i/></" + name(i) + ">"; }) + "<x></y></r>");
+    for (int i = 0; i < 6'000; ++i) {
+        ASSERT_EQ(NextName(reader), ToUtf16(name(i)));
+        ASSERT_EQ(NextName(reader), u"i");
+    }
+    EXPECT_RESULT(ReadAll(reader), E_INVALIDARG);
+    EXPECT_TRUE(TakeErrorDescription().ends_with(u"expected end of tag 'x'"));
+}
+
+TEST(XMLTextReader, NamesMetAgainAfterTheyWereForgottenReadAsBefore) {
+    // With prefixes and attributes, from entities inside and between the root's children, and declared by the DTD.
+    const auto name = [](int i) { return "p:n" + std::to_string(i % 3'000); };
+    const auto reader =
+        Open("<!DOCTYPE r [<!ATTLIST e k CDATA 'd'><!ENTITY two '<x/><p:y/>'>]><r xmlns:p='urn:p'>" +
+             Series(6'000,
+                    [&](int i) {
+                        return "<" + name(i) + " p:a='" + std::to_string(i) + "'>&two;</" + name(i) + ">&two;<e/>";
+                    }) +
+             "</r>");
+    for (int i = 0; i < 6'000; ++i) {
+        ASSERT_EQ(NextName(reader), ToUtf16(name(i).substr(2)));
+        ASSERT_EQ(Get(reader, &IXMLTextReader::get_NamespaceURI), u"urn:p");
+        ASSERT_EQ(Get(Get(reader, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0),
+                  ToUtf16(std::to_string(i)));
+        for (const char16_t* inner : {u"x", u"y", u"x", u"y"}) ASSERT_EQ(NextName(reader), inner);
+        ASSERT_EQ(NextName(reader), u"e");
+        ASSERT_EQ(Get(Get(reader, &IXMLTextReader::get_Attributes), &IXMLAttributes::get_Value, 0), u"d");
+    }
+    EXPECT_RESULT(ReadAll(reader), S_FALSE);
+}
+
+TEST(XMLTextReader, RefusesAChildOfTheRootThatHoldsTooManyNames) {
+    // Inside a child of the root, an open element may have any of the names met there: none can be forgotten.
+    const auto names = [](int count) {
+        return "<r><c>" + Series(count, [](int i) { return "<e" + std::to_string(i) + "/>"; }) + "</c></r>";
+    };
+    EXPECT_RESULT(ReadAll(Open(names(150'000))), S_FALSE);
+    EXPECT_RESULT(ReadAll(Open(names(250'000))), E_INVALIDARG);
+    EXPECT_TRUE(TakeErrorDescription().ends_with(u"more than 200,000 element names in a child of the root"));
+}
+
+TEST(XMLTextReader, KeepsNothingOfADocumentItRefused) {
+    // A content model that breaks off deep inside its groups leaves the scanner with the groups it had begun.
+    std::string nested;
+    for (int i = 0; i < 200; ++i) nested += "(a,";
+    const std::string xml = "<!DOCTYPE r [<!ELEMENT r " + nested + "(b|c`" + std::string(201, ')') + ">]><r/>";
+    WriteFile(ScratchPath("dé/doc.xml"), xml);
+    const BString path = PathText(ScratchPath("dé/doc.xml"));
+    const auto readOnce = [&] {
+        auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
+        EXPECT_RESULT(reader->ReadFrom(path), E_FAIL);
+    };
+    readOnce();
+    const std::size_t start = HeapInUse();
+    for (int i = 0; i < 2'000; ++i) readOnce();
+    EXPECT_LT(HeapInUse(), start + (64 << 10));
 }
 
 TEST(XMLTextReader, SurvivesEveryRefusedAllocation) {

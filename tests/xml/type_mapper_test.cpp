@@ -60,13 +60,20 @@ TEST_F(TypeMapper, ReadsNumbers) {
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper3::StringToUInt32, u"4294967295"_bstr), UINT32_MAX);
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToByte, u"12abc"_bstr), 12);
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToByte, u"abc"_bstr), 0);
-    EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToBoolean, u"True"_bstr), VARIANT_FALSE);
-    EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToBoolean, u"1"_bstr), VARIANT_TRUE);
+    // Blanks around every value but a string's are collapsed away.
+    for (const char* text : {"true", "1", " true ", "\t\r\ntrue\n", " 1"})
+        EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToBoolean, Text(text)), VARIANT_TRUE) << text;
+    for (const char* text : {"false", "0", "\nfalse\t", "0 "})
+        EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToBoolean, Text(text)), VARIANT_FALSE) << text;
+    EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToInteger, u"\n 12\t"_bstr), 12);
+    EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToDouble, u" 1.5\r\n"_bstr), 1.5);
     EXPECT_EQ(Get(mapper, &IXMLTypeMapper::StringToFloat, u"-1.#INF"_bstr), -HUGE_VALF);
     EXPECT_EQ(std::bit_cast<ULONGLONG>(Get(mapper, &IXMLTypeMapper::StringToDouble, u"NaN"_bstr)), 0x7FF8000000000001U);
 
     ExpectRefused(&IXMLTypeMapper::StringToInteger, DISP_E_OVERFLOW, {"2147483648"});
     ExpectRefused(&IXMLTypeMapper::StringToInteger, DISP_E_TYPEMISMATCH, {"", "1x", "0x10", "\u01311"});
+    ExpectRefused(&IXMLTypeMapper::StringToBoolean, DISP_E_TYPEMISMATCH,
+                  {"", " ", "True", "TRUE", "yes", "2", "+1", "-1", "01", "t rue", "true false", "\u00A0true"});
     ExpectRefused(&IXMLTypeMapper::StringToByte, E_INVALIDARG, {"256", "-1"});
     ExpectRefused(&IXMLTypeMapper::StringToFloat, E_INVALIDARG, {"1e39"});
     ExpectRefused(&IXMLTypeMapper::StringToDouble, E_INVALIDARG, {"", "nan", "inf", "1e999", "0x1p3", "nan(1)"});

@@ -146,7 +146,7 @@ HRESULT PropertyJSON::Read(PropertyList& list, IPropertySet* options, IJSONObjec
         Variant name;
         Variant value;
         RETURN_IF_FAILED(items->GetValue(i, &name));
-        if (name.vt != VT_BSTR || !name.bstrVal) continue;  // Web clients send what they have; the rest is skipped.
+        if (name.vt != VT_BSTR) continue;  // Web clients send what they have; the rest is skipped. "" may be null.
         RETURN_IF_FAILED(items->GetValue(i + 1, &value));
         const HRESULT result = value.vt == VT_UNKNOWN ? ValueFromJSON(options, value) : S_OK;
         RETURN_IF_FAILED(result == S_OK ? list.Set(ViewToNul(name.bstrVal), value) : result);

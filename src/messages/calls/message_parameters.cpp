@@ -29,7 +29,8 @@ HRESULT MessageParameters::Read(LONG index, VARTYPE ownType, Parser<T> parse, T*
     const Variant& held = m_parameters[index].value;
     if (held.vt == VT_BSTR) {
         if (!m_mapper) RETURN_IF_FAILED(CreateInstanceAs(m_mapper, CLSID_XMLTypeMapper));
-        return (*m_mapper.*parse)(held.bstrVal, value);
+        // A null text is the empty one, which is also what it is saved as.
+        return (*m_mapper.*parse)(held.bstrVal ? held.bstrVal : u""_bstr, value);
     }
     if (held.vt != ownType) return E_FAIL;
     if constexpr (std::is_same_v<T, SAFEARRAY*>) {

@@ -71,7 +71,9 @@ private:
     template <class Parse, class T>
     HRESULT Read(LONG index, Parse parse, T* value) const noexcept {
         RETURN_IF_FAILED(CheckRead(index, value));
-        return (*m_mapper.*parse)(m_element.children[index]->text, value);
+        // A member without text has the empty one, which the mapper would take for a missing argument.
+        const BSTR text = m_element.children[index]->text;
+        return (*m_mapper.*parse)(text ? text : u""_bstr, value);
     }
 
     template <class Print, class T>

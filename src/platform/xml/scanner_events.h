@@ -48,6 +48,9 @@ public:
         if (count > kMostXmlAttributes) Refuse(u"an element has too many attributes");
     }
 
+    /// How many elements are open.
+    std::size_t Depth() const noexcept { return m_depth; }
+
     XmlError& Error() noexcept { return m_error; }
     const XmlError& Error() const noexcept { return m_error; }
 
