@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text/text.h"
@@ -46,12 +47,12 @@ private:
     static std::size_t PlaceOf(StringView text) noexcept {
         if (text.empty()) return 0;
         const std::size_t last = text.size() - 1;
-        std::size_t hash = text.size();
+        std::uint64_t hash = text.size();
         hash = hash * 31 + text[0];
         hash = hash * 31 + text[last];
         hash = hash * 31 + text[std::min<std::size_t>(1, last)];
         hash = hash * 31 + text[last - std::min<std::size_t>(1, last)];
-        return (hash ^ hash >> 7) % kPlaces;
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15 >> 32) % kPlaces);
     }
 
     static bool IsSame(const String& kept, StringView text) noexcept {
