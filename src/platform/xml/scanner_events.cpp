@@ -107,8 +107,10 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
         const XMLAttr& source = *attributes.elementAt(i);
         m_attributes.push_back({{source.getQName(), {}}, source.getValue()});
     }
-    DeclareNamespaces();
-    ResolveAttributes();
+    if (count > 0) {  // Most tags have none.
+        DeclareNamespaces();
+        ResolveAttributes();
+    }
     const XmlName name = ElementName(element);
     m_openElements.push_back(name);
     Check(m_handler.StartElement(name, m_attributes));
