@@ -56,7 +56,9 @@ private:
     }
 
     static bool IsSame(const String& kept, StringView text) noexcept {
-        return kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+        // An empty view may have no data at all, which `memcmp` must not be given.
+        return kept.size() == text.size() &&
+               (text.empty() || std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
     }
 
     std::array<Place, kPlaces> m_places;
