@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "platform/system/seams.h"
@@ -128,8 +129,10 @@ BSTR SysAllocStringLen(const char16_t* text, UINT length) noexcept { return Allo
 BSTR SysAllocStringByteLen(const char* bytes, UINT size) noexcept { return Allocate(bytes, size); }
 
 void SysFreeString(BSTR text) noexcept {
-    if (text)
-        FreeBlock(reinterpret_cast<char*>(text) - kHeaderSize, kHeaderSize + SysStringByteLen(text) + kTerminatorSize);
+    if (!text) return;
+    UINT count = 0;  // Read here rather than through the exported `SysStringByteLen`, for every text that is freed.
+    std::memcpy(&count, reinterpret_cast<const char*>(text) - sizeof count, sizeof count);
+    FreeBlock(reinterpret_cast<char*>(text) - kHeaderSize, kHeaderSize + count + kTerminatorSize);
 }
 
 UINT SysStringLen(BSTR text) noexcept { return SysStringByteLen(text) / sizeof(char16_t); }
