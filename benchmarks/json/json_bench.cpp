@@ -344,7 +344,7 @@ void MeasureSmallDocuments() {
         "10,000 documents of about 1 KB, parse each", Repeat(kCount, [&] { DoNotOptimize(parse(next++ % kCount)); }),
         "RapidJSON UTF-8",
         Repeat(kCount, [&] { peerParse(peerNext++ % kCount, [](const PooledTree& tree) { DoNotOptimize(tree); }); }),
-        SpeedAtLeast(0.8));
+        SpeedAtLeast(0.9));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void Python() {
     cpython.fault = [&] {
         return ours.vt == VT_R8 && ours.dblVal == answer ? std::string() : std::string("the results differ");
     };
-    Compare("Evaluate, Python", python, "CPython", cpython, CostAtMost(1.5));
+    Compare("Evaluate, Python", python, "CPython", cpython, CostAtMost(1.4));
 }
 
 /// Finds 100,000 files in all, in a list of the given size.

@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <barrier>
 #include <set>
 
@@ -30,6 +31,23 @@ TEST(Singletons, EachThreadHasItsOwnUntilItIsIdleAndDropped) {
         EXPECT_EQ(Get(logger(), &IMessageLogger::get_MessageOption), VARIANT_FALSE);
     });
     EXPECT_EQ(std::set(instances.begin(), instances.end()).size(), std::size_t{kThreads});
+}
+
+TEST(Texts, KeepTheirOwnUnitsWhileThreadsAllocateAndFreeAtOnce) {
+    // Freed blocks of short texts are shared by all threads, which take and give them back at the same time.
+    RunOnThreads(kThreads, [](int index) {
+        const auto letter = static_cast<char16_t>(u'a' + index);
+        const auto isOurs = [&](const BString& text) {
+            return std::ranges::all_of(text.view(), [&](char16_t unit) { return unit == letter; });
+        };
+        std::vector<BString> held(16);
+        for (std::size_t round = 0; round < 20'000; ++round) {
+            BString& slot = held[round % held.size()];
+            EXPECT_TRUE(isOurs(slot));
+            slot = BString(String((round * 7 + static_cast<std::size_t>(index)) % 130, letter));
+        }
+        EXPECT_TRUE(std::ranges::all_of(held, isOurs));
+    });
 }
 
 TEST(Singletons, OutliveTheirThread) {

@@ -66,6 +66,25 @@ TEST(Text, BadUnicodeBecomesTheReplacementCharacter) {
     EXPECT_EQ(Utf8Text({}), "");
 }
 
+TEST(Text, ATextHoldsNothingOfOneFreedBefore) {
+    // Freed blocks of short texts serve again, so each size is freed full of letters and then asked for empty.
+    for (const UINT length : {0u, 1u, 3u, 4u, 7u, 8u, 60u, 61u, 124u, 125u, 126u, 200u}) {
+        SysFreeString(SysAllocString(String(length + 1, u'x').c_str()));
+        const BSTR empty = SysAllocStringLen(nullptr, length);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(SysStringLen(empty), length);
+        EXPECT_EQ(String(empty, length + 1), String(length + 1, u'\0')) << length;
+        SysFreeString(empty);
+
+        SysFreeString(SysAllocString(String(length + 2, u'y').c_str()));
+        const BSTR odd = SysAllocStringByteLen(nullptr, 2 * length + 1);
+        EXPECT_EQ(SysStringByteLen(odd), 2 * length + 1);
+        const auto* bytes = reinterpret_cast<const char*>(odd);
+        EXPECT_EQ(std::string(bytes, 2 * length + 3), std::string(2 * length + 3, '\0')) << length;
+        SysFreeString(odd);
+    }
+}
+
 TEST(SafeArrays, AreFilledByAHostWithoutTheOwnerTypes) {
     SAFEARRAY* const array = SafeArrayCreateVector(VT_BSTR, 0, 1);
     BSTR* texts = nullptr;

@@ -33,6 +33,9 @@ public:
     BSTR Intern(StringView text);
     /// As `Intern`, for a name of an element or a type, which the records of a message repeat.
     BSTR InternName(StringView name);
+    /// Makes room for the short texts of a document of that many bytes, so that the table of them is not rebuilt as it
+    /// grows: the records of an answer hold a new value about every hundred bytes.
+    void ReserveFor(std::size_t documentBytes) { m_sharedTexts.reserve(documentBytes / kBytesPerSharedText); }
 
     /// An element that is nobody's child yet.
     ElementNode& CreateElement(StringView localName);
@@ -45,11 +48,22 @@ public:
 
 private:
     static constexpr std::size_t kLongestSharedText = 32;
+    static constexpr std::size_t kBytesPerSharedText = 96;
+
+    /// A multiplication for each unit of a short text costs less than a hash made for any length; the table mixes the
+    /// result before it chooses a place.
+    struct ShortTextHash {
+        std::size_t operator()(StringView text) const noexcept {
+            std::size_t hash = text.size();
+            for (const char16_t unit : text) hash = (hash ^ unit) * 0x100000001B3;
+            return hash;
+        }
+    };
 
     BSTR Copy(StringView text);
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
-    boost::unordered_flat_set<StringView, std::hash<StringView>> m_sharedTexts;
+    boost::unordered_flat_set<StringView, ShortTextHash> m_sharedTexts;
     RecentTexts<BSTR> m_recentNames;
     ElementNode m_call{&m_arena};
     ComPtr<IPropertySet> m_properties;

@@ -42,6 +42,7 @@ HRESULT Message::ReadXML(IStream* stream) noexcept try {
     std::string_view bytes;
     RETURN_IF_FAILED(ReadRest(*stream, copy, bytes));
     m_tree = std::make_shared<ElementFactory>(m_tree->Properties());
+    m_tree->ReserveFor(bytes.size());
     SoapRpcDecoder decoder(*m_tree);
     RETURN_IF_FAILED(ParseXml(bytes, decoder));
 

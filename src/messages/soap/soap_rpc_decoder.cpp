@@ -9,6 +9,13 @@ namespace {
 
 constexpr StringView kSchemaInstance1999 = u"http://www.w3.org/1999/XMLSchema-instance";
 
+// As views, the names of the markers are not measured for every attribute.
+constexpr StringView kType = u"type";
+constexpr StringView kNil = u"nil";
+constexpr StringView kNull = u"null";
+constexpr StringView kTrue = u"true";
+constexpr StringView kOne = u"1";
+
 /// The interface that the decoder's error information names: that of a SAX content handler.
 constexpr IID kContentHandlerIID = "{1545CDFA-9E4E-4497-A8A4-2BF7D0112C44}"_guid;
 
@@ -17,9 +24,7 @@ bool IsSoap(const XmlName& name, StringView localName) noexcept {
 }
 
 /// Whether the value of a marker of nil means yes.
-bool IsTrue(const XmlAttribute* marker) noexcept {
-    return marker && (marker->value == u"true" || marker->value == u"1");
-}
+bool IsTrue(const XmlAttribute* marker) noexcept { return marker && (marker->value == kTrue || marker->value == kOne); }
 
 }  // namespace
 
@@ -71,12 +76,12 @@ SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> 
         if (vocabulary == Vocabulary::Other) continue;
         const StringView name = attribute.name.LocalName();
         if (vocabulary == Vocabulary::SchemaInstance1999) {
-            if (name == u"null" && !null1999) null1999 = &attribute;
-        } else if (name == u"type") {
+            if (name == kNull && !null1999) null1999 = &attribute;
+        } else if (name == kType) {
             if (!markers.type) markers.type = &attribute;
-        } else if (name == u"nil") {
+        } else if (name == kNil) {
             if (!nil) nil = &attribute;
-        } else if (name == u"null" && !null) {
+        } else if (name == kNull && !null) {
             null = &attribute;
         }
     }

@@ -24,6 +24,8 @@ void SetPlatformHooks(const PlatformHooks* hooks) noexcept { installedHooks = ho
 
 HANDLE GetProcessHeap() noexcept { return &installedHooks; }  // Any address serves as the one heap's name.
 
+bool RefusesAllocation() noexcept { return Refuses(Hooks().refuseAllocation); }
+
 void* CoTaskMemAlloc(std::size_t size) noexcept {
     return Refuses(Hooks().refuseAllocation) ? nullptr : std::malloc(size ? size : 1);
 }

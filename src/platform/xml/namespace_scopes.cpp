@@ -99,7 +99,7 @@ std::optional<XmlName> NamespaceScopes::ElementName(StringView qualifiedName) {
 
 std::optional<XmlName> NamespaceScopes::AttributeName(StringView qualifiedName) {
     if (qualifiedName.find(u':') != StringView::npos) return Resolve(qualifiedName, false);
-    const auto& [uri, use] = *(qualifiedName == u"xmlns" ? m_ofDeclarations : m_noNamespace);
+    const auto& [uri, use] = *(qualifiedName == StringView(u"xmlns") ? m_ofDeclarations : m_noNamespace);
     return XmlName{qualifiedName, uri, use.id};
 }
 

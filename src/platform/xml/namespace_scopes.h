@@ -25,6 +25,9 @@ public:
     /// Ends the latest declaration of a prefix.
     void Undeclare(StringView prefix);
 
+    /// Changes with every declaration and its end: a name resolves alike while it stays.
+    ULONGLONG Scope() const noexcept { return m_scope; }
+
     /// Nothing for a name that is malformed or has an unbound prefix. An element cannot have the prefix "xmlns".
     std::optional<XmlName> ElementName(StringView qualifiedName);
     std::optional<XmlName> AttributeName(StringView qualifiedName);

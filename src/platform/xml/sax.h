@@ -95,8 +95,11 @@ struct XmlAttribute {
 
     /// For a namespace declaration, the prefix that it binds: empty for the default namespace.
     std::optional<StringView> DeclaredPrefix() const noexcept {
-        if (name.qualifiedName == u"xmlns") return StringView();
-        return name.qualifiedName.starts_with(u"xmlns:") ? std::optional(name.LocalName()) : std::nullopt;
+        // As views, the names are not measured for every attribute of every tag.
+        constexpr StringView kXmlns = u"xmlns";
+        constexpr StringView kXmlnsPrefix = u"xmlns:";
+        if (name.qualifiedName == kXmlns) return StringView();
+        return name.qualifiedName.starts_with(kXmlnsPrefix) ? std::optional(name.LocalName()) : std::nullopt;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/xml/scanner_events.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace vemo {
@@ -38,7 +39,11 @@ MemoryManager* XercesHeap() noexcept { return kHeap; }
 
 ScannerEvents::ScannerEvents(XMLScanner& scanner, GrammarResolver& grammars, XmlHandler& handler,
                              std::size_t deepestNesting, NamespaceScopes::UriLifetime uriLifetime)
-    : m_scanner(scanner), m_handler(handler), m_deepestNesting(deepestNesting), m_scopes(uriLifetime) {
+    : m_scanner(scanner),
+      m_handler(handler),
+      m_deepestNesting(deepestNesting),
+      m_scopes(uriLifetime),
+      m_knowsElements(uriLifetime == NamespaceScopes::UriLifetime::Parse) {
     scanner.setURIStringPool(grammars.getStringPool());
     scanner.setDocHandler(this);
     scanner.setErrorReporter(this);
@@ -57,6 +62,19 @@ void ScannerEvents::Refuse(StringView reason) {
 XmlName ScannerEvents::Resolved(const std::optional<XmlName>& name) {
     if (!name) Refuse(u"a name is malformed or has an undeclared prefix");
     return *name;
+}
+
+XmlName ScannerEvents::ElementName(const XMLElementDecl& element) {
+    // A document names few elements, each start tag of a name with the same declaration. Its name then needs neither
+    // measuring nor resolving again until a namespace is declared or its declaration ends.
+    KnownElement* known = nullptr;
+    if (m_knowsElements) {
+        known = &m_knownElements[(reinterpret_cast<std::uintptr_t>(&element) >> 4) % m_knownElements.size()];
+        if (known->element == &element && known->scope == m_scopes.Scope()) return known->name;
+    }
+    const XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
+    if (known) *known = {&element, m_scopes.Scope(), name};
+    return name;
 }
 
 void ScannerEvents::DeclareNamespaces() {
@@ -89,9 +107,11 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
         const XMLAttr& source = *attributes.elementAt(i);
         m_attributes.push_back({{source.getQName(), {}}, source.getValue()});
     }
-    DeclareNamespaces();
-    ResolveAttributes();
-    const XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
+    if (count > 0) {  // Most tags have none.
+        DeclareNamespaces();
+        ResolveAttributes();
+    }
+    const XmlName name = ElementName(element);
     m_openElements.push_back(name);
     Check(m_handler.StartElement(name, m_attributes));
     if (isEmpty) endElement(element, uriId, isRoot, prefix);
@@ -101,7 +121,7 @@ void ScannerEvents::endElement(const XMLElementDecl& element, unsigned, bool, co
     // The scanner has matched the end tag with the start tag, whose declarations are still in force.
     XmlName name = m_openElements.back();
     m_openElements.pop_back();
-    name.qualifiedName = element.getFullName();
+    if (!m_knowsElements) name.qualifiedName = element.getFullName();
     Check(m_handler.EndElement(name));
     for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back()) {
         m_scopes.Undeclare(m_declarations.back().prefix);

@@ -8,6 +8,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/validators/common/GrammarResolver.hpp>
 
+#include <array>
 #include <vector>
 
 #include "platform/xml/namespace_scopes.h"
@@ -62,11 +63,18 @@ private:
         String prefix;
         std::size_t depth;
     };
+    /// The name of an element declaration of the scanner, as it was last resolved.
+    struct KnownElement {
+        const xercesc::XMLElementDecl* element = nullptr;
+        ULONGLONG scope = 0;
+        XmlName name;
+    };
 
     static void Check(HRESULT result) {
         if (FAILED(result)) throw Stop{result};
     }
     XmlName Resolved(const std::optional<XmlName>& name);
+    XmlName ElementName(const xercesc::XMLElementDecl& element);
     void DeclareNamespaces();
     void ResolveAttributes();
 
@@ -101,6 +109,9 @@ private:
     std::vector<XmlAttribute> m_attributes;
     std::vector<XmlName> m_openElements;  ///< As their start tags were resolved.
     std::vector<Declaration> m_declarations;
+    /// Only while the scanner keeps one declaration for each name of the document, and their names with them.
+    const bool m_knowsElements;
+    std::array<KnownElement, 64> m_knownElements{};
     XmlError m_error;
 };
 

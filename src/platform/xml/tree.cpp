@@ -91,6 +91,7 @@ private:
 
     static Stretch Append(String& all, StringView text) {
         const UINT begin = SizeOf(all);
+        if (text.empty()) return {begin, begin};  // Every element, which is not worth a call.
         return {begin, SizeOf(all += text)};
     }
 
