@@ -36,10 +36,15 @@ public:
     using Script = std::function<std::string(const Seen&)>;
     /// Answers piece by piece, and then hangs up. `send` is false once the peer has gone.
     using Writer = std::function<void(const Seen&, const std::function<bool(std::string_view)>& send)>;
+    /// Answers with what its script gives, a piece at a time, with a pause of `kPause` before each piece but the first;
+    /// then it reads the next request.
+    using Pieces = std::function<std::vector<std::string>(const Seen&)>;
+    static constexpr std::chrono::milliseconds kPause{200};
 
     /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP.
     explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1");
     explicit Server(Writer writer);
+    explicit Server(Pieces pieces, const std::string& certificate = {});
     ~Server();
 
     BString Url(std::string_view path = "/") const { return PathText(base + std::string(path)); }
@@ -56,6 +61,7 @@ private:
 
     Script m_script;
     Writer m_writer;
+    Pieces m_pieces;
     std::shared_ptr<ssl_ctx_st> m_tls;
     int m_listener;
     mutable std::mutex m_mutex;

@@ -1,5 +1,6 @@
 #include "platform/http/exchange.h"
 
+#include <openssl/ssl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -65,6 +66,7 @@ Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request r
 
 // The handle keeps its options for the next request on the slot, which resets them unless it sets the same.
 Exchange::~Exchange() {
+    if (m_ports) m_engine->Idle().Give(*m_ports, CURL_SOCKET_BAD);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     m_slot.user = nullptr;
 }
@@ -90,6 +92,10 @@ void Exchange::Start() {
         if (mayKeep) m_slot.setup = std::move(setup);
     } else if (!setup.isExempt && setup.keyPin.empty()) {
         m_slot.certificate.Restart();
+    }
+    if (const bool afresh = std::exchange(m_connectsAfresh, false); afresh != m_slot.connectsAfresh) {
+        Set(CURLOPT_FRESH_CONNECT, static_cast<long>(afresh));
+        m_slot.connectsAfresh = afresh;
     }
     SetTarget();
     if (curl_multi_add_handle(m_engine->Multi(), Curl()) != CURLM_OK) throw std::bad_alloc();
@@ -254,21 +260,57 @@ void Exchange::SetCallbacks() {
         return Guard(self, work) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
     };
 
+    const curl_prereq_callback onPrepared = [](void* self, char*, char*, int remotePort, int localPort) {
+        return static_cast<Slot*>(self)->user->MaySendOn(localPort, remotePort) ? CURL_PREREQFUNC_OK
+                                                                                : CURL_PREREQFUNC_ABORT;
+    };
+
     Set(CURLOPT_HEADERFUNCTION, onHeader);
     Set(CURLOPT_WRITEFUNCTION, onBody);
+    Set(CURLOPT_PREREQFUNCTION, onPrepared);
     if (m_request.body) {
         Set(CURLOPT_READFUNCTION, onRead);
         Set(CURLOPT_SEEKFUNCTION, onRewind);
     }
-    for (const auto option :
-         {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_PRIVATE})
+    for (const auto option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA,
+                              CURLOPT_PREREQDATA, CURLOPT_PRIVATE})
         Set(option, &m_slot);
+}
+
+bool Exchange::MaySendOn(long localPort, long remotePort) noexcept {
+    if (m_ports) m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), CURL_SOCKET_BAD);
+    const IdleSockets::Ports ports{localPort, remotePort};
+    m_refusedSocket = !m_engine->Idle().Take(ports, m_slot.connectsAfresh);
+    if (!m_refusedSocket) m_ports = ports;
+    return !m_refusedSocket;
+}
+
+void Exchange::GiveSocketBack(CURLcode code) {
+    if (!m_ports) return;
+    long version = 0;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(Curl(), CURLINFO_HTTP_VERSION, &version);
+    // Found only while the handle is in the engine, and only when libcurl keeps the socket open.
+    if (code == CURLE_OK && (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1))
+        curl_easy_getinfo(Curl(), CURLINFO_ACTIVESOCKET, &socket);
+    // libcurl reads no further than the body's length, which leaves the rest of a TLS record in the TLS layer. That
+    // session lives as long as the socket.
+    auto* const tls = static_cast<SSL*>(std::exchange(m_tls, nullptr));
+    const bool holdsBytes = socket != CURL_SOCKET_BAD && tls && SSL_pending(tls) > 0;
+    m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), socket, holdsBytes);
+}
+
+void Exchange::NoteTlsSession() noexcept {
+    curl_tlssessioninfo* tls = nullptr;
+    if (m_ports) curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &tls);
+    m_tls = tls && tls->backend == CURLSSLBACKEND_OPENSSL ? tls->internals : nullptr;
 }
 
 void Exchange::ReceiveHeader(std::string_view line) {
     while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
     std::string& block = m_reply.headers;
     if (block.empty() || (m_headersComplete && !m_bodyBegun && line.starts_with("HTTP/"))) {
+        NoteTlsSession();
         // Interim answers and challenges come first; only the last block counts.
         block.clear();
         m_headersComplete = m_hasLocation = m_hasCoding = false;
@@ -299,7 +341,10 @@ Failure Exchange::ReceiveBody(std::string_view bytes) {
 
 Failure Exchange::BeginBody() {
     if (std::exchange(m_bodyBegun, true)) return Failure::None;
-    if (m_request.acceptCompression && m_hasCoding) m_coding = ContentDecoder::CodingOf(m_reply.headers);
+    if (m_hasCoding) m_coding = ContentDecoder::CodingOf(m_reply.headers);
+    // A server may code a range, or any answer, unasked: its coded bytes are not the body.
+    if (!m_request.acceptCompression && m_coding != ContentDecoder::Coding::Identity)
+        m_coding = ContentDecoder::Coding::Unknown;
     curl_off_t length = 0;
     curl_easy_getinfo(Curl(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return m_sink.Begin(m_reply.status, std::max<curl_off_t>(length, 0));
@@ -313,7 +358,13 @@ bool Exchange::IsOverdue(Clock::duration served) noexcept {
 }
 
 void Exchange::OnHopEnded(CURLcode code) try {
+    GiveSocketBack(code);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
+    if (code == CURLE_ABORTED_BY_CALLBACK && std::exchange(m_refusedSocket, false)) {
+        // libcurl has closed the socket that held bytes; nothing of the request was sent.
+        m_connectsAfresh = true;
+        return Start();
+    }
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
     if (code == CURLE_PEER_FAILED_VERIFICATION && ReconsiderCertificate()) {
         m_slot.Reset();

@@ -1,0 +1,58 @@
+#include "platform/http/idle_sockets.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace vemo::http {
+namespace {
+
+/// More than the sockets that an engine keeps open: the rest were closed by libcurl while idle.
+constexpr std::size_t kMostIdle = 256;
+
+/// 0 for a socket that is not one of IPv4 or IPv6.
+long LocalPortOf(curl_socket_t socket) noexcept {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+bool HoldsBytes(curl_socket_t socket) noexcept {
+    char byte = 0;
+    return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+}  // namespace
+
+bool IdleSockets::Take(Ports ports, bool isNew) noexcept {
+    const auto found = std::ranges::find(m_idle, ports, &Entry::ports);
+    if (found != m_idle.end()) {
+        const Entry entry = *found;
+        m_idle.erase(found);
+        // libcurl may have closed that socket meanwhile, and its number may now be another's.
+        const bool isSame = LocalPortOf(entry.socket) == ports.first;
+        if (!isNew && (entry.isSpoilt || (isSame && HoldsBytes(entry.socket)))) return false;
+    }
+    try {
+        m_busy.push_back(ports);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a socket not marked busy is only looked at once more
+    }
+    return true;
+}
+
+void IdleSockets::Give(Ports ports, curl_socket_t socket, bool holdsBytes) {
+    if (const auto busy = std::ranges::find(m_busy, ports); busy != m_busy.end()) m_busy.erase(busy);
+    if (socket == CURL_SOCKET_BAD || LocalPortOf(socket) != ports.first || std::ranges::count(m_busy, ports) != 0)
+        return;
+    std::erase_if(m_idle, [&](const Entry& entry) { return entry.socket == socket || entry.ports == ports; });
+    if (m_idle.size() >= kMostIdle) m_idle.erase(m_idle.begin());
+    const Entry& entry = m_idle.emplace_back(Entry{socket, ports, holdsBytes || HoldsBytes(socket)});
+    // The server hears at once that its extra answer went nowhere; libcurl closes the socket when it next looks at it.
+    if (entry.isSpoilt) shutdown(socket, SHUT_RDWR);
+}
+
+}  // namespace vemo::http
