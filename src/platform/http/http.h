@@ -99,7 +99,8 @@ struct Request {
     const char* userAgent = nullptr;
     bool followRedirects = true;
     bool stayAtOrigin = false;  ///< A redirect to another origin is a failure.
-    /// Asks for gzip and deflate, and decodes them; a body in another coding is refused.
+    /// Asks for gzip and deflate, and decodes them; a body in another coding is refused. When false, a body in any
+    /// coding is refused.
     bool acceptCompression = true;
     std::chrono::seconds silenceLimit{60};
     /// How long the engine may work and wait for the whole exchange, redirects included; none when empty. The time that
