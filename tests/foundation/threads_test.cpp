@@ -43,6 +43,7 @@ TEST(Singletons, EndWithTheirThreadUnlessAnotherHoldsThem) {
                                          CLSID_ProxyServerInfo, CLSID_XMLTypeMapper};
         // Unlike `RunOnThreads`, they never ask whether the library is idle.
         std::vector<std::thread> threads;
+        threads.reserve(kThreads);
         for (int index = 0; index < kThreads; ++index) {
             threads.emplace_back([&] {
                 for (const CLSID& clsid : kSingletons) Create<IUnknown>(clsid);

@@ -14,6 +14,7 @@ void ConnectOnThreads(int threads) {
     constexpr int kAtOnce = 10;
     for (int made = 0; made < threads; made += kAtOnce) {
         std::vector<std::thread> workers;
+        workers.reserve(kAtOnce);
         for (int index = 0; index < kAtOnce; ++index)
             workers.emplace_back([] { Create<IMessageConnection>(CLSID_MessageConnection); });
         for (std::thread& worker : workers) worker.join();
