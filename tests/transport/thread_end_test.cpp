@@ -30,7 +30,9 @@ TEST(ThreadEnd, WorkerThreadsLeaveNothingBehindAndTheLibraryIdle) {
         const std::size_t before = HeapInUse();
         ConnectOnThreads(1000);
         EXPECT_RESULT(DllCanUnloadNow(), S_OK);
-        EXPECT_LE(HeapInUse(), before + 4096) << before;
+        // The allocator's thread caches vary by a few kilobytes; an object left by each thread would be 240,000 bytes.
+        constexpr std::size_t kHeapNoise = 24'000;
+        EXPECT_LE(HeapInUse(), before + kHeapNoise) << before;
     });
 }
 
