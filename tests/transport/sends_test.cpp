@@ -375,6 +375,53 @@ TEST(Sends, BrokenPeersLeaveNoFileAndNameTheCause) {
     }
 }
 
+// A head over the limit, in one line or in many, fails alike every time; a redirect loop and a head that is no HTTP
+// keep their codes, and their error information says what went wrong.
+TEST(Sends, AHeadThatCannotBeTakenNamesItsCause) {
+    const auto lines = [](std::size_t count, std::size_t size) {
+        std::string block;
+        for (std::size_t i = 0; i < count; ++i)
+            block += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
+        return block;
+    };
+    const std::map<std::string, std::string> answers = {
+        {"/line", Answer(200, "body", lines(1, 150'000))},
+        {"/lines", Answer(200, "body", lines(4'000, 100))},
+        {"/just-over", Answer(200, "body", lines(210, 1'000))},
+        {"/after-a-large-line", Answer(200, "body", lines(190, 1'000) + lines(1, 90'000))},
+        {"/loop", Answer(302, {}, "Location: /loop\r\n")},
+        {"/colon", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nNo colon here\r\n\r\nok"}};
+    constexpr StringView kTooLarge = u"The answer's header block is larger than the client accepts.";
+    constexpr StringView kLoop = u"The server redirected the request too often, or to where it may not go.";
+    constexpr StringView kMalformed = u"The head of the server's answer is malformed.";
+    const std::tuple<const char*, LONG, StringView> cases[] = {{"/line", 1006, kTooLarge},
+                                                               {"/lines", 1006, kTooLarge},
+                                                               {"/just-over", 1006, kTooLarge},
+                                                               {"/after-a-large-line", 1006, kTooLarge},
+                                                               {"/loop", 47, kLoop},
+                                                               {"/colon", 8, kMalformed}};
+    for (const std::string certificate : {"", "good"}) {
+        const Server server([&](const Seen& seen) { return answers.at(seen.target); }, certificate);
+        for (const DWORD old : {0, 1}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            const auto connection = Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+            for (const auto& [path, status, text] : cases) {
+                const std::string context = server.base + path + (old ? ", old connection" : "");
+                for (int round = 0; round < 3; ++round) {
+                    EXPECT_RESULT(Fetch(connection, server.Url(path)).result, E_FAIL) << context;
+                    EXPECT_EQ(TakeErrorDescription(), text) << context;
+                }
+                if (old) continue;
+                std::unordered_map<String, Response> responses;
+                const String url = ToUtf16(server.base + path);
+                As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync({url}, responses);
+                EXPECT_EQ(responses[url].GetStatusCode(), status) << context;
+            }
+        }
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
+}
+
 TEST(Sends, OldConnectionKeepsItsWays) {
     SetSetting(u"UseOldWininetWrapper", 1);
     const Server server(StatusOfPath);

@@ -17,7 +17,10 @@ namespace {
 using namespace std::literals;
 
 constexpr int kMostRedirects = 10;
-constexpr std::size_t kLargestHeaderBlock = 1 << 20;
+/// Of all the lines of a hop's head, interim answers included. libcurl refuses a line of 100 KiB and a head above
+/// 300 KiB by itself, in words that could mean other failures; a head within this limit, and any line after it, stay
+/// within the second.
+constexpr std::size_t kLargestHead = 200 * 1024;
 constexpr long kReceiveBufferSize = 100 * 1024;
 constexpr LONG kSeeOther = 303;
 constexpr LONG kProxyAuthenticationRequired = 407;
@@ -25,11 +28,12 @@ constexpr LONG kProxyAuthenticationRequired = 407;
 constexpr unsigned long kAuthenticationSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
 
 constexpr std::pair<CURLcode, Failure> kFailures[] = {
-    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},   {CURLE_URL_MALFORMAT, Failure::Url},
-    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName}, {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
-    {CURLE_COULDNT_CONNECT, Failure::Connect},         {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
-    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},     {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
-    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},   {CURLE_OUT_OF_MEMORY, Failure::Memory},
+    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},    {CURLE_URL_MALFORMAT, Failure::Url},
+    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName},  {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
+    {CURLE_COULDNT_CONNECT, Failure::Connect},          {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
+    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},      {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
+    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},    {CURLE_OUT_OF_MEMORY, Failure::Memory},
+    {CURLE_WEIRD_SERVER_REPLY, Failure::MalformedHead},
 };
 
 std::atomic<ULONGLONG> s_lastCookieJarId;
@@ -80,6 +84,7 @@ void Exchange::Start() {
         return Finish(Failure::TimedOut, CURLE_OPERATION_TIMEDOUT);
     m_reply.status = 0;
     m_reply.headers.clear();
+    m_headBytes = 0;
     m_headersComplete = false;
     m_silence = {};
     if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
@@ -237,7 +242,7 @@ void Exchange::SetCallbacks() {
     const curl_write_callback onHeader = [](char* line, std::size_t, std::size_t size, void* self) {
         const auto work = [&](Exchange& exchange) {
             exchange.ReceiveHeader({line, size});
-            return exchange.m_reply.headers.size() > kLargestHeaderBlock ? Failure::Memory : Failure::None;
+            return exchange.m_headBytes > kLargestHead ? Failure::HeadTooLarge : Failure::None;
         };
         return Guard(self, work) ? size : 0;
     };
@@ -307,6 +312,7 @@ void Exchange::NoteTlsSession() noexcept {
 }
 
 void Exchange::ReceiveHeader(std::string_view line) {
+    const std::size_t size = line.size();
     while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
     std::string& block = m_reply.headers;
     if (block.empty() || (m_headersComplete && !m_bodyBegun && line.starts_with("HTTP/"))) {
@@ -323,6 +329,7 @@ void Exchange::ReceiveHeader(std::string_view line) {
     } else if (line.starts_with(' ') || line.starts_with('\t')) {
         block.resize(block.size() - 2);  // It continues the line before.
     }
+    m_headBytes += size;
     m_hasLocation = m_hasLocation || StartsWithNoCase(line, "Location:");
     m_hasCoding = m_hasCoding || StartsWithNoCase(line, "Content-Encoding:");
     if (m_cookies.id == 0 && StartsWithNoCase(line, "Set-Cookie:")) m_cookies.id = ++s_lastCookieJarId;
@@ -370,6 +377,8 @@ void Exchange::OnHopEnded(CURLcode code) try {
         m_slot.Reset();
         return Start();
     }
+    // libcurl refuses a head line of 100 KiB as if it had no memory for it.
+    if (code == CURLE_OUT_OF_MEMORY && !m_headersComplete) return Finish(Failure::HeadTooLarge, code);
     // libcurl takes a head that was cut short for an answer without a body.
     if (code == CURLE_OK && !m_headersComplete) return Finish(Failure::CutShort, CURLE_PARTIAL_FILE);
     if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
@@ -405,7 +414,7 @@ void Exchange::FollowRedirect() {
         m_keyPin.clear();
     }
     if (++m_redirects > kMostRedirects || (m_request.stayAtOrigin && !m_atOrigin))
-        return Finish(Failure::Other, CURLE_TOO_MANY_REDIRECTS);
+        return Finish(Failure::Redirects, CURLE_TOO_MANY_REDIRECTS);
 
     const bool becomesGet = m_reply.status == kSeeOther ? m_request.method != "HEAD"sv
                                                         : m_reply.status < kSeeOther && m_request.method == "POST"sv;

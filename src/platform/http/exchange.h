@@ -80,6 +80,7 @@ private:
     Clock::duration m_served{};
     Clock::duration m_silence{};
     int m_redirects = 0;
+    std::size_t m_headBytes = 0;  ///< Of the hop under way, as they came.
     bool m_atOrigin = true;
     bool m_heard = false;  ///< Bytes moved since the engine last asked.
     bool m_resumesTls = true;

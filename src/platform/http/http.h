@@ -27,6 +27,9 @@ enum class Failure {
     TrustStore,
     Source,           ///< The request's body could not be read.
     Sink,             ///< The answer's body could not be written.
+    Redirects,        ///< More redirects than are followed, or one that may not be.
+    MalformedHead,    ///< The head of the answer is not HTTP: a line without a colon, a NUL byte, a bad status line.
+    HeadTooLarge,     ///< The head of the answer is larger than a client takes.
     CutShort,         ///< The connection ended before the head or the body had come in full.
     CutChunk,         ///< A chunked body ended, or was malformed, before its last chunk.
     BadEncoding,      ///< A compressed body is damaged or does not reach the end of its stream.
