@@ -152,6 +152,49 @@ TEST(Sends, MessagesTravelInBothFormats) {
     }
 }
 
+// A server of SOAP 1.1 sends each fault with status 500: the call keeps that code, and says what the fault says.
+TEST(Sends, ASoapFaultGivesItsTextToTheFailure) {
+    const auto envelope = [](std::string_view body) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n  <soap:Body>\n    " +
+               std::string(body) + "\n  </soap:Body>\n</soap:Envelope>\n";
+    };
+    const std::string fault =
+        "<soap:Fault>\n      <faultcode>soap:Server</faultcode>\n      <faultstring>Layer 'Roads' &lt;main&gt; does "
+        "not "
+        "exist.</faultstring>\n      <detail><code>-2147467259</code></detail>\n    </soap:Fault>";
+    const std::map<std::string, std::string> answers = {
+        {"/fault", envelope(fault)},
+        {"/no-text", envelope("<soap:Fault><faultcode>soap:Server</faultcode></soap:Fault>")},
+        {"/call", envelope("<m:FindResponse xmlns:m=\"urn:m\"><place>here</place></m:FindResponse>")},
+        {"/page", "<html><body>Internal error</body></html>"}};
+    const Server server([&](const Seen& seen) {
+        return Answer(500, answers.at(seen.target), "Content-Type: text/xml; charset=utf-8\r\n");
+    });
+    constexpr StringView kStatusText = u"Internal server error. (status code 500).";
+    const std::tuple<int, DWORD, const char*, StringView> cases[] = {
+        {1, 0, "/fault", u"Layer 'Roads' <main> does not exist."},
+        {1, 0, "/no-text", kStatusText},
+        {1, 0, "/call", kStatusText},
+        {1, 0, "/page", kStatusText},
+        {2, 0, "/fault", kStatusText},   // Binary messages are not SOAP.
+        {1, 1, "/fault", kStatusText}};  // The old connection reads no body after a failure status.
+    for (const auto& [format, old, path, text] : cases) {
+        SetSetting(u"UseOldWininetWrapper", old);
+        const auto connection = Connect({{u"MESSAGEFORMAT", format}});
+        const auto call = Get(connection, &IMessageConnection::CreateMessage);
+        ASSERT_OK(call->put_Name(u"Find"_bstr));
+        ComPtr<ISystemMessage> answer;
+        EXPECT_RESULT(connection->Send(server.Url(path), call.get(), answer.put()), ResultCode(0x80045308)) << path;
+        EXPECT_FALSE(answer);
+        ComPtr<IErrorInfo> error;
+        ASSERT_OK(GetErrorInfo(0, error.put()));
+        EXPECT_EQ(Get(error, &IErrorInfo::GetDescription), text) << format << ' ' << old << ' ' << path;
+        EXPECT_EQ(Get(error, &IErrorInfo::GetSource), u"\"vemo.MessageConnection\"");
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
+}
+
 TEST(Sends, RawPostHasItsUrlAndHeadersAndNoInjectedOnes) {
     const Server server(Echo);
     ComPtr<IStream> body;
