@@ -94,6 +94,75 @@ TEST(Reuse, ABatchNeitherTakesNorLeavesBytesThatNobodyAskedFor) {
     }
 }
 
+/// Keeps each body, the large one by name, and takes its time over the first that it gets.
+struct SlowFirstReader final : CDownloadManyCallback {
+    LONG OnRequestStarted(const String&, ByteRange) noexcept override { return 0; }
+    LONG OnResponse(bool, String url, Response& response, ByteRange) noexcept override {
+        if (bodies.empty()) std::this_thread::sleep_for(3 * Server::kPause);
+        const std::string body = Text(response.GetResponseData());
+        bodies[ToUtf8(url.substr(url.rfind(u'/')))] = body == kLarge ? "(large)" : body;
+        return 0;
+    }
+    LONG OnFileDownloaded(LONG, const String&, const String&) noexcept override { return 0; }
+    void OnCompleted() noexcept override {}
+
+    std::map<std::string, std::string> bodies;
+};
+
+// The last bytes of an answer and a second one behind them come while the host reads the batch's first answer; the
+// request that starts next finds that socket free before the answer on it has been seen to its end.
+TEST(Reuse, ARequestOfABatchThatTakesTheSocketOfOneJustEndedGetsItsOwnAnswer) {
+    for (const std::string certificate : {"", "good"}) {
+        const Server server(
+            [](const Seen& seen) {
+                if (seen.target == "/close") return std::vector{Answer(200, "/close", "Connection: close\r\n")};
+                if (seen.target != "/large") return std::vector{Answer(200, seen.target)};
+                const std::string whole = Answer(200, kLarge);
+                return std::vector{whole.substr(0, whole.size() - 1), whole.substr(whole.size() - 1) + kSmuggled};
+            },
+            certificate);
+        const auto connection = ConnectTo();
+        SlowFirstReader reader;
+        const std::vector<String> urls{ToUtf16(server.base + "/close"), ToUtf16(server.base + "/large"),
+                                       ToUtf16(server.base + "/next")};
+        EXPECT_EQ(As<ICPPMessageConnection>(connection)->DownloadManyStreams(&reader, urls, nullptr, false, {}, 2), 1u);
+        EXPECT_EQ(reader.bodies,
+                  (std::map<std::string, std::string>{{"/close", "/close"}, {"/large", "(large)"}, {"/next", "/next"}}))
+            << certificate;
+        EXPECT_EQ(Fetch(connection, server.Url("/last")).body, "/last") << certificate;
+    }
+}
+
+// Answers that end without a body of their length leave a clean socket, which either connection goes on using.
+TEST(Reuse, AnswersWithoutABodyOfTheirLengthLeaveTheSocketOpen) {
+    for (const std::string certificate : {"", "good"}) {
+        const Server server(
+            [](const Seen& seen) {
+                if (seen.target == "/none") return std::string("HTTP/1.1 204 No Content\r\n\r\n");
+                if (seen.target == "/same") return std::string("HTTP/1.1 304 Not Modified\r\nETag: \"a\"\r\n\r\n");
+                if (seen.target == "/chunked")
+                    return std::string(
+                        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-T: 1\r\n\r\n");
+                if (seen.method == "HEAD") return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+                return Answer(200, seen.target);
+            },
+            certificate);
+        for (const DWORD old : {0, 1}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            const auto connection = ConnectTo();
+            for (const char* path : {"/a", "/none", "/b", "/same", "/chunked", "/c"})
+                Fetch(connection, server.Url(path));
+            ComPtr<IHttpResponse> response;
+            As<IMessageConnectionHttp>(connection)
+                ->SendHttpRequest(Request(server.Url("/head"), vemoHttpHead).get(), nullptr, response.put());
+            EXPECT_EQ(Fetch(connection, server.Url("/d")).body, "/d");
+            // Connections of the same settings share their sockets.
+            EXPECT_EQ(server.Connections(), 1u) << certificate << (old ? ", old connection" : "");
+        }
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
+}
+
 // Clean sockets stay open for the next request, over either version, and HTTP/2 goes on sharing one connection.
 TEST(Reuse, ACleanSocketIsReusedOverHttp1AndHttp2) {
     const int plain = FreePort();

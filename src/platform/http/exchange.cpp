@@ -270,6 +270,18 @@ void Exchange::SetCallbacks() {
                                                                                 : CURL_PREREQFUNC_ABORT;
     };
 
+    const curl_sockopt_callback onOpened = [](void* self, curl_socket_t socket, curlsocktype) {
+        try {
+            static_cast<IdleSockets*>(self)->Opened(socket);
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a socket that is not known is never reused unlooked at
+        }
+        return static_cast<int>(CURL_SOCKOPT_OK);
+    };
+    const curl_closesocket_callback onClosing = [](void* self, curl_socket_t socket) {
+        static_cast<IdleSockets*>(self)->Closed(socket);
+        return close(socket);
+    };
+
     Set(CURLOPT_HEADERFUNCTION, onHeader);
     Set(CURLOPT_WRITEFUNCTION, onBody);
     Set(CURLOPT_PREREQFUNCTION, onPrepared);
@@ -277,6 +289,11 @@ void Exchange::SetCallbacks() {
         Set(CURLOPT_READFUNCTION, onRead);
         Set(CURLOPT_SEEKFUNCTION, onRewind);
     }
+    // The sockets outlive the handle that opened them, but not the engine.
+    Set(CURLOPT_SOCKOPTFUNCTION, onOpened);
+    Set(CURLOPT_CLOSESOCKETFUNCTION, onClosing);
+    Set(CURLOPT_SOCKOPTDATA, &m_engine->Idle());
+    Set(CURLOPT_CLOSESOCKETDATA, &m_engine->Idle());
     for (const auto option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA,
                               CURLOPT_PREREQDATA, CURLOPT_PRIVATE})
         Set(option, &m_slot);
@@ -284,9 +301,19 @@ void Exchange::SetCallbacks() {
 
 bool Exchange::MaySendOn(long localPort, long remotePort) noexcept {
     if (m_ports) m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), CURL_SOCKET_BAD);
-    const IdleSockets::Ports ports{localPort, remotePort};
-    m_refusedSocket = !m_engine->Idle().Take(ports, m_slot.connectsAfresh);
-    if (!m_refusedSocket) m_ports = ports;
+    IdleSockets::Sending sending{{localPort, remotePort}};
+    curl_tlssessioninfo* info = nullptr;
+    curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &info);
+    if (info && info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
+        auto* const tls = static_cast<SSL*>(info->internals);
+        const unsigned char* protocol = nullptr;
+        unsigned length = 0;
+        SSL_get0_alpn_selected(tls, &protocol, &length);
+        sending.isMultiplexed = std::string_view(reinterpret_cast<const char*>(protocol), length) == "h2";
+        sending.tlsHoldsBytes = SSL_pending(tls) > 0;
+    }
+    m_refusedSocket = !m_engine->Idle().Take(sending, m_slot.connectsAfresh);
+    if (!m_refusedSocket) m_ports = sending.ports;
     return !m_refusedSocket;
 }
 

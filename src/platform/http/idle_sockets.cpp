@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace vemo::http {
 namespace {
@@ -11,14 +12,23 @@ namespace {
 /// More than the sockets that an engine keeps open: the rest were closed by libcurl while idle.
 constexpr std::size_t kMostIdle = 256;
 
+long PortOf(const sockaddr_storage& address) noexcept {
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
 /// 0 for a socket that is not one of IPv4 or IPv6.
 long LocalPortOf(curl_socket_t socket) noexcept {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return 0;
+    return getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? PortOf(address) : 0;
+}
+
+long RemotePortOf(curl_socket_t socket) noexcept {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    return getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? PortOf(address) : 0;
 }
 
 bool HoldsBytes(curl_socket_t socket) noexcept {
@@ -28,20 +38,44 @@ bool HoldsBytes(curl_socket_t socket) noexcept {
 
 }  // namespace
 
-bool IdleSockets::Take(Ports ports, bool isNew) noexcept {
-    const auto found = std::ranges::find(m_idle, ports, &Entry::ports);
-    if (found != m_idle.end()) {
-        const Entry entry = *found;
-        m_idle.erase(found);
+bool IdleSockets::Take(const Sending& sending, bool isNew) noexcept {
+    const Ports& ports = sending.ports;
+    std::optional<curl_socket_t> leftOpen;
+    bool isSpoilt = false;
+    if (const auto found = std::ranges::find(m_idle, ports, &Entry::ports); found != m_idle.end()) {
         // libcurl may have closed that socket meanwhile, and its number may now be another's.
-        const bool isSame = LocalPortOf(entry.socket) == ports.first;
-        if (!isNew && (entry.isSpoilt || (isSame && HoldsBytes(entry.socket)))) return false;
+        leftOpen = LocalPortOf(found->socket) == ports.first ? found->socket : CURL_SOCKET_BAD;
+        isSpoilt = found->isSpoilt;
+        m_idle.erase(found);
+    } else if (std::ranges::count(m_busy, ports) != 0) {
+        // The request that left it has not given it back yet: libcurl hands a socket on as soon as an answer ends.
+        leftOpen = SocketBetween(ports);
+        isSpoilt = *leftOpen == CURL_SOCKET_BAD;
     }
+    if (leftOpen && !isNew && !sending.isMultiplexed &&
+        (isSpoilt || sending.tlsHoldsBytes || (*leftOpen != CURL_SOCKET_BAD && HoldsBytes(*leftOpen))))
+        return false;
     try {
         m_busy.push_back(ports);
     } catch (...) {  // NOLINT(bugprone-empty-catch): a socket not marked busy is only looked at once more
     }
     return true;
+}
+
+void IdleSockets::Opened(curl_socket_t socket) { m_open.push_back(socket); }
+
+void IdleSockets::Closed(curl_socket_t socket) noexcept {
+    if (const auto found = std::ranges::find(m_open, socket); found != m_open.end()) {
+        *found = m_open.back();
+        m_open.pop_back();
+    }
+}
+
+curl_socket_t IdleSockets::SocketBetween(Ports ports) const noexcept {
+    const auto found = std::ranges::find_if(m_open, [&](curl_socket_t socket) {
+        return LocalPortOf(socket) == ports.first && RemotePortOf(socket) == ports.second;
+    });
+    return found != m_open.end() ? *found : CURL_SOCKET_BAD;
 }
 
 void IdleSockets::Give(Ports ports, curl_socket_t socket, bool holdsBytes) {

@@ -17,13 +17,25 @@ public:
     /// apart.
     using Ports = std::pair<long, long>;
 
-    /// Before libcurl sends a request on the socket between `ports`: false when it is one that was left open and holds
-    /// bytes, which libcurl must then close. Otherwise the socket is busy until `Give`. A new socket is not looked at.
-    bool Take(Ports ports, bool isNew) noexcept;
+    /// The socket on which libcurl is about to send a request.
+    struct Sending {
+        Ports ports;
+        bool isMultiplexed = false;  ///< HTTP/2, which is not watched.
+        bool tlsHoldsBytes = false;  ///< Its TLS layer holds bytes that it has read.
+    };
+
+    /// Before libcurl sends a request: false when the socket was left open and holds bytes, which libcurl must then
+    /// close. Otherwise the socket is busy until `Give`. A new socket is not looked at. One that another request has
+    /// just left, before that request gives it back, is looked at here.
+    bool Take(const Sending& sending, bool isNew) noexcept;
     /// When the request that took the socket has ended. `socket` is that socket when the answer came in full over
     /// HTTP/1.x and libcurl keeps it open, else CURL_SOCKET_BAD. A socket that already holds more, or whose TLS layer
     /// `holdsBytes` that it has read, is shut at once.
     void Give(Ports ports, curl_socket_t socket, bool holdsBytes = false);
+
+    /// Of each socket that libcurl opens for the engine, and closes.
+    void Opened(curl_socket_t socket);
+    void Closed(curl_socket_t socket) noexcept;
 
 private:
     struct Entry {
@@ -32,7 +44,11 @@ private:
         bool isSpoilt;
     };
 
+    /// CURL_SOCKET_BAD when none of the open sockets is between `ports`.
+    curl_socket_t SocketBetween(Ports ports) const noexcept;
+
     std::vector<Entry> m_idle;
+    std::vector<curl_socket_t> m_open;
     /// A socket may be taken by the next request before its last request has been given it back.
     std::vector<Ports> m_busy;
 };
