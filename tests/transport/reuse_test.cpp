@@ -1,4 +1,5 @@
 // What the client does with an open socket between two requests.
+#include <charconv>
 #include <set>
 
 #include "servers.h"
@@ -9,13 +10,25 @@ namespace {
 const std::string kLarge(100'000, 'x');
 const std::string kSmuggled = Answer(200, "SMUGGLED!");
 
-/// Answers `/large` with 100,000 bytes followed by `extra` on the same socket, at once or after a pause, and any other
-/// path with the path itself.
+/// Answers `/large` with 100,000 bytes, and `/chunked` with them in chunks, followed by `extra` on the same socket, at
+/// once or after a pause, and any other path with the path itself.
 Server::Pieces AnswersWithExtra(std::string extra, bool pauses) {
     return [extra = std::move(extra), pauses](const Seen& seen) {
-        if (seen.target != "/large") return std::vector{Answer(200, seen.target)};
-        if (pauses) return std::vector{Answer(200, kLarge), extra};
-        return std::vector{Answer(200, kLarge) + extra};
+        std::string first = Answer(200, kLarge);
+        if (seen.target == "/chunked") {
+            first = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+            for (std::size_t at = 0; at < kLarge.size(); at += 40'000) {
+                const std::string chunk = kLarge.substr(at, 40'000);
+                char size[16];
+                first.append(size, std::to_chars(size, std::end(size), chunk.size(), 16).ptr);
+                first += "\r\n" + chunk + "\r\n";
+            }
+            first += "0\r\n\r\n";
+        } else if (seen.target != "/large") {
+            return std::vector{Answer(200, seen.target)};
+        }
+        if (pauses) return std::vector{first, extra};
+        return std::vector{first + extra};
     };
 }
 
@@ -38,9 +51,11 @@ std::string Failed(const char* what, const std::string& certificate, DWORD old, 
 // A second answer behind the first, or a body that runs past its length: either is left on the socket, which must then
 // be closed, so that each request gets its own answer, also from the cache.
 TEST(Reuse, BytesLeftOnASocketAreNeverTakenForTheNextAnswer) {
-    const std::pair<const char*, std::string> extras[] = {{"a second answer", kSmuggled},
-                                                          {"a body past its length", "and more of the body"}};
-    for (const auto& [what, extra] : extras) {
+    const std::tuple<const char*, const char*, std::string> extras[] = {
+        {"a second answer", "/large", kSmuggled},
+        {"a body past its length", "/large", "and more of the body"},
+        {"a second answer behind chunks", "/chunked", kSmuggled}};
+    for (const auto& [what, first, extra] : extras) {
         for (const std::string certificate : {"", "good"}) {
             for (const DWORD old : {0, 1}) {
                 for (const bool pauses : {false, true}) {
@@ -49,7 +64,7 @@ TEST(Reuse, BytesLeftOnASocketAreNeverTakenForTheNextAnswer) {
                     const Server server(AnswersWithExtra(extra, pauses), certificate);
                     const auto connection = ConnectTo(caches);
                     const std::string context = Failed(what, certificate, old, pauses);
-                    EXPECT_EQ(Fetch(connection, server.Url("/large")).body, kLarge) << context;
+                    EXPECT_EQ(Fetch(connection, server.Url(first)).body, kLarge) << context;
                     WaitForExtra(pauses);
                     for (const char* path : {"/next", "/third"}) {
                         const Fetched fetched = Fetch(connection, server.Url(path));
