@@ -405,7 +405,7 @@ void Exchange::OnHopEnded(CURLcode code) try {
         return Start();
     }
     // libcurl refuses a head line of 100 KiB as if it had no memory for it.
-    if (code == CURLE_OUT_OF_MEMORY && !m_headersComplete) return Finish(Failure::HeadTooLarge, code);
+    if (code == CURLE_OUT_OF_MEMORY && !m_headersComplete && IsSent()) return Finish(Failure::HeadTooLarge, code);
     // libcurl takes a head that was cut short for an answer without a body.
     if (code == CURLE_OK && !m_headersComplete) return Finish(Failure::CutShort, CURLE_PARTIAL_FILE);
     if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
@@ -422,6 +422,12 @@ void Exchange::OnHopEnded(CURLcode code) try {
     Finish(failure == Failure::None ? m_sink.End() : failure, CURLE_OK);
 } catch (...) {
     Finish(Failure::Memory, CURLE_OUT_OF_MEMORY);
+}
+
+bool Exchange::IsSent() const noexcept {
+    long size = 0;
+    curl_easy_getinfo(Curl(), CURLINFO_REQUEST_SIZE, &size);
+    return size > 0;
 }
 
 bool Exchange::IsRedirect() const noexcept {

@@ -56,6 +56,8 @@ private:
     /// Why a hop that libcurl ended with `code` failed.
     Failure FailureOfHop(CURLcode code) const noexcept;
 
+    /// Whether the hop's request has gone out, so that what failed came after it.
+    bool IsSent() const noexcept;
     bool IsRedirect() const noexcept;
     void FollowRedirect();
     /// Whether the hop is worth sending again after its certificate failed.
