@@ -43,8 +43,7 @@ bool IdleSockets::Take(const Sending& sending, bool isNew) noexcept {
     std::optional<curl_socket_t> leftOpen;
     bool isSpoilt = false;
     if (const auto found = std::ranges::find(m_idle, ports, &Entry::ports); found != m_idle.end()) {
-        // libcurl may have closed that socket meanwhile, and its number may now be another's.
-        leftOpen = LocalPortOf(found->socket) == ports.first ? found->socket : CURL_SOCKET_BAD;
+        leftOpen = found->socket;  // Still open: a socket that libcurl closes leaves the list at once.
         isSpoilt = found->isSpoilt;
         m_idle.erase(found);
     } else if (std::ranges::count(m_busy, ports) != 0) {
@@ -69,6 +68,8 @@ void IdleSockets::Closed(curl_socket_t socket) noexcept {
         *found = m_open.back();
         m_open.pop_back();
     }
+    // Its number may be another socket's next.
+    std::erase_if(m_idle, [&](const Entry& entry) { return entry.socket == socket; });
 }
 
 curl_socket_t IdleSockets::SocketBetween(Ports ports) const noexcept {

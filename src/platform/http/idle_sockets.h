@@ -33,7 +33,7 @@ public:
     /// `holdsBytes` that it has read, is shut at once.
     void Give(Ports ports, curl_socket_t socket, bool holdsBytes = false);
 
-    /// Of each socket that libcurl opens for the engine, and closes.
+    /// Of each socket that libcurl opens for the engine, and closes. A socket that is closed is no longer idle.
     void Opened(curl_socket_t socket);
     void Closed(curl_socket_t socket) noexcept;
 
