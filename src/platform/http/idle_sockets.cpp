@@ -61,10 +61,10 @@ bool IdleSockets::Take(const Sending& sending, bool isNew) noexcept {
     return true;
 }
 
-void IdleSockets::Opened(curl_socket_t socket) { m_open.push_back(socket); }
+void IdleSockets::Opened(curl_socket_t socket) { m_open.push_back({socket, std::nullopt}); }
 
 void IdleSockets::Closed(curl_socket_t socket) noexcept {
-    if (const auto found = std::ranges::find(m_open, socket); found != m_open.end()) {
+    if (const auto found = std::ranges::find(m_open, socket, &Open::socket); found != m_open.end()) {
         *found = m_open.back();
         m_open.pop_back();
     }
@@ -72,17 +72,28 @@ void IdleSockets::Closed(curl_socket_t socket) noexcept {
     std::erase_if(m_idle, [&](const Entry& entry) { return entry.socket == socket; });
 }
 
-curl_socket_t IdleSockets::SocketBetween(Ports ports) const noexcept {
-    const auto found = std::ranges::find_if(m_open, [&](curl_socket_t socket) {
-        return LocalPortOf(socket) == ports.first && RemotePortOf(socket) == ports.second;
-    });
-    return found != m_open.end() ? *found : CURL_SOCKET_BAD;
+std::optional<IdleSockets::Ports> IdleSockets::PortsOf(Open& open) noexcept {
+    // They never change once the socket is connected.
+    if (!open.ports) {
+        const long remote = RemotePortOf(open.socket);
+        if (remote != 0) open.ports.emplace(LocalPortOf(open.socket), remote);
+    }
+    return open.ports;
+}
+
+curl_socket_t IdleSockets::SocketBetween(Ports ports) noexcept {
+    const auto found = std::ranges::find_if(m_open, [&](Open& open) { return PortsOf(open) == ports; });
+    return found != m_open.end() ? found->socket : CURL_SOCKET_BAD;
+}
+
+bool IdleSockets::IsBetween(curl_socket_t socket, Ports ports) noexcept {
+    const auto found = std::ranges::find(m_open, socket, &Open::socket);
+    return found != m_open.end() ? PortsOf(*found) == ports : LocalPortOf(socket) == ports.first;
 }
 
 void IdleSockets::Give(Ports ports, curl_socket_t socket, bool holdsBytes) {
     if (const auto busy = std::ranges::find(m_busy, ports); busy != m_busy.end()) m_busy.erase(busy);
-    if (socket == CURL_SOCKET_BAD || LocalPortOf(socket) != ports.first || std::ranges::count(m_busy, ports) != 0)
-        return;
+    if (socket == CURL_SOCKET_BAD || !IsBetween(socket, ports) || std::ranges::count(m_busy, ports) != 0) return;
     std::erase_if(m_idle, [&](const Entry& entry) { return entry.socket == socket || entry.ports == ports; });
     if (m_idle.size() >= kMostIdle) m_idle.erase(m_idle.begin());
     const Entry& entry = m_idle.emplace_back(Entry{socket, ports, holdsBytes || HoldsBytes(socket)});

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,11 +45,18 @@ private:
         bool isSpoilt;
     };
 
+    struct Open {
+        curl_socket_t socket;
+        std::optional<Ports> ports;  ///< Once it is connected.
+    };
+
+    static std::optional<Ports> PortsOf(Open& open) noexcept;
     /// CURL_SOCKET_BAD when none of the open sockets is between `ports`.
-    curl_socket_t SocketBetween(Ports ports) const noexcept;
+    curl_socket_t SocketBetween(Ports ports) noexcept;
+    bool IsBetween(curl_socket_t socket, Ports ports) noexcept;
 
     std::vector<Entry> m_idle;
-    std::vector<curl_socket_t> m_open;
+    std::vector<Open> m_open;
     /// A socket may be taken by the next request before its last request has been given it back.
     std::vector<Ports> m_busy;
 };
