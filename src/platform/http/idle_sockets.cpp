@@ -61,7 +61,10 @@ bool IdleSockets::Take(const Sending& sending, bool isNew) noexcept {
     return true;
 }
 
-void IdleSockets::Opened(curl_socket_t socket) { m_open.push_back({socket, std::nullopt}); }
+void IdleSockets::Opened(curl_socket_t socket) {
+    Closed(socket);  // In case its number was another's that closed unseen.
+    m_open.push_back({socket, std::nullopt});
+}
 
 void IdleSockets::Closed(curl_socket_t socket) noexcept {
     if (const auto found = std::ranges::find(m_open, socket, &Open::socket); found != m_open.end()) {
