@@ -273,9 +273,10 @@ void Exchange::SetCallbacks() {
     const curl_sockopt_callback onOpened = [](void* self, curl_socket_t socket, curlsocktype) {
         try {
             static_cast<IdleSockets*>(self)->Opened(socket);
-        } catch (...) {  // NOLINT(bugprone-empty-catch): a socket that is not known is never reused unlooked at
+            return static_cast<int>(CURL_SOCKOPT_OK);
+        } catch (...) {
+            return static_cast<int>(CURL_SOCKOPT_ERROR);  // A socket that is not known would be reused unlooked at.
         }
-        return static_cast<int>(CURL_SOCKOPT_OK);
     };
     const curl_closesocket_callback onClosing = [](void* self, curl_socket_t socket) {
         static_cast<IdleSockets*>(self)->Closed(socket);
@@ -322,9 +323,9 @@ void Exchange::GiveSocketBack(CURLcode code) {
     long version = 0;
     curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(Curl(), CURLINFO_HTTP_VERSION, &version);
-    // Found only while the handle is in the engine, and only when libcurl keeps the socket open.
+    // Found only while libcurl keeps the socket open.
     if (code == CURLE_OK && (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1))
-        curl_easy_getinfo(Curl(), CURLINFO_ACTIVESOCKET, &socket);
+        socket = m_engine->Idle().SocketBetween(*m_ports);
     // libcurl reads no further than the body's length, which leaves the rest of a TLS record in the TLS layer. That
     // session lives as long as the socket.
     auto* const tls = static_cast<SSL*>(std::exchange(m_tls, nullptr));

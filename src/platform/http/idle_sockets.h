@@ -37,6 +37,8 @@ public:
     /// Of each socket that libcurl opens for the engine, and closes. A socket that is closed is no longer idle.
     void Opened(curl_socket_t socket);
     void Closed(curl_socket_t socket) noexcept;
+    /// The open socket between `ports`, or CURL_SOCKET_BAD.
+    curl_socket_t SocketBetween(Ports ports) noexcept;
 
 private:
     struct Entry {
@@ -51,8 +53,6 @@ private:
     };
 
     static std::optional<Ports> PortsOf(Open& open) noexcept;
-    /// CURL_SOCKET_BAD when none of the open sockets is between `ports`.
-    curl_socket_t SocketBetween(Ports ports) noexcept;
     bool IsBetween(curl_socket_t socket, Ports ports) noexcept;
 
     std::vector<Entry> m_idle;
