@@ -30,7 +30,8 @@ struct IMessageConnection : Extends<IUnknown, "{EB641B44-CC96-43D8-8591-0FBC8A70
     virtual HRESULT get_ConnectionProperties(IPropertySet** properties) noexcept = 0;
     /// Holds the set and applies it, which may fetch a token. After a failure the earlier properties stay applied.
     virtual HRESULT putref_ConnectionProperties(IPropertySet* properties) noexcept = 0;
-    /// A call in the form that "MESSAGEFORMAT" chooses.
+    /// A call in the form that "MESSAGEFORMAT" chooses. A SOAP fault that comes with status 500 fails with the code of
+    /// that status, and the error information has the fault's text.
     virtual HRESULT Send(BSTR url, ISystemMessage* request, ISystemMessage** response) noexcept = 0;
     /// Like the other operations that give a stream, it also hands out the body of a failure.
     virtual HRESULT GetFile(BSTR url, IStream** body) noexcept = 0;

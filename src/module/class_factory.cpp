@@ -1,7 +1,9 @@
 #include "module/class_factory.h"
 
 #include <memory>
+#include <utility>
 
+#include "platform/process/thread_end.h"
 #include "platform/service.h"
 
 namespace vemo {
@@ -18,6 +20,9 @@ ULONGLONG CurrentThreadNumber() noexcept {
     thread_local const ULONGLONG number = ++last;
     return number;
 }
+
+/// Made once at load, before any object; only read afterwards.
+constinit SingletonClassFactory* s_lastSingletonFactory = nullptr;
 
 }  // namespace
 
@@ -45,6 +50,21 @@ HRESULT ClassFactory::LockServer(BOOL lock) noexcept {
     return S_OK;
 }
 
+SingletonClassFactory::SingletonClassFactory(Constructor construct) noexcept
+    : ClassFactory(construct), m_next(std::exchange(s_lastSingletonFactory, this)) {}
+
+void SingletonClassFactory::DropEndingThread(void*) noexcept {
+    const ULONGLONG thread = CurrentThreadNumber();
+    for (SingletonClassFactory* factory = s_lastSingletonFactory; factory; factory = factory->m_next) {
+        OwnReference dropped;  // Declared before the lock: a destructor never runs under it.
+        const std::scoped_lock lock(factory->m_mutex);
+        if (const auto held = factory->m_instances.find(thread); held != factory->m_instances.end()) {
+            dropped.reset(held->second);
+            factory->m_instances.erase(held);
+        }
+    }
+}
+
 HRESULT SingletonClassFactory::QueryInterface(REFIID iid, void** out) noexcept {
     if (iid != ISingleton::kIID || !out) return ClassFactory::QueryInterface(iid, out);
     AddRef();
@@ -58,8 +78,9 @@ HRESULT SingletonClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void*
     if (outer) return CLASS_E_NOAGGREGATION;
 
     OwnReference made;  // Declared before the lock: a destructor never runs under it.
+    // Made once the library has loaded, and so gone before the factories when it unloads.
+    static const ThreadEndWatch watch(DropEndingThread, nullptr);
     const std::scoped_lock lock(m_mutex);
-    // Hosts keep one instance per thread; the end of its thread does not drop it, only an idle library does.
     const ULONGLONG thread = CurrentThreadNumber();
     if (const auto held = m_instances.find(thread); held != m_instances.end()) {
         return held->second->InternalQueryInterface(iid, out);
@@ -72,6 +93,7 @@ HRESULT SingletonClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void*
         m_instances.erase(entry);
     } else {
         static_cast<void>(made.release());
+        CallAtThreadEnd();
     }
     return result;
 }

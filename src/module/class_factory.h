@@ -30,10 +30,10 @@ private:
     std::atomic<ULONG> m_references{1};
 };
 
-/// Keeps one object for each calling thread.
+/// Keeps one object for each calling thread, until the thread lets it go or ends.
 class SingletonClassFactory final : public ClassFactory, public ISingleton {
 public:
-    using ClassFactory::ClassFactory;
+    explicit SingletonClassFactory(Constructor construct) noexcept;
     ~SingletonClassFactory() { ReleaseThreadInstance(); }
 
     HRESULT QueryInterface(REFIID iid, void** out) noexcept override;
@@ -43,9 +43,15 @@ public:
     HRESULT ReleaseThreadInstance() noexcept override;
 
 private:
+    /// Drops the reference to the ending thread's instance, which lives on while another thread holds it.
+    static void DropEndingThread(void*) noexcept;
+
     std::recursive_mutex m_mutex;
-    /// One reference each, by thread. Only its own thread may end an instance, so the table does not own them.
+    /// One reference each, by thread. Only its own thread, or its end, may end an instance, so the table does not own
+    /// them.
     std::map<ULONGLONG, Unknown*> m_instances;
+    /// All factories of this kind, from the last made.
+    SingletonClassFactory* const m_next;
 };
 
 }  // namespace vemo

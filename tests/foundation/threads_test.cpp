@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <barrier>
 #include <set>
+#include <thread>
 
 #include "platform/registry/reg_key.h"
 #include "support/testing.h"
+#include "vemo/classes.h"
 #include "vemo/server.h"
 #include "vemo/services.h"
 
@@ -50,12 +52,33 @@ TEST(Texts, KeepTheirOwnUnitsWhileThreadsAllocateAndFreeAtOnce) {
     });
 }
 
-TEST(Singletons, OutliveTheirThread) {
-    // In a child, since the instance of a thread that has ended stays until the library is unloaded.
+// In a child, which holds no other object of the library.
+TEST(Singletons, EndWithTheirThreadUnlessAnotherHoldsThem) {
     const pid_t child = fork();
     if (child == 0) {
-        std::thread([] { Create<IMessageLogger>(CLSID_MessageLogger); }).join();
-        _exit(DllCanUnloadNow() == S_FALSE ? 0 : 1);
+        constexpr CLSID kSingletons[] = {CLSID_SystemHelper,    CLSID_ExtensionManager,   CLSID_InputDeviceManager,
+                                         CLSID_MessageLogger,   CLSID_EnvironmentManager, CLSID_TimeZoneFactory,
+                                         CLSID_ProxyServerInfo, CLSID_XMLTypeMapper};
+        // Unlike `RunOnThreads`, they never ask whether the library is idle.
+        std::vector<std::thread> threads;
+        threads.reserve(kThreads);
+        for (int index = 0; index < kThreads; ++index) {
+            threads.emplace_back([&] {
+                for (const CLSID& clsid : kSingletons) Create<IUnknown>(clsid);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        const bool ended = DllCanUnloadNow() == S_OK;
+
+        ComPtr<IMessageLogger> kept;
+        std::thread([&] {
+            kept = Create<IMessageLogger>(CLSID_MessageLogger);
+            kept->put_MessageOption(VARIANT_TRUE);
+        }).join();
+        const bool lives =
+            Get(kept, &IMessageLogger::get_MessageOption) == VARIANT_TRUE && DllCanUnloadNow() == S_FALSE;
+        kept.reset();
+        _exit(ended && lives && DllCanUnloadNow() == S_OK ? 0 : 1);
     }
     int status = -1;
     waitpid(child, &status, 0);

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <numeric>
 
 #include "servers.h"
 #include "support/faults.h"
@@ -132,6 +133,49 @@ TEST(Downloads, ACompressedBodyIsWholeOrAFailure) {
             EXPECT_TRUE(ReadFile(file) == text) << path;
         }
     }
+}
+
+// A server may compress a range, or any answer, though nobody asked it to. The older connection asks for a coding
+// always and decodes it; the usual one asks for none with a range, and must not hand out the coded bytes as the range.
+TEST(Downloads, ACodingThatWasNotAskedForIsNeverTakenForTheBody) {
+    RunCommand("python3 -c \"import gzip; open('form', 'wb').write(gzip.compress(bytes(range(100))))\"");
+    const std::string form = ReadFile(ScratchPath("form"));
+    std::string plain(100, '\0');
+    std::iota(plain.begin(), plain.end(), '\0');
+    const Server server([&](const Seen& seen) {
+        const std::string body = seen.target == "/cut" ? form.substr(0, form.size() / 2) : form;
+        return Answer(seen.Has("Range:") ? 206 : 200, body, "Content-Encoding: gzip\r\n");
+    });
+    constexpr StringView kUnasked = u"The answer's body is in a coding that was not asked for.";
+    constexpr StringView kDamaged = u"The answer's compressed body is damaged or incomplete.";
+    const std::string file = ScratchPath("out");
+    for (const DWORD old : {0, 1}) {
+        SetSetting(u"UseOldWininetWrapper", old);
+        const auto connection = Connect();
+        for (const char* path : {"/whole", "/cut"}) {
+            const bool isWhole = path == std::string_view("/whole");
+            const StringView description = old ? kDamaged : kUnasked;
+            ComPtr<IStream> out;
+            const HRESULT ranged = connection->GetFileWithRangeStream(server.Url(path), 0, 99, out.put());
+            if (old && isWhole) {
+                EXPECT_OK(ranged);
+                EXPECT_TRUE(Text(out.get()) == plain) << Text(out.get()).size();
+            } else {
+                EXPECT_RESULT(ranged, E_FAIL) << old << path;
+                EXPECT_EQ(TakeErrorDescription(), description) << old << path;
+                EXPECT_EQ(out, nullptr) << old << path;
+            }
+            const HRESULT toFile = connection->GetFileWithRange(server.Url(path), 0, 99, PathText(file));
+            EXPECT_EQ(toFile, ranged) << old << path;
+            EXPECT_EQ(std::filesystem::exists(file), SUCCEEDED(ranged)) << old << path;
+            std::filesystem::remove(file);
+        }
+        // With compression switched off, neither connection asks for it.
+        Require(As<IMessageConnectionImpl>(connection)->put_AcceptCompression(VARIANT_FALSE));
+        EXPECT_RESULT(Fetch(connection, server.Url("/whole")).result, E_FAIL) << old;
+        EXPECT_EQ(TakeErrorDescription(), kUnasked) << old;
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
 }
 
 TEST(Downloads, PromptRetriesWithWhatTheUserTyped) {

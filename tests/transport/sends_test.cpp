@@ -158,6 +158,49 @@ TEST(Sends, MessagesTravelInBothFormats) {
     }
 }
 
+// A server of SOAP 1.1 sends each fault with status 500: the call keeps that code, and says what the fault says.
+TEST(Sends, ASoapFaultGivesItsTextToTheFailure) {
+    const auto envelope = [](std::string_view body) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n  <soap:Body>\n    " +
+               std::string(body) + "\n  </soap:Body>\n</soap:Envelope>\n";
+    };
+    const std::string fault =
+        "<soap:Fault>\n      <faultcode>soap:Server</faultcode>\n      <faultstring>Layer 'Roads' &lt;main&gt; does "
+        "not "
+        "exist.</faultstring>\n      <detail><code>-2147467259</code></detail>\n    </soap:Fault>";
+    const std::map<std::string, std::string> answers = {
+        {"/fault", envelope(fault)},
+        {"/no-text", envelope("<soap:Fault><faultcode>soap:Server</faultcode></soap:Fault>")},
+        {"/call", envelope("<m:FindResponse xmlns:m=\"urn:m\"><place>here</place></m:FindResponse>")},
+        {"/page", "<html><body>Internal error</body></html>"}};
+    const Server server([&](const Seen& seen) {
+        return Answer(500, answers.at(seen.target), "Content-Type: text/xml; charset=utf-8\r\n");
+    });
+    constexpr StringView kStatusText = u"Internal server error. (status code 500).";
+    const std::tuple<int, DWORD, const char*, StringView> cases[] = {
+        {1, 0, "/fault", u"Layer 'Roads' <main> does not exist."},
+        {1, 0, "/no-text", kStatusText},
+        {1, 0, "/call", kStatusText},
+        {1, 0, "/page", kStatusText},
+        {2, 0, "/fault", kStatusText},   // Binary messages are not SOAP.
+        {1, 1, "/fault", kStatusText}};  // The old connection reads no body after a failure status.
+    for (const auto& [format, old, path, text] : cases) {
+        SetSetting(u"UseOldWininetWrapper", old);
+        const auto connection = Connect({{u"MESSAGEFORMAT", format}});
+        const auto call = Get(connection, &IMessageConnection::CreateMessage);
+        ASSERT_OK(call->put_Name(u"Find"_bstr));
+        ComPtr<ISystemMessage> answer;
+        EXPECT_RESULT(connection->Send(server.Url(path), call.get(), answer.put()), ResultCode(0x80045308)) << path;
+        EXPECT_FALSE(answer);
+        ComPtr<IErrorInfo> error;
+        ASSERT_OK(GetErrorInfo(0, error.put()));
+        EXPECT_EQ(Get(error, &IErrorInfo::GetDescription), text) << format << ' ' << old << ' ' << path;
+        EXPECT_EQ(Get(error, &IErrorInfo::GetSource), u"\"vemo.MessageConnection\"");
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
+}
+
 TEST(Sends, RawPostHasItsUrlAndHeadersAndNoInjectedOnes) {
     const Server server(Echo);
     ComPtr<IStream> body;
@@ -420,6 +463,53 @@ TEST(Sends, BrokenPeersLeaveNoFileAndNameTheCause) {
             EXPECT_FALSE(std::filesystem::exists(ScratchPath("out")));
         }
     }
+}
+
+// A head over the limit, in one line or in many, fails alike every time; a redirect loop and a head that is no HTTP
+// keep their codes, and their error information says what went wrong.
+TEST(Sends, AHeadThatCannotBeTakenNamesItsCause) {
+    const auto lines = [](std::size_t count, std::size_t size) {
+        std::string block;
+        for (std::size_t i = 0; i < count; ++i)
+            block += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
+        return block;
+    };
+    const std::map<std::string, std::string> answers = {
+        {"/line", Answer(200, "body", lines(1, 150'000))},
+        {"/lines", Answer(200, "body", lines(4'000, 100))},
+        {"/just-over", Answer(200, "body", lines(210, 1'000))},
+        {"/after-a-large-line", Answer(200, "body", lines(190, 1'000) + lines(1, 90'000))},
+        {"/loop", Answer(302, {}, "Location: /loop\r\n")},
+        {"/colon", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nNo colon here\r\n\r\nok"}};
+    constexpr StringView kTooLarge = u"The answer's header block is larger than the client accepts.";
+    constexpr StringView kLoop = u"The server redirected the request too often, or to where it may not go.";
+    constexpr StringView kMalformed = u"The head of the server's answer is malformed.";
+    const std::tuple<const char*, LONG, StringView> cases[] = {{"/line", 1006, kTooLarge},
+                                                               {"/lines", 1006, kTooLarge},
+                                                               {"/just-over", 1006, kTooLarge},
+                                                               {"/after-a-large-line", 1006, kTooLarge},
+                                                               {"/loop", 47, kLoop},
+                                                               {"/colon", 8, kMalformed}};
+    for (const std::string certificate : {"", "good"}) {
+        const Server server([&](const Seen& seen) { return answers.at(seen.target); }, certificate);
+        for (const DWORD old : {0, 1}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            const auto connection = Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}});
+            for (const auto& [path, status, text] : cases) {
+                const std::string context = server.base + path + (old ? ", old connection" : "");
+                for (int round = 0; round < 3; ++round) {
+                    EXPECT_RESULT(Fetch(connection, server.Url(path)).result, E_FAIL) << context;
+                    EXPECT_EQ(TakeErrorDescription(), text) << context;
+                }
+                if (old) continue;
+                std::unordered_map<String, Response> responses;
+                const String url = ToUtf16(server.base + path);
+                As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync({url}, responses);
+                EXPECT_EQ(responses[url].GetStatusCode(), status) << context;
+            }
+        }
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
 }
 
 TEST(Sends, OldConnectionKeepsItsWays) {

@@ -70,6 +70,11 @@ Server::Server(Writer writer) : Server(Script()) {
     m_writer = std::move(writer);
 }
 
+Server::Server(Pieces pieces, const std::string& certificate) : Server(Script(), certificate) {
+    const std::scoped_lock lock(m_mutex);
+    m_pieces = std::move(pieces);
+}
+
 Server::~Server() {
     {
         const std::scoped_lock lock(m_mutex);
@@ -118,10 +123,13 @@ void Server::Serve(int socket) {
                           }});
             break;
         }
-        const std::string answer = m_script(seen);
+        const std::vector<std::string> pieces = m_pieces ? m_pieces(seen) : std::vector{m_script(seen)};
         lock.unlock();
-        BIO_write(chain, answer.data(), static_cast<int>(answer.size()));
-        open = answer.substr(0, 200).find("Connection: close") == answer.npos;
+        for (const std::string& piece : pieces) {
+            if (&piece != &pieces.front()) std::this_thread::sleep_for(kPause);
+            BIO_write(chain, piece.data(), static_cast<int>(piece.size()));
+        }
+        open = pieces.front().substr(0, 200).find("Connection: close") == std::string::npos;
     }
     BIO_free_all(chain);
     shutdown(socket, SHUT_RDWR);

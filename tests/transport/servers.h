@@ -46,10 +46,15 @@ public:
     };
     /// Answers piece by piece, and then hangs up.
     using Writer = std::function<void(const Seen&, const Sender& send)>;
+    /// Answers with what its script gives, a piece at a time, with a pause of `kPause` before each piece but the first;
+    /// then it reads the next request.
+    using Pieces = std::function<std::vector<std::string>(const Seen&)>;
+    static constexpr std::chrono::milliseconds kPause{200};
 
     /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP.
     explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1");
     explicit Server(Writer writer);
+    explicit Server(Pieces pieces, const std::string& certificate = {});
     ~Server();
 
     BString Url(std::string_view path = "/") const { return PathText(base + std::string(path)); }
@@ -67,6 +72,7 @@ private:
 
     Script m_script;
     Writer m_writer;
+    Pieces m_pieces;
     std::shared_ptr<ssl_ctx_st> m_tls;
     int m_listener;
     mutable std::mutex m_mutex;

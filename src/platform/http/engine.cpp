@@ -72,6 +72,7 @@ void Slot::Reset() noexcept {
     curl_easy_reset(curl.get());
     setup.reset();
     headerList.reset();
+    connectsAfresh = false;
 }
 
 void Engine::Release() noexcept {

@@ -5,6 +5,7 @@
 #include <list>
 
 #include "platform/crypto/c_owner.h"
+#include "platform/http/idle_sockets.h"
 #include "platform/http/trust.h"
 
 namespace vemo::http {
@@ -37,6 +38,7 @@ struct Slot {
     /// What the handle's options were set for. Empty after a reset, and while the options hold credentials.
     std::optional<HandleSetup> setup;
     COwner<curl_slist, curl_slist_free_all> headerList;
+    bool connectsAfresh = false;
 };
 
 /// The open sockets, resolved names and TLS sessions of one route and identity, and the loop that serves them.
@@ -52,6 +54,7 @@ public:
     }
     const Route& GetRoute() const noexcept { return m_route; }
     CURLM* Multi() const noexcept { return m_multi.get(); }
+    IdleSockets& Idle() noexcept { return m_idle; }
 
     /// The slot is free again when its `user` is null.
     Slot& Occupy(Exchange& user);
@@ -69,6 +72,7 @@ private:
     const Credentials m_credentials;
     const pid_t m_process = getpid();
     std::list<Slot> m_slots;
+    IdleSockets m_idle;
     COwner<CURLM, curl_multi_cleanup> m_multi;
 };
 

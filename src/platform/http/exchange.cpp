@@ -1,5 +1,6 @@
 #include "platform/http/exchange.h"
 
+#include <openssl/ssl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -16,7 +17,10 @@ namespace {
 using namespace std::literals;
 
 constexpr int kMostRedirects = 10;
-constexpr std::size_t kLargestHeaderBlock = 1 << 20;
+/// Of all the lines of a hop's head, interim answers included. libcurl refuses a line of 100 KiB and a head above
+/// 300 KiB by itself, in words that could mean other failures; a head within this limit, and any line after it, stay
+/// within the second.
+constexpr std::size_t kLargestHead = 200 * 1024;
 constexpr long kReceiveBufferSize = 100 * 1024;
 constexpr LONG kSeeOther = 303;
 constexpr LONG kProxyAuthenticationRequired = 407;
@@ -24,11 +28,12 @@ constexpr LONG kProxyAuthenticationRequired = 407;
 constexpr unsigned long kAuthenticationSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
 
 constexpr std::pair<CURLcode, Failure> kFailures[] = {
-    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},   {CURLE_URL_MALFORMAT, Failure::Url},
-    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName}, {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
-    {CURLE_COULDNT_CONNECT, Failure::Connect},         {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
-    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},     {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
-    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},   {CURLE_OUT_OF_MEMORY, Failure::Memory},
+    {CURLE_UNSUPPORTED_PROTOCOL, Failure::Protocol},    {CURLE_URL_MALFORMAT, Failure::Url},
+    {CURLE_COULDNT_RESOLVE_PROXY, Failure::ProxyName},  {CURLE_COULDNT_RESOLVE_HOST, Failure::HostName},
+    {CURLE_COULDNT_CONNECT, Failure::Connect},          {CURLE_OPERATION_TIMEDOUT, Failure::TimedOut},
+    {CURLE_SSL_CONNECT_ERROR, Failure::Handshake},      {CURLE_SSL_PINNEDPUBKEYNOTMATCH, Failure::CertificateAuthority},
+    {CURLE_SSL_CACERT_BADFILE, Failure::TrustStore},    {CURLE_OUT_OF_MEMORY, Failure::Memory},
+    {CURLE_WEIRD_SERVER_REPLY, Failure::MalformedHead},
 };
 
 std::atomic<ULONGLONG> s_lastCookieJarId;
@@ -65,6 +70,7 @@ Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request r
 
 // The handle keeps its options for the next request on the slot, which resets them unless it sets the same.
 Exchange::~Exchange() {
+    if (m_ports) m_engine->Idle().Give(*m_ports, CURL_SOCKET_BAD);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     m_slot.user = nullptr;
 }
@@ -78,6 +84,7 @@ void Exchange::Start() {
         return Finish(Failure::TimedOut, CURLE_OPERATION_TIMEDOUT);
     m_reply.status = 0;
     m_reply.headers.clear();
+    m_headBytes = 0;
     m_headersComplete = false;
     m_silence = {};
     if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
@@ -90,6 +97,10 @@ void Exchange::Start() {
         if (mayKeep) m_slot.setup = std::move(setup);
     } else if (!setup.isExempt && setup.keyPin.empty()) {
         m_slot.certificate.Restart();
+    }
+    if (const bool afresh = std::exchange(m_connectsAfresh, false); afresh != m_slot.connectsAfresh) {
+        Set(CURLOPT_FRESH_CONNECT, static_cast<long>(afresh));
+        m_slot.connectsAfresh = afresh;
     }
     SetTarget();
     if (curl_multi_add_handle(m_engine->Multi(), Curl()) != CURLM_OK) throw std::bad_alloc();
@@ -231,7 +242,7 @@ void Exchange::SetCallbacks() {
     const curl_write_callback onHeader = [](char* line, std::size_t, std::size_t size, void* self) {
         const auto work = [&](Exchange& exchange) {
             exchange.ReceiveHeader({line, size});
-            return exchange.m_reply.headers.size() > kLargestHeaderBlock ? Failure::Memory : Failure::None;
+            return exchange.m_headBytes > kLargestHead ? Failure::HeadTooLarge : Failure::None;
         };
         return Guard(self, work) ? size : 0;
     };
@@ -254,21 +265,86 @@ void Exchange::SetCallbacks() {
         return Guard(self, work) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
     };
 
+    const curl_prereq_callback onPrepared = [](void* self, char*, char*, int remotePort, int localPort) {
+        return static_cast<Slot*>(self)->user->MaySendOn(localPort, remotePort) ? CURL_PREREQFUNC_OK
+                                                                                : CURL_PREREQFUNC_ABORT;
+    };
+
+    const curl_sockopt_callback onOpened = [](void* self, curl_socket_t socket, curlsocktype) {
+        try {
+            static_cast<IdleSockets*>(self)->Opened(socket);
+            return static_cast<int>(CURL_SOCKOPT_OK);
+        } catch (...) {
+            return static_cast<int>(CURL_SOCKOPT_ERROR);  // A socket that is not known would be reused unlooked at.
+        }
+    };
+    const curl_closesocket_callback onClosing = [](void* self, curl_socket_t socket) {
+        static_cast<IdleSockets*>(self)->Closed(socket);
+        return close(socket);
+    };
+
     Set(CURLOPT_HEADERFUNCTION, onHeader);
     Set(CURLOPT_WRITEFUNCTION, onBody);
+    Set(CURLOPT_PREREQFUNCTION, onPrepared);
     if (m_request.body) {
         Set(CURLOPT_READFUNCTION, onRead);
         Set(CURLOPT_SEEKFUNCTION, onRewind);
     }
-    for (const auto option :
-         {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_PRIVATE})
+    // The sockets outlive the handle that opened them, but not the engine.
+    Set(CURLOPT_SOCKOPTFUNCTION, onOpened);
+    Set(CURLOPT_CLOSESOCKETFUNCTION, onClosing);
+    Set(CURLOPT_SOCKOPTDATA, &m_engine->Idle());
+    Set(CURLOPT_CLOSESOCKETDATA, &m_engine->Idle());
+    for (const auto option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_SEEKDATA,
+                              CURLOPT_PREREQDATA, CURLOPT_PRIVATE})
         Set(option, &m_slot);
 }
 
+bool Exchange::MaySendOn(long localPort, long remotePort) noexcept {
+    if (m_ports) m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), CURL_SOCKET_BAD);
+    IdleSockets::Sending sending{{localPort, remotePort}};
+    curl_tlssessioninfo* info = nullptr;
+    curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &info);
+    if (info && info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
+        auto* const tls = static_cast<SSL*>(info->internals);
+        const unsigned char* protocol = nullptr;
+        unsigned length = 0;
+        SSL_get0_alpn_selected(tls, &protocol, &length);
+        sending.isMultiplexed = std::string_view(reinterpret_cast<const char*>(protocol), length) == "h2";
+        sending.tlsHoldsBytes = SSL_pending(tls) > 0;
+    }
+    m_refusedSocket = !m_engine->Idle().Take(sending, m_slot.connectsAfresh);
+    if (!m_refusedSocket) m_ports = sending.ports;
+    return !m_refusedSocket;
+}
+
+void Exchange::GiveSocketBack(CURLcode code) {
+    if (!m_ports) return;
+    long version = 0;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(Curl(), CURLINFO_HTTP_VERSION, &version);
+    // Found only while libcurl keeps the socket open.
+    if (code == CURLE_OK && (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1))
+        socket = m_engine->Idle().SocketBetween(*m_ports);
+    // libcurl reads no further than the body's length, which leaves the rest of a TLS record in the TLS layer. That
+    // session lives as long as the socket.
+    auto* const tls = static_cast<SSL*>(std::exchange(m_tls, nullptr));
+    const bool holdsBytes = socket != CURL_SOCKET_BAD && tls && SSL_pending(tls) > 0;
+    m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), socket, holdsBytes);
+}
+
+void Exchange::NoteTlsSession() noexcept {
+    curl_tlssessioninfo* tls = nullptr;
+    if (m_ports) curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &tls);
+    m_tls = tls && tls->backend == CURLSSLBACKEND_OPENSSL ? tls->internals : nullptr;
+}
+
 void Exchange::ReceiveHeader(std::string_view line) {
+    const std::size_t size = line.size();
     while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
     std::string& block = m_reply.headers;
     if (block.empty() || (m_headersComplete && !m_bodyBegun && line.starts_with("HTTP/"))) {
+        NoteTlsSession();
         // Interim answers and challenges come first; only the last block counts.
         block.clear();
         m_headersComplete = m_hasLocation = m_hasCoding = false;
@@ -281,6 +357,7 @@ void Exchange::ReceiveHeader(std::string_view line) {
     } else if (line.starts_with(' ') || line.starts_with('\t')) {
         block.resize(block.size() - 2);  // It continues the line before.
     }
+    m_headBytes += size;
     m_hasLocation = m_hasLocation || StartsWithNoCase(line, "Location:");
     m_hasCoding = m_hasCoding || StartsWithNoCase(line, "Content-Encoding:");
     if (m_cookies.id == 0 && StartsWithNoCase(line, "Set-Cookie:")) m_cookies.id = ++s_lastCookieJarId;
@@ -299,7 +376,10 @@ Failure Exchange::ReceiveBody(std::string_view bytes) {
 
 Failure Exchange::BeginBody() {
     if (std::exchange(m_bodyBegun, true)) return Failure::None;
-    if (m_request.acceptCompression && m_hasCoding) m_coding = ContentDecoder::CodingOf(m_reply.headers);
+    if (m_hasCoding) m_coding = ContentDecoder::CodingOf(m_reply.headers);
+    // A server may code a range, or any answer, unasked: its coded bytes are not the body.
+    if (!m_request.acceptCompression && m_coding != ContentDecoder::Coding::Identity)
+        m_coding = ContentDecoder::Coding::Unknown;
     curl_off_t length = 0;
     curl_easy_getinfo(Curl(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return m_sink.Begin(m_reply.status, std::max<curl_off_t>(length, 0));
@@ -313,12 +393,20 @@ bool Exchange::IsOverdue(Clock::duration served) noexcept {
 }
 
 void Exchange::OnHopEnded(CURLcode code) try {
+    GiveSocketBack(code);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
+    if (code == CURLE_ABORTED_BY_CALLBACK && std::exchange(m_refusedSocket, false)) {
+        // libcurl has closed the socket that held bytes; nothing of the request was sent.
+        m_connectsAfresh = true;
+        return Start();
+    }
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
     if (code == CURLE_PEER_FAILED_VERIFICATION && ReconsiderCertificate()) {
         m_slot.Reset();
         return Start();
     }
+    // libcurl refuses a head line of 100 KiB as if it had no memory for it.
+    if (code == CURLE_OUT_OF_MEMORY && !m_headersComplete && IsSent()) return Finish(Failure::HeadTooLarge, code);
     // libcurl takes a head that was cut short for an answer without a body.
     if (code == CURLE_OK && !m_headersComplete) return Finish(Failure::CutShort, CURLE_PARTIAL_FILE);
     if (code == CURLE_OK && IsRedirect()) return FollowRedirect();
@@ -335,6 +423,12 @@ void Exchange::OnHopEnded(CURLcode code) try {
     Finish(failure == Failure::None ? m_sink.End() : failure, CURLE_OK);
 } catch (...) {
     Finish(Failure::Memory, CURLE_OUT_OF_MEMORY);
+}
+
+bool Exchange::IsSent() const noexcept {
+    long size = 0;
+    curl_easy_getinfo(Curl(), CURLINFO_REQUEST_SIZE, &size);
+    return size > 0;
 }
 
 bool Exchange::IsRedirect() const noexcept {
@@ -354,7 +448,7 @@ void Exchange::FollowRedirect() {
         m_keyPin.clear();
     }
     if (++m_redirects > kMostRedirects || (m_request.stayAtOrigin && !m_atOrigin))
-        return Finish(Failure::Other, CURLE_TOO_MANY_REDIRECTS);
+        return Finish(Failure::Redirects, CURLE_TOO_MANY_REDIRECTS);
 
     const bool becomesGet = m_reply.status == kSeeOther ? m_request.method != "HEAD"sv
                                                         : m_reply.status < kSeeOther && m_request.method == "POST"sv;

@@ -40,6 +40,12 @@ private:
     void SetBody(const HandleSetup& setup);
     void SetTrust(const HandleSetup& setup);
     void SetCallbacks();
+    /// Before libcurl sends a request on a socket that it kept open.
+    bool MaySendOn(long localPort, long remotePort) noexcept;
+    /// When a hop that libcurl ended with `code` leaves the socket that it took.
+    void GiveSocketBack(CURLcode code);
+    /// Of the socket on which an answer begins.
+    void NoteTlsSession() noexcept;
     bool SendsCredentials() const noexcept;
     bool IsExempt() const noexcept;
     std::vector<std::string> HeaderLines() const;
@@ -50,6 +56,8 @@ private:
     /// Why a hop that libcurl ended with `code` failed.
     Failure FailureOfHop(CURLcode code) const noexcept;
 
+    /// Whether the hop's request has gone out, so that what failed came after it.
+    bool IsSent() const noexcept;
     bool IsRedirect() const noexcept;
     void FollowRedirect();
     /// Whether the hop is worth sending again after its certificate failed.
@@ -74,6 +82,7 @@ private:
     Clock::duration m_served{};
     Clock::duration m_silence{};
     int m_redirects = 0;
+    std::size_t m_headBytes = 0;  ///< Of the hop under way, as they came.
     bool m_atOrigin = true;
     bool m_heard = false;  ///< Bytes moved since the engine last asked.
     bool m_resumesTls = true;
@@ -82,6 +91,10 @@ private:
     bool m_hasCoding = false;  ///< A Content-Encoding line is in the block.
     bool m_bodyBegun = false;
     bool m_finished = false;
+    bool m_connectsAfresh = false;  ///< This hop, since the socket that libcurl picked held bytes.
+    bool m_refusedSocket = false;
+    std::optional<IdleSockets::Ports> m_ports;  ///< Of the socket that the hop under way took.
+    void* m_tls = nullptr;                      ///< libcurl's TLS session on that socket, while the hop lasts.
 };
 
 }  // namespace vemo::http

@@ -27,6 +27,9 @@ enum class Failure {
     TrustStore,
     Source,           ///< The request's body could not be read.
     Sink,             ///< The answer's body could not be written.
+    Redirects,        ///< More redirects than are followed, or one that may not be.
+    MalformedHead,    ///< The head of the answer is not HTTP: a line without a colon, a NUL byte, a bad status line.
+    HeadTooLarge,     ///< The head of the answer is larger than a client takes.
     CutShort,         ///< The connection ended before the head or the body had come in full.
     CutChunk,         ///< A chunked body ended, or was malformed, before its last chunk.
     BadEncoding,      ///< A compressed body is damaged or does not reach the end of its stream.
@@ -99,7 +102,8 @@ struct Request {
     const char* userAgent = nullptr;
     bool followRedirects = true;
     bool stayAtOrigin = false;  ///< A redirect to another origin is a failure.
-    /// Asks for gzip and deflate, and decodes them; a body in another coding is refused.
+    /// Asks for gzip and deflate, and decodes them; a body in another coding is refused. When false, a body in any
+    /// coding is refused.
     bool acceptCompression = true;
     std::chrono::seconds silenceLimit{60};
     /// How long the engine may work and wait for the whole exchange, redirects included; none when empty. The time that

@@ -27,6 +27,25 @@ HRESULT ReadMessage(const ConnectionState& state, StringView url, IStream* strea
     return state.trace.LogFailure(Query<IPersistStream>(message)->Load(stream), "Send", "Load failed", url);
 }
 
+/// A SOAP 1.1 server sends its faults with status 500. When the body is one, its text replaces that of the status.
+void ReportSoapFault(IStream& body, HRESULT result) {
+    ComPtr<IErrorInfo> statusError;
+    GetErrorInfo(0, statusError.put());
+    ComPtr<ISystemMessage> fault;
+    HRESULT faultCode = S_OK;
+    ComPtr<IErrorInfo> faultInfo;
+    BString text;
+    const bool isFault = SUCCEEDED(CreateInstanceAs(fault, CLSID_Message)) && SUCCEEDED(Rewind(body)) &&
+                         SUCCEEDED(fault->ReadXML(&body)) && SUCCEEDED(fault->get_FaultCode(&faultCode)) &&
+                         FAILED(faultCode) && SUCCEEDED(fault->get_FaultInfo(faultInfo.put())) && faultInfo &&
+                         SUCCEEDED(faultInfo->GetDescription(text.put())) && !text.view().empty();
+    if (isFault) {
+        ReportConnectionError(result, text.view());
+    } else {
+        SetErrorInfo(0, statusError.get());  // Reading the body may have left its own.
+    }
+}
+
 SendResult SendLogged(ConnectionState& state, std::string_view operation, StringView url, LONG method, IStream* body) {
     SendResult sent = SendBasic(state, url, method, body);
     state.trace.LogStep(operation, "SendBasic called", url);
@@ -57,7 +76,12 @@ HRESULT Send(ConnectionState& state, BSTR url, ISystemMessage* request, ISystemM
     headers.Add(u"SOAPAction: \"\"");
     const SendResult sent = SendLogged(state, "Send", View(url), vemoHttpPost, body.get());
     // Hosts take a fault sent as a 500 by its status alone, and read no message from it.
-    RETURN_IF_FAILED(sent.result);
+    if (FAILED(sent.result)) {
+        if (state.msgFormat == kSoapFormat && sent.body &&
+            state.connection->lastAnswer.status == HttpStatus::kServerError)
+            ReportSoapFault(*sent.body, sent.result);
+        return sent.result;
+    }
 
     state.trace.LogLine("Send: StatusCode", state.connection->lastAnswer.status);
     ComPtr<ISystemMessage> answer;

@@ -153,6 +153,7 @@ std::optional<LONG> StatusOfOwnFailure(http::Failure failure) noexcept {
         case TrustStore: return HttpStatus::kBadCaCertificate;
         case Source: return HttpStatus::kNotSent;
         case Sink: return HttpStatus::kOutputFileError;
+        case HeadTooLarge: return HttpStatus::kHeadTooLarge;
         case CutShort: return HttpStatus::kCutShort;
         case CutChunk: return HttpStatus::kCutChunk;
         case BadEncoding: return HttpStatus::kBadEncoding;

@@ -41,6 +41,8 @@ LONG StatusOf(const http::Reply& reply) noexcept {
         case CertificateDate: return kCertificateDateInvalid;
         case CertificateName: return kCertificateNameInvalid;
         case CertificateAuthority: return kInvalidAuthority;
+        case Redirects: return HttpStatus::kRedirectFailed;
+        case MalformedHead: return HttpStatus::kInvalidServerResponse;
         default: break;
     }
     return kConnectionAborted;

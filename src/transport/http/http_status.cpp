@@ -9,12 +9,21 @@ namespace {
 constexpr LONG kOperationCancelled = 12017;
 constexpr LONG kCertificateDateInvalid = 12037;
 
+constexpr const char16_t* kMalformedHead = u"The head of the server's answer is malformed.";
+constexpr const char16_t* kTooManyRedirects =
+    u"The server redirected the request too often, or to where it may not go.";
+
 /// Reasons why no whole answer came that have no row in the error table.
 constexpr std::pair<LONG, const char16_t*> kBrokenAnswers[] = {
+    {HttpStatus::kMalformedHead, kMalformedHead},
+    {HttpStatus::kInvalidServerResponse, kMalformedHead},
+    {HttpStatus::kTooManyRedirects, kTooManyRedirects},
+    {HttpStatus::kRedirectFailed, kTooManyRedirects},
     {HttpStatus::kCutShort, u"The connection ended before the whole answer had come."},
     {HttpStatus::kCutChunk, u"The answer's chunked body was cut short or malformed."},
     {HttpStatus::kBadEncoding, u"The answer's compressed body is damaged or incomplete."},
     {HttpStatus::kUnknownEncoding, u"The answer's body is in a coding that was not asked for."},
+    {HttpStatus::kHeadTooLarge, u"The answer's header block is larger than the client accepts."},
 };
 
 struct ConnectionErrorBase final : UnknownErrorBase {

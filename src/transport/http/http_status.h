@@ -11,7 +11,11 @@ inline constexpr LONG kNotSent = 0;
 inline constexpr LONG kUnsupportedProtocol = 1;
 inline constexpr LONG kMalformedUrl = 3;
 inline constexpr LONG kCannotConnect = 7;
+/// The head of the answer is not HTTP.
+inline constexpr LONG kMalformedHead = 8;
 inline constexpr LONG kTimedOut = 28;
+/// More redirects than are followed, or one that may not be.
+inline constexpr LONG kTooManyRedirects = 47;
 inline constexpr LONG kBadServerCertificate = 51;
 inline constexpr LONG kBadCaCertificate = 60;
 inline constexpr LONG kOk = 200;
@@ -37,6 +41,11 @@ inline constexpr LONG kCutChunk = 1003;
 inline constexpr LONG kBadEncoding = 1004;
 /// The body is in a coding that was not asked for, or in several.
 inline constexpr LONG kUnknownEncoding = 1005;
+/// The head of the answer is larger than the client takes.
+inline constexpr LONG kHeadTooLarge = 1006;
+/// The old connection's numbers for a head that is not HTTP and for redirects that it did not follow to their end.
+inline constexpr LONG kInvalidServerResponse = 12152;
+inline constexpr LONG kRedirectFailed = 12156;
 
 constexpr bool IsSuccess(LONG status) noexcept { return status / 100 == 2; }
 constexpr bool IsTokenFailure(LONG status) noexcept { return status == kInvalidToken || status == kTokenRequired; }

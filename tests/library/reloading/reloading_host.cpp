@@ -2,8 +2,11 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "classes.h"
 #include "vemo/json.h"
@@ -18,10 +21,50 @@ void Check(bool holds, const char* what) {
     std::exit(EXIT_FAILURE);
 }
 
+void UseAll() {
+    for (const test::ClassRow& row : test::kClasses) Check(test::UseSample(row.clsid), row.name);
+}
+
+/// Uses every class, then lets go of what its thread holds, as an idle worker of a host does, and stays until told.
+class LiveWorker {
+public:
+    explicit LiveWorker(void* library)
+        : m_thread([this, idle = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"))] {
+              UseAll();
+              idle();
+              std::unique_lock lock(m_mutex);
+              m_used = true;
+              m_changed.notify_all();
+              m_changed.wait(lock, [&] { return m_mayEnd; });
+          }) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_used; });
+    }
+    /// After the library has gone: nothing of it may run as the thread ends.
+    void End() {
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_mayEnd = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_used = false;
+    bool m_mayEnd = false;
+    std::thread m_thread;
+};
+
 void LoadUseAndUnload(const char* path) {
     void* library = dlopen(path, RTLD_NOW);
     Check(library, "loading");
-    for (const test::ClassRow& row : test::kClasses) Check(test::UseSample(row.clsid), row.name);
+    UseAll();
+    // Each thread has its own instances of the singleton classes, which go with the thread.
+    std::thread(UseAll).join();
+    LiveWorker live(library);
     // What a parse keeps on its thread for the next must not hold the library.
     Check(CreateInstanceAs<IJSONObject>(CLSID_JSONObject)->ParseString(u"{\"a\":[1,{\"b\":\"c\"}]}"_bstr) == S_OK,
           "parsing");
@@ -29,6 +72,7 @@ void LoadUseAndUnload(const char* path) {
     SetErrorInfo(0, nullptr);
     Check(reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"))() == S_OK, "no object is alive");
     Check(dlclose(library) == 0 && !dlopen(path, RTLD_NOW | RTLD_NOLOAD), "the library is gone");
+    live.End();
     Check(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) == 1, "no thread is left");
 }
 
