@@ -11,12 +11,15 @@ namespace vemo {
 namespace {
 
 struct Watches {
-    Watches() { pthread_key_create(&key, RunAtEnd); }
+    Watches() : made(pthread_key_create(&key, RunAtEnd) == 0) {}
 
     /// Held shared while calls run, so that a watch is not destroyed under one.
     std::shared_mutex mutex;
     std::vector<ThreadEndWatch*> all;
     pthread_key_t key{};
+    /// Without a key of its own (the system has run out of them), no thread is watched: its work is done as before,
+    /// when the thread lets it go, rather than at the end of a thread that another key's owner might name.
+    bool made;
 
     static void RunAtEnd(void*) noexcept;
 };
@@ -51,8 +54,9 @@ ThreadEndWatch::~ThreadEndWatch() {
 
 void CallAtThreadEnd() noexcept {
     if (t_asked) return;
+    const Watches& watches = TheWatches();
     // Any value but null makes the system call the key's destructor at the thread's end.
-    t_asked = pthread_setspecific(TheWatches().key, &t_asked) == 0;
+    t_asked = watches.made && pthread_setspecific(watches.key, &t_asked) == 0;
 }
 
 }  // namespace vemo
