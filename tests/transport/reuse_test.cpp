@@ -178,6 +178,98 @@ TEST(Reuse, AnswersWithoutABodyOfTheirLengthLeaveTheSocketOpen) {
     SetSetting(u"UseOldWininetWrapper", 0);
 }
 
+// Each kind of request that ends with a whole answer leaves its socket clean, and the next takes it: a connection of
+// its own for each would cost a handshake each time.
+TEST(Reuse, EveryKindOfRequestLeavesItsSocketForTheNext) {
+    const std::string content = "0123456789" + std::string(300'000, 'r');
+    for (const std::string version : {"", "TLS 1.3", "TLS 1.2"}) {
+        const Server server(
+            [&](const Seen& seen) {
+                if (seen.target == "/continued")
+                    return "HTTP/1.1 100 Continue\r\n\r\n" + Answer(200, "took " + std::to_string(seen.body.size()));
+                if (seen.target == "/same")
+                    return std::string("HTTP/1.1 304 Not Modified\r\nContent-Length: 7\r\n\r\n");
+                if (seen.method == "HEAD") return std::string("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n");
+                if (seen.method == "POST") return Answer(200, "took " + std::to_string(seen.body.size()));
+                if (const std::string range = seen.Header("Range"); !range.empty())
+                    return Answer(206, content.substr(6, 3), "Content-Range: bytes 6-8/300010\r\n");
+                if (seen.target == "/large") return Answer(200, content);
+                return Answer(200, seen.target);
+            },
+            version.empty() ? "" : "good");
+        if (version == "TLS 1.2") server.LimitToTls12();
+        for (const DWORD old : {1, 0}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            const auto connection = ConnectTo();
+            const std::string body(200'000, 'p');
+            for (int round = 0; round < 3; ++round) {
+                EXPECT_EQ(Fetch(connection, server.Url("/a")).body, "/a");
+                EXPECT_EQ(Send(connection, Request(server.Url("/post"), vemoHttpPost, body)).body, "took 200000");
+                EXPECT_EQ(Send(connection, Request(server.Url("/continued"), vemoHttpPut, body)).body, "took 200000");
+                EXPECT_OK(Send(connection, Request(server.Url("/head"), vemoHttpHead)).result);
+                EXPECT_OK(Send(connection, Request(server.Url("/same"))).result);
+                ComPtr<IStream> part;
+                EXPECT_OK(connection->GetFileWithRangeStream(server.Url("/range"), 6, 8, part.put()));
+                EXPECT_EQ(Text(part.get()), "678");
+                EXPECT_EQ(Fetch(connection, server.Url("/large")).body, content);
+            }
+            EXPECT_EQ(server.Connections(), 1u) << version << (old ? ", old connection" : "");
+            if (old) continue;
+            // A batch opens what it runs at once, and its next batches take those again.
+            EXPECT_EQ(Batch(connection, server, {"/b", "/c"}),
+                      (std::map<std::string, std::string>{{"/b", "/b"}, {"/c", "/c"}}));
+            const std::size_t opened = server.Connections();
+            for (int round = 0; round < 3; ++round) {
+                EXPECT_EQ(Batch(connection, server, {"/d", "/large"}),
+                          (std::map<std::string, std::string>{{"/d", "/d"}, {"/large", content}}));
+                EXPECT_EQ(Fetch(connection, server.Url("/e")).body, "/e");
+            }
+            EXPECT_EQ(server.Connections(), opened) << version;
+        }
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
+}
+
+/// Gives up once its time has passed.
+struct CancelAfter final : CancelTracker {
+    explicit CancelAfter(std::chrono::milliseconds time) : end(std::chrono::steady_clock::now() + time) {}
+    bool Continue() noexcept override { return std::chrono::steady_clock::now() < end; }
+    std::chrono::steady_clock::time_point end;
+};
+
+// An answer that its time-out or a cancel cuts short leaves the rest of itself, and a second answer, on its socket: the
+// next request must not find them.
+TEST(Reuse, AnAnswerCutShortTakesItsSocketAlong) {
+    for (const std::string certificate : {"", "good"}) {
+        const Server server(
+            [](const Seen& seen) {
+                if (seen.target != "/slow") return std::vector{Answer(200, seen.target)};
+                const std::string whole = Answer(200, "0123456789");
+                std::vector<std::string> pieces(8);  // Each after a pause: longer than the time-out in all.
+                pieces.front() = whole.substr(0, whole.size() - 7);
+                pieces.back() = whole.substr(whole.size() - 7) + kSmuggled;
+                return pieces;
+            },
+            certificate);
+        const auto connection =
+            Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}, {u"HTTPTIMEOUT", 1}});
+        EXPECT_RESULT(Fetch(connection, server.Url("/slow")).result, ResultCode(0x80045317)) << certificate;
+        std::this_thread::sleep_for(8 * Server::kPause);
+        for (const char* path : {"/next", "/third"}) EXPECT_EQ(Fetch(connection, server.Url(path)).body, path);
+
+        SlowFirstReader reader;
+        CancelAfter cancel(2 * Server::kPause);
+        EXPECT_EQ(As<ICPPMessageConnection>(connection)
+                      ->DownloadManyStreams(&reader, {ToUtf16(server.base + "/slow")}, &cancel, false, {}, 2),
+                  0u);
+        EXPECT_TRUE(reader.bodies.empty());
+        std::this_thread::sleep_for(8 * Server::kPause);
+        for (const char* path : {"/fourth", "/fifth"}) EXPECT_EQ(Fetch(connection, server.Url(path)).body, path);
+        EXPECT_EQ(Batch(connection, server, {"/a", "/b"}),
+                  (std::map<std::string, std::string>{{"/a", "/a"}, {"/b", "/b"}}));
+    }
+}
+
 // Clean sockets stay open for the next request, over either version, and HTTP/2 goes on sharing one connection.
 TEST(Reuse, ACleanSocketIsReusedOverHttp1AndHttp2) {
     const int plain = FreePort();

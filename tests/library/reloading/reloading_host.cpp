@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "classes.h"
 #include "vemo/json.h"
@@ -58,6 +60,32 @@ private:
     std::thread m_thread;
 };
 
+/// Use every class and let go of what they hold, then all end at once when told, as the library is being unloaded.
+class EndingWorkers {
+public:
+    EndingWorkers(void* library, std::ptrdiff_t count) : m_used(count) {
+        const auto idle = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"));
+        for (std::ptrdiff_t index = 0; index < count; ++index) {
+            m_threads.emplace_back([this, idle] {
+                UseAll();
+                idle();
+                m_used.count_down();
+                m_go.wait();
+            });
+        }
+        m_used.wait();
+    }
+    void End() { m_go.count_down(); }
+    void Join() {
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+private:
+    std::latch m_used;
+    std::latch m_go{1};
+    std::vector<std::thread> m_threads;
+};
+
 void LoadUseAndUnload(const char* path) {
     void* library = dlopen(path, RTLD_NOW);
     Check(library, "loading");
@@ -65,13 +93,16 @@ void LoadUseAndUnload(const char* path) {
     // Each thread has its own instances of the singleton classes, which go with the thread.
     std::thread(UseAll).join();
     LiveWorker live(library);
+    EndingWorkers ending(library, 4);
     // What a parse keeps on its thread for the next must not hold the library.
     Check(CreateInstanceAs<IJSONObject>(CLSID_JSONObject)->ParseString(u"{\"a\":[1,{\"b\":\"c\"}]}"_bstr) == S_OK,
           "parsing");
 
     SetErrorInfo(0, nullptr);
     Check(reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"))() == S_OK, "no object is alive");
+    ending.End();
     Check(dlclose(library) == 0 && !dlopen(path, RTLD_NOW | RTLD_NOLOAD), "the library is gone");
+    ending.Join();
     live.End();
     Check(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) == 1, "no thread is left");
 }
