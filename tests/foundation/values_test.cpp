@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "support/faults.h"
 #include "support/testing.h"
 
 namespace vemo::test {
@@ -83,6 +84,24 @@ TEST(Text, ATextHoldsNothingOfOneFreedBefore) {
         EXPECT_EQ(std::string(bytes, 2 * length + 3), std::string(2 * length + 3, '\0')) << length;
         SysFreeString(odd);
     }
+}
+
+TEST(Text, EveryAllocationCanBeRefusedThoughAFreedBlockWaits) {
+    // Each text is freed before the next of its size is asked for, so that a block kept from the first could serve
+    // the second without the heap. A test that refuses the n-th allocation must still meet every one.
+    int runs = 0;
+    SweepAllocations([&] {
+        ++runs;
+        for (const UINT length : {0u, 1u, 60u, 124u, 200u}) {
+            for (int i = 0; i < 2; ++i) {
+                const BSTR text = SysAllocStringLen(nullptr, length);
+                if (!text) return E_OUTOFMEMORY;
+                SysFreeString(text);
+            }
+        }
+        return S_OK;
+    });
+    EXPECT_EQ(runs, 11);  // One refusing each of the ten allocations, and one that gets them all.
 }
 
 TEST(SafeArrays, AreFilledByAHostWithoutTheOwnerTypes) {

@@ -240,6 +240,19 @@ TEST(Soap, DecodesAnotherWritersStyle) {
     EXPECT_TRUE(BodyOf(answer).starts_with(R"(<tns:Price><ns4:Price xmlns:ns4="urn:m")"));
 }
 
+TEST(Soap, ReadsEachNameByTheDeclarationsWhereItStands) {
+    // The names of the envelope come again under other declarations, and plain names under a default: a decoder that
+    // kept what a name stood for from one tag to the next would take a decoy for the body, or a member for the body.
+    const auto answer = MessageOf(R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/">)"
+                                  R"(<s:Header><s:Body xmlns:s="urn:decoy"><Go/></s:Body><s:Body/></s:Header>)"
+                                  R"(<s:Body><s:Go xmlns:s="urn:call"><s:Body>1</s:Body><s:Header>2</s:Header>)"
+                                  R"(<a xmlns="urn:a"><a>3</a></a><a>4</a></s:Go></s:Body></s:Envelope>)");
+    EXPECT_EQ(Get(answer, &ISystemMessage::get_Name), u"Go");
+    EXPECT_EQ(Get(answer, &ISystemMessage::get_NamespaceURI), u"urn:call");
+    EXPECT_EQ(BodyOf(answer), R"(<tns:Go><tns:Body>1</tns:Body><tns:Header>2</tns:Header>)"
+                              R"(<ns1:a xmlns:ns1="urn:a"><ns1:a>3</ns1:a></ns1:a><a>4</a></tns:Go>)");
+}
+
 TEST(Soap, TellsEachOfManyNamesAndTypesItsOwn) {
     // More than the decoder keeps at hand, twice over, and some longer than any it keeps.
     std::string body = "<m";

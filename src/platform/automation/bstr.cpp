@@ -57,7 +57,8 @@ public:
         return false;
     }
 
-    /// When the library unloads. A thread that frees a text meanwhile only leaves its block to the process's end.
+    /// At the process's end, since the library is never unloaded before. A thread that frees a text meanwhile only
+    /// leaves its block to the system.
     void FreeAll() noexcept {
         for (std::atomic<void*>& slot : m_slots) std::free(slot.exchange(nullptr, std::memory_order_acquire));
     }
@@ -87,7 +88,7 @@ constexpr bool kKeepsBlocks = true;
 
 constinit BlockCache blockCache;
 
-/// Empties the cache when the library unloads. The slots themselves outlive it: they need no destruction.
+/// Empties the cache at the process's end. The slots themselves outlive it: they need no destruction.
 struct BlockCacheRelease {
     ~BlockCacheRelease() { blockCache.FreeAll(); }
 } blockCacheRelease;

@@ -43,6 +43,8 @@ ScannerEvents::ScannerEvents(XMLScanner& scanner, GrammarResolver& grammars, Xml
       m_handler(handler),
       m_deepestNesting(deepestNesting),
       m_scopes(uriLifetime),
+      // The memory parse keeps its URIs for the whole document, and its scanner one declaration for each name; the
+      // scan of a file forgets both between the children of the root.
       m_knowsElements(uriLifetime == NamespaceScopes::UriLifetime::Parse) {
     scanner.setURIStringPool(grammars.getStringPool());
     scanner.setDocHandler(this);
