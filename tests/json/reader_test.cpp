@@ -127,6 +127,17 @@ TEST(Reader, TokensSurviveEveryChunkEnd) {
     EXPECT_TRUE(Reparsed(longToken) == longToken);
 }
 
+// Text is decoded a block of sixteen bytes at a time while it stays ASCII.
+TEST(Reader, DecodesLettersBeyondAsciiAtAnyPlace) {
+    for (std::size_t before = 0; before < 40; ++before) {
+        const std::string text = "[\"" + std::string(before, 'a') + "é東😀" + std::string(40 - before, 'b') + "\"]";
+        EXPECT_EQ(Reparsed(text), text) << before;
+        const auto reader = Create<IJSONReader>(CLSID_JSONReader);
+        const std::string broken = "[\"" + std::string(before, 'a') + "\xC3(" + std::string(40 - before, 'b') + "\"]";
+        EXPECT_EQ(reader->ReadFromStream(StreamOf(broken).get()), E_INVALIDARG) << before;
+    }
+}
+
 // A reader keeps its buffers for the next document, which must see nothing of the last one.
 TEST(Reader, OneReaderReadsDocumentsInTurn) {
     const std::string large = "[\"" + std::string(kChunkSize, 'x') + "\",\"é\"]";
