@@ -127,6 +127,17 @@ TEST(Reader, TokensSurviveEveryChunkEnd) {
     EXPECT_TRUE(Reparsed(longToken) == longToken);
 }
 
+// Text is decoded a block of sixteen bytes at a time while it stays ASCII.
+TEST(Reader, DecodesLettersBeyondAsciiAtAnyPlace) {
+    for (std::size_t before = 0; before < 40; ++before) {
+        const std::string text = "[\"" + std::string(before, 'a') + "é東😀" + std::string(40 - before, 'b') + "\"]";
+        EXPECT_EQ(Reparsed(text), text) << before;
+        const auto reader = Create<IJSONReader>(CLSID_JSONReader);
+        const std::string broken = "[\"" + std::string(before, 'a') + "\xC3(" + std::string(40 - before, 'b') + "\"]";
+        EXPECT_EQ(reader->ReadFromStream(StreamOf(broken).get()), E_INVALIDARG) << before;
+    }
+}
+
 // A reader keeps its buffers for the next document, which must see nothing of the last one.
 TEST(Reader, OneReaderReadsDocumentsInTurn) {
     const std::string large = "[\"" + std::string(kChunkSize, 'x') + "\",\"é\"]";
@@ -165,6 +176,11 @@ TEST(Reader, ValuesTakeTheNarrowestType) {
         {"1.25", VT_R8, std::bit_cast<LONGLONG>(1.25), 3},
         {"1.5e5", VT_R8, std::bit_cast<LONGLONG>(1.5e5), -1},
         {"9007199254740993.0", VT_R8, std::bit_cast<LONGLONG>(0x1p53), 2},
+        // Long fractions, and a block of eight units that holds an exponent.
+        {"-123.45678901234568", VT_R8, std::bit_cast<LONGLONG>(-123.45678901234568), 15},
+        {"0.12345678", VT_R8, std::bit_cast<LONGLONG>(0.12345678), 9},
+        {"0.123456789012345678", VT_R8, std::bit_cast<LONGLONG>(0.123456789012345678), 19},
+        {"1.2345678e3", VT_R8, std::bit_cast<LONGLONG>(1234.5678), -1},
         {"NaN", VT_R8, 0x7FF8000000000000, -1},
         {"''", VT_BSTR, 0},
         {"null", VT_EMPTY, 0},

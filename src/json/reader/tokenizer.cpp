@@ -87,7 +87,7 @@ HRESULT Tokenizer::Start(IStream& stream) {
     }
 }
 
-inline HRESULT Tokenizer::OpenContainer(ParseState start) {
+HRESULT Tokenizer::OpenContainer(ParseState start) {
     const ParseState state = m_at.state;
     if (state != Empty && state != StartOfArray && state != InPropertyNameDelimiter && state != InArrayValueDelimiter)
         return Fail(start == StartOfObject ? u"Unexpected '{'" : u"Unexpected '['");
@@ -139,7 +139,7 @@ inline HRESULT Tokenizer::ScanScalar(bool skip) {
         TakeLiteral(*literal);
         return S_OK;
     }
-    const char16_t* const end = ParseShortNumber(text, m_at.number);
+    const char16_t* const end = ParseShortNumber(text, m_window.Data() + m_window.Size(), m_at.number);
     if (!end || !EndsScalar(*end)) return ScanAnyScalar(skip);
     m_at.end = end - m_window.Data();
     m_at.type = vemoJSONNumber;
@@ -149,7 +149,11 @@ inline HRESULT Tokenizer::ScanScalar(bool skip) {
 HRESULT Tokenizer::Advance(bool skip) {
     if (m_at.pastEnd) return Fail(u"Attempted to read past the end of input data");
     if (m_at.start >= m_window.Size()) return m_window.IsComplete() ? EndOfInput() : Fail(kCutText);
+    return NextToken(skip);
+}
 
+// Every call in here ends the scan, so that the units between tokens cost no saving of registers.
+inline HRESULT Tokenizer::NextToken(bool skip) {
     for (;;) {
         m_at.start = m_at.end++;
         switch (const char16_t unit = m_window.Data()[m_at.start]) {
@@ -167,21 +171,24 @@ HRESULT Tokenizer::Advance(bool skip) {
                 if (m_at.state != InPropertyName) return Fail(u"Unexpected ':'");
                 m_at.state = InPropertyNameDelimiter;
                 break;
-            case 0:
-                if (m_at.start < m_window.Size()) {
-                    // Text may be padded with zero units, but only after the document.
-                    if (!m_at.open.empty()) return Fail(kCutText);
-                    m_at.start = m_at.end = m_window.Size();
-                    return S_OK;
-                }
-                m_at.end = m_at.start;
-                if (m_window.IsComplete()) return EndOfInput();
-                if (const HRESULT result = Refill(); FAILED(result)) return Fail(kChunkFailed, AsParseFailure(result));
-                break;
+            case 0: return AtZeroUnit(skip);
             default:
                 if (!IsWhiteSpace(unit)) return ScanScalar(skip);
         }
     }
+}
+
+HRESULT Tokenizer::AtZeroUnit(bool skip) {
+    if (m_at.start < m_window.Size()) {
+        // Text may be padded with zero units, but only after the document.
+        if (!m_at.open.empty()) return Fail(kCutText);
+        m_at.start = m_at.end = m_window.Size();
+        return S_OK;
+    }
+    m_at.end = m_at.start;
+    if (m_window.IsComplete()) return EndOfInput();
+    if (const HRESULT result = Refill(); FAILED(result)) return Fail(kChunkFailed, AsParseFailure(result));
+    return NextToken(skip);  // Once for each chunk that a token or a gap between tokens spans.
 }
 
 HRESULT Tokenizer::ScanString(char16_t quote) {
@@ -192,24 +199,32 @@ HRESULT Tokenizer::ScanString(char16_t quote) {
     }
 
     m_at.hasEscapes = false;
+    return ScanStringOn(quote);
+}
+
+// As in the scan between tokens, every call ends the string's scan.
+inline HRESULT Tokenizer::ScanStringOn(char16_t quote) {
     for (;;) {
         const char16_t* const text = m_window.Data();
         const std::size_t size = m_window.Size();
         m_at.end = FindQuoteOrBackslash(text + m_at.end, text + size, quote) - text;
         // Both a closing quote and a backslash need a unit after them.
-        if (m_at.end + 1 < size) {
-            if (text[m_at.end++] == quote) break;
-            m_at.hasEscapes = true;
-            ++m_at.end;
-        } else if (!m_window.IsComplete()) {
-            if (const HRESULT result = Refill(); FAILED(result)) return Fail(kChunkFailed, AsParseFailure(result));
-        } else {
-            const bool closed = text[std::exchange(m_at.end, size)] == quote;
-            return Fail(closed ? kCutText : u"Unexpected end of file while looking for closing single or double quote");
-        }
+        if (m_at.end + 1 >= size) return StringRunsOut(quote);
+        if (text[m_at.end++] == quote) break;
+        m_at.hasEscapes = true;
+        ++m_at.end;
     }
     m_at.type = vemoJSONString;
     return S_OK;
+}
+
+HRESULT Tokenizer::StringRunsOut(char16_t quote) {
+    if (m_window.IsComplete()) {
+        const bool closed = m_window.Data()[std::exchange(m_at.end, m_window.Size())] == quote;
+        return Fail(closed ? kCutText : u"Unexpected end of file while looking for closing single or double quote");
+    }
+    if (const HRESULT result = Refill(); FAILED(result)) return Fail(kChunkFailed, AsParseFailure(result));
+    return ScanStringOn(quote);  // Once for each chunk that the string spans.
 }
 
 HRESULT Tokenizer::ScanAnyScalar(bool skip) {
@@ -261,18 +276,16 @@ HRESULT Tokenizer::EndOfInput() {
     return S_FALSE;
 }
 
-StringView Tokenizer::Content() {
+StringView Tokenizer::UnescapedContent() {
     const StringView text = Text();
     if (text.size() < 2) return {};  // After a failure the type may be that of an earlier token.
     const StringView body = text.substr(1, text.size() - 2);
     return m_at.hasEscapes ? UnescapeJSONString(body, m_unescaped) : body;
 }
 
-HRESULT Tokenizer::PropertyName(StringView& name) {
-    if (m_at.state != InPropertyName) return Fail(u"Expected property name");
-    name = Content();
+HRESULT Tokenizer::RefuseName() const {
     // No empty name: hosts look members up by name, and an empty one has never been found.
-    return name.empty() ? Fail(u"GetToken failed") : S_OK;
+    return Fail(m_at.state != InPropertyName ? u"Expected property name" : u"GetToken failed");
 }
 
 HRESULT Tokenizer::MoveTo(Position position) noexcept {

@@ -70,9 +70,18 @@ public:
     /// The token as it stands in the input.
     StringView Text() const noexcept { return {m_window.Data() + m_at.start, m_at.end - m_at.start}; }
     /// What a string token says. It is valid until the next call.
-    StringView Content();
+    StringView Content() {
+        if (m_at.hasEscapes || m_at.end - m_at.start < 2) return UnescapedContent();
+        return {m_window.Data() + m_at.start + 1, m_at.end - m_at.start - 2};
+    }
     /// The content of a property name; a reported failure for any other token and for an empty name.
-    HRESULT PropertyName(StringView& name);
+    HRESULT PropertyName(StringView& name) {
+        if (m_at.state == ParseState::InPropertyName) {
+            name = Content();
+            if (!name.empty()) return S_OK;
+        }
+        return RefuseName();
+    }
     /// The value of a scalar as a `Variant`, or as anything else that takes over a type and its bits.
     template <class Holder>
     Holder Value();
@@ -88,17 +97,24 @@ private:
     /// Forgets the input, keeping the buffers for the next.
     void Clear() noexcept;
     HRESULT Advance(bool skip);
-    HRESULT OpenContainer(ParseState start);
+    HRESULT NextToken(bool skip);
+    [[gnu::noinline]] HRESULT AtZeroUnit(bool skip);
+    [[gnu::noinline]] HRESULT OpenContainer(ParseState start);
     HRESULT CloseContainer(ParseState start);
     bool TakeComma() noexcept;
     bool EnterValue() noexcept;
     void LeaveValue() noexcept;
     HRESULT ScanString(char16_t quote);
+    HRESULT ScanStringOn(char16_t quote);
+    [[gnu::noinline]] HRESULT StringRunsOut(char16_t quote);
     HRESULT ScanScalar(bool skip);
     HRESULT ScanAnyScalar(bool skip);
     HRESULT ClassifyScalar();
     void TakeLiteral(const Literal& literal) noexcept;
     HRESULT Refill();
+    /// `Content` of a token that is too short for quotes or holds escapes.
+    StringView UnescapedContent();
+    [[gnu::cold]] HRESULT RefuseName() const;
     HRESULT EndOfInput();
 
     const UnknownErrorBase& m_owner;

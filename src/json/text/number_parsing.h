@@ -1,6 +1,8 @@
 // The values of number tokens.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <limits>
 
@@ -25,9 +27,22 @@ struct ParsedNumber {
     Form form = Form::Integer;
 };
 
+/// The value of eight decimal digits, or -1 when any of the units is no digit.
+inline int EightDigits(const char16_t* units) noexcept {
+    const __m128i digits =
+        _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)), _mm_set1_epi16(u'0'));
+    const __m128i outside =
+        _mm_or_si128(_mm_cmplt_epi16(digits, _mm_setzero_si128()), _mm_cmpgt_epi16(digits, _mm_set1_epi16(9)));
+    if (_mm_movemask_epi8(outside)) return -1;
+    // Pairs, then fours, then the two halves.
+    const __m128i pairs = _mm_madd_epi16(digits, _mm_set1_epi32(10 | 1 << 16));
+    const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(100 | 1 << 16));
+    return _mm_cvtsi128_si32(fours) * 10'000 + _mm_cvtsi128_si32(_mm_srli_si128(fours, 4));
+}
+
 /// Reads a number of at most 18 digits without an exponent, as nearly all are, and answers its end; null for any other
-/// text. Something that is no digit must follow.
-inline const char16_t* ParseShortNumber(const char16_t* at, ParsedNumber& number) noexcept {
+/// text. Something that is no digit must follow; `end` is where the text stops.
+inline const char16_t* ParseShortNumber(const char16_t* at, const char16_t* end, ParsedNumber& number) noexcept {
     constexpr std::ptrdiff_t kMostDigits = 18;
     const bool negative = *at == u'-';
     const char16_t* const first = at += negative;
@@ -46,6 +61,8 @@ inline const char16_t* ParseShortNumber(const char16_t* at, ParsedNumber& number
     }
 
     const char16_t* const point = at++;
+    // Fractions are often long, and are taken eight digits at a time.
+    for (int block; end - at >= 8 && (block = EightDigits(at)) >= 0; at += 8) digits = digits * 100'000'000 + block;
     takeDigits();
     if (at == point + 1 || at - first > kMostDigits + 1) return nullptr;
     const auto dividend = static_cast<LONGLONG>(digits);

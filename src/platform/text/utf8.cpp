@@ -42,7 +42,16 @@ char* EncodeUtf8(StringView text, char* out) noexcept {
 char16_t* DecodeUtf8(std::string_view text, char16_t* out) noexcept {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::size_t written = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    // Blocks of ASCII alone, the usual text, in a loop of their own.
+    for (__m128i block; text.size() - i >= kBlockSize && _mm_movemask_epi8(block = LoadBlock(bytes + i)) == 0;) {
+        auto* const units = reinterpret_cast<__m128i*>(out + written);
+        _mm_storeu_si128(units, _mm_unpacklo_epi8(block, _mm_setzero_si128()));
+        _mm_storeu_si128(units + 1, _mm_unpackhi_epi8(block, _mm_setzero_si128()));
+        i += kBlockSize;
+        written += kBlockSize;
+    }
+    while (i < text.size()) {
         if (bytes[i] < 0x80 && text.size() - i >= kBlockSize) {
             const __m128i block = LoadBlock(bytes + i);
             auto* const units = reinterpret_cast<__m128i*>(out + written);
