@@ -40,10 +40,13 @@ void Watches::RunAtEnd(void*) noexcept {
 
 }  // namespace
 
-ThreadEndWatch::ThreadEndWatch(Callback onEnd, void* context) : onEnd(onEnd), context(context) {
-    Watches& watches = TheWatches();
-    const std::scoped_lock lock(watches.mutex);
-    watches.all.push_back(this);
+ThreadEndWatch::ThreadEndWatch(Callback onEnd, void* context) noexcept : onEnd(onEnd), context(context) {
+    try {
+        Watches& watches = TheWatches();
+        const std::scoped_lock lock(watches.mutex);
+        watches.all.push_back(this);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): out of memory, the watch sees no thread end, as if it had none
+    }
 }
 
 ThreadEndWatch::~ThreadEndWatch() {

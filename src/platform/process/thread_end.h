@@ -16,7 +16,8 @@ class VEMO_PLATFORM_SERVICE ThreadEndWatch {
 public:
     using Callback = void (*)(void* context) noexcept;
 
-    ThreadEndWatch(Callback onEnd, void* context);
+    /// Out of memory, it watches nothing: a module then keeps what its threads leave until they let it go.
+    ThreadEndWatch(Callback onEnd, void* context) noexcept;
     ThreadEndWatch(const ThreadEndWatch&) = delete;
     ThreadEndWatch& operator=(const ThreadEndWatch&) = delete;
     ~ThreadEndWatch();
