@@ -2,11 +2,37 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "hubkit/base_library/event_log.h"
 #include "hubkit/safe_array.h"
 #include "module/report_error.h"
+#include "platform/automation/value_types.h"
 
 namespace vemo {
+namespace {
+
+/// Room for the arguments of a usual call, taken as copies.
+using ArgumentCopies = std::array<VARIANT, 8>;
+
+/// Copies the arguments when each of them is its bytes and owns nothing, so that what happens to the caller's array
+/// while a script runs cannot touch them; the array then need not stay locked, which costs two atomic counts.
+std::optional<std::span<const VARIANT>> CopyPlainArguments(const SAFEARRAY& array, ArgumentCopies& copies) noexcept {
+    const ULONG count = array.rgsabound[0].cElements;
+    if (!array.pvData || array.cbElements != sizeof(VARIANT) || count > copies.size() || ElementCount(array) < count)
+        return std::nullopt;
+    const std::span values(static_cast<const VARIANT*>(array.pvData), count);
+    const auto isPlain = [](const VARIANT& value) {
+        return value.vt == VT_EMPTY || value.vt == VT_NULL || IsPlainType(value.vt);
+    };
+    if (!std::ranges::all_of(values, isPlain)) return std::nullopt;
+    std::ranges::copy(values, copies.begin());
+    return std::span<const VARIANT>(copies.data(), count);
+}
+
+}  // namespace
 
 /// The Python engine in use, and how many hold it: the object and the calls in progress. The object is used from one
 /// thread, so the count is not atomic.
@@ -93,6 +119,10 @@ HRESULT VEMOScriptEngine::InvokeFunction(BSTR function, std::span<const VARIANT>
 
 HRESULT VEMOScriptEngine::Evaluate(BSTR function, SAFEARRAY* arguments, VARIANT* result) noexcept try {
     RETURN_IF_NULL(function && arguments && result);
+    if (const PythonShare python(m_python); python) {
+        ArgumentCopies copies;
+        if (const auto plain = CopyPlainArguments(*arguments, copies)) return python->Call(function, *plain, *result);
+    }
     const SafeArray array(arguments);
     const auto values = array.Elements<const VARIANT>();
     if (values.size() < array.Count()) return E_INVALIDARG;
