@@ -4,7 +4,6 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include <algorithm>
 #include <mutex>
 
 #include "hubkit/format.h"
