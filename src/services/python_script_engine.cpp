@@ -4,7 +4,6 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include <algorithm>
 #include <mutex>
 
 #include "hubkit/format.h"
@@ -151,16 +150,18 @@ void PythonScriptEngine::NameArguments(std::size_t count) {
 HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> arguments, VARIANT& result) {
     if (!HasHandle() || !python.evaluateExpression || !python.setExpression || !python.evaluate) return E_FAIL;
 
-    NameArguments(arguments.size());
+    if (m_argumentNames.size() < arguments.size()) NameArguments(arguments.size());
     const InterpreterHold hold;
-    boost::container::small_vector<bool, 8> named(arguments.size());
+    boost::container::small_vector<bool, 8> named(arguments.size(), boost::container::default_init);
+    bool byName = true;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const HRESULT taken = SetVariable(m_argumentNames[i], arguments[i]);
+        const HRESULT taken =
+            python.setVariable ? python.setVariable(m_handle, m_argumentNames[i], &arguments[i]) : E_FAIL;
         if (FAILED(taken) && arguments[i].vt != VT_BSTR) return taken;
         named[i] = SUCCEEDED(taken);
+        byName = byName && named[i];
     }
     // A host calls one function for row after row: with every argument by its name, the text is the last one.
-    const bool byName = std::ranges::all_of(named, std::identity());
     BString made;
     if (!byName || !m_call || m_callArguments != arguments.size() || m_callFunction != function) {
         String text;

@@ -2,15 +2,67 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "hubkit/base_library/event_log.h"
 #include "hubkit/safe_array.h"
 #include "module/report_error.h"
+#include "platform/automation/value_types.h"
 
 namespace vemo {
+namespace {
+
+/// Room for the arguments of a usual call, taken as copies.
+using ArgumentCopies = std::array<VARIANT, 8>;
+
+/// Copies the arguments when each of them is its bytes and owns nothing, so that what happens to the caller's array
+/// while a script runs cannot touch them; the array then need not stay locked, which costs two atomic counts.
+std::optional<std::span<const VARIANT>> CopyPlainArguments(const SAFEARRAY& array, ArgumentCopies& copies) noexcept {
+    const ULONG count = array.rgsabound[0].cElements;
+    if (!array.pvData || array.cbElements != sizeof(VARIANT) || count > copies.size() || ElementCount(array) < count)
+        return std::nullopt;
+    const std::span values(static_cast<const VARIANT*>(array.pvData), count);
+    const auto isPlain = [](const VARIANT& value) {
+        return value.vt == VT_EMPTY || value.vt == VT_NULL || IsPlainType(value.vt);
+    };
+    if (!std::ranges::all_of(values, isPlain)) return std::nullopt;
+    std::ranges::copy(values, copies.begin());
+    return std::span<const VARIANT>(copies.data(), count);
+}
+
+}  // namespace
+
+/// The Python engine in use, and how many hold it: the object and the calls in progress. The object is used from one
+/// thread, so the count is not atomic.
+struct VEMOScriptEngine::SharedPython {
+    PythonScriptEngine engine;
+    int shares = 1;
+};
+
+class VEMOScriptEngine::PythonShare {
+public:
+    explicit PythonShare(SharedPython* shared) noexcept : m_shared(shared) {
+        if (shared) ++shared->shares;
+    }
+    PythonShare(const PythonShare&) = delete;
+    ~PythonShare() { Release(m_shared); }
+
+    explicit operator bool() const noexcept { return m_shared != nullptr; }
+    PythonScriptEngine* operator->() const noexcept { return &m_shared->engine; }
+
+    static void Release(SharedPython* shared) noexcept {
+        if (shared && --shared->shares == 0) delete shared;
+    }
+
+private:
+    SharedPython* m_shared;
+};
 
 void VEMOScriptEngine::DropEngine() noexcept {
     if (const auto engine = std::move(m_engine)) engine->Close();
-    m_python.reset();
+    PythonShare::Release(std::exchange(m_python, nullptr));
     m_site->namedItems.RemoveAll();
     m_site->lastError = {};
 }
@@ -32,7 +84,7 @@ HRESULT VEMOScriptEngine::put_Language(BSTR name) noexcept try {
     } else if (EqualsNoCase(language, u"JScript")) {
         RETURN_IF_FAILED(CreateEngine(CLSID_JScript, StringId::NoJScriptEngine, E_NO_JSCRIPT_ENGINE));
     } else if (EqualsNoCase(language, u"Python")) {
-        m_python = std::make_shared<PythonScriptEngine>();
+        m_python = new SharedPython;
     } else {
         return E_FAIL;
     }
@@ -45,7 +97,7 @@ HRESULT VEMOScriptEngine::put_Language(BSTR name) noexcept try {
 CATCH_RETURN
 
 HRESULT VEMOScriptEngine::put_Expression(BSTR code) noexcept {
-    if (const auto python = m_python) return python->Run(code);
+    if (const PythonShare python(m_python); python) return python->Run(code);
     // Without an engine there is nothing to run, and no failure: hosts set code whether or not a language was taken.
     const auto parser = Query<IActiveScriptParse>(m_engine);
     return parser && FAILED(parser->ParseScriptText(code)) ? E_FAIL : S_OK;
@@ -67,10 +119,14 @@ HRESULT VEMOScriptEngine::InvokeFunction(BSTR function, std::span<const VARIANT>
 
 HRESULT VEMOScriptEngine::Evaluate(BSTR function, SAFEARRAY* arguments, VARIANT* result) noexcept try {
     RETURN_IF_NULL(function && arguments && result);
+    if (const PythonShare python(m_python); python) {
+        ArgumentCopies copies;
+        if (const auto plain = CopyPlainArguments(*arguments, copies)) return python->Call(function, *plain, *result);
+    }
     const SafeArray array(arguments);
     const auto values = array.Elements<const VARIANT>();
     if (values.size() < array.Count()) return E_INVALIDARG;
-    if (const auto python = m_python) return python->Call(function, values.first(array.Count()), *result);
+    if (const PythonShare python(m_python); python) return python->Call(function, values.first(array.Count()), *result);
     return m_engine ? InvokeFunction(function, values.first(array.Count()), *result) : E_FAIL;
 }
 CATCH_RETURN
@@ -81,9 +137,9 @@ HRESULT VEMOScriptEngine::GetScriptError(ULONG* line, LONG* position, BSTR* sour
     BString source;
     if (sourceText) RETURN_IF_FAILED(CopyOut(error.sourceText, source.put()));
     if (description)
-        RETURN_IF_FAILED(
-            CopyOut(m_python ? m_python->ErrorText() : StringView(m_engine ? error.description : m_creationError),
-                    description));
+        RETURN_IF_FAILED(CopyOut(
+            m_python ? m_python->engine.ErrorText() : StringView(m_engine ? error.description : m_creationError),
+            description));
     if (sourceText) *sourceText = source.detach();
     if (line) *line = error.line;
     if (position) *position = error.position;
@@ -92,7 +148,8 @@ HRESULT VEMOScriptEngine::GetScriptError(ULONG* line, LONG* position, BSTR* sour
 
 HRESULT VEMOScriptEngine::AddObject(BSTR name, IDispatch* object, VARIANT_BOOL globalMembers) noexcept try {
     if (!object) return E_FAIL;
-    if (const auto python = m_python) return python->SetVariable(name, Variant(VT_DISPATCH, ComPtr(object).detach()));
+    if (const PythonShare python(m_python); python)
+        return python->SetVariable(name, Variant(VT_DISPATCH, ComPtr(object).detach()));
     if (!m_engine) return E_FAIL;
     m_site->namedItems.SetAt(String(ViewToNul(name)), Query<IUnknown>(object));
     return m_engine->AddNamedItem(

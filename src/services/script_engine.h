@@ -38,7 +38,9 @@ private:
     ComPtr<ScriptSiteHelper> m_site = Make<ScriptSiteHelper>();
     // A script may call the host, which may change the language: each call into an engine holds a share of it.
     ComPtr<IActiveScript> m_engine;
-    std::shared_ptr<PythonScriptEngine> m_python;
+    struct SharedPython;
+    class PythonShare;
+    SharedPython* m_python = nullptr;
 };
 
 }  // namespace vemo

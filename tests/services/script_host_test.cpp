@@ -135,6 +135,33 @@ TEST(PythonScripts, CallExpressionsAndShareOneInterpreter) {
     EXPECT_EQ(second.Call(u"Kept"), "3:5");
 }
 
+TEST(PythonScripts, TakeEveryArgumentOfTheArrayAndLeaveItFree) {
+    const Script script(u"Python", u"def Joined(*a): return ' '.join(repr(x) for x in a)");
+    // Up to eight values that own nothing go as copies; more, or any text among them, go from the caller's array.
+    EXPECT_EQ(script.Call(u"Joined", Variant(1), Variant(SHORT{2}), Variant(3.5), Variant(true), Variant(VT_NULL, 0),
+                          Variant(LONGLONG{1} << 40), Variant(VT_CY, LONGLONG{25000}), Variant(8.0f)),
+              "8:1 2 3.5 True None 1099511627776 2.5 8.0");
+    EXPECT_EQ(script.Call(u"Joined", Variant(1), Variant(2), Variant(3), Variant(4), Variant(5), Variant(6), Variant(7),
+                          Variant(8), Variant(9)),
+              "8:1 2 3 4 5 6 7 8 9");
+    EXPECT_EQ(script.Call(u"Joined", Variant(1), Variant(u"two")), "8:1 'two'");
+
+    // Elements that are no VARIANTs, and bounds that claim more elements than the array holds, are refused.
+    const SAFEARRAYBOUND flat[] = {{0, 0}, {2, 0}};
+    for (SAFEARRAY* misfit : {SafeArrayCreateVector(VT_I4, 0, 2), SafeArrayCreate(VT_VARIANT, 2, flat)}) {
+        ASSERT_NE(misfit, nullptr);
+        Variant result;
+        EXPECT_RESULT(script.engine->Evaluate(u"Joined"_bstr, misfit, result.put()), E_INVALIDARG);
+        EXPECT_OK(SafeArrayDestroy(misfit));
+    }
+    Variant arguments;
+    const VARIANT values[] = {Variant(1), Variant(2.5)};
+    ASSERT_OK(MakeArray(VT_VARIANT, values, 2, &arguments));
+    Variant result;
+    ASSERT_OK(script.engine->Evaluate(u"Joined"_bstr, arguments.parray, result.put()));
+    EXPECT_EQ(arguments.parray->cLocks, 0U);
+}
+
 TEST_P(EachLanguage, ReportsFailedAllocations) {
     SweepAllocations([&] {
         Variant result;

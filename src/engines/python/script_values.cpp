@@ -173,23 +173,8 @@ std::optional<Variant> IntegerOf(PyObject* object) noexcept {
     return PyErr_Occurred() ? std::nullopt : std::optional(Variant(nearest));
 }
 
-}  // namespace
-
-Object ToPython(StringView text) noexcept {
-    int littleEndian = -1;
-    return Object(PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(text.data()), std::ssize(text) * 2, nullptr,
-                                        &littleEndian));
-}
-
-Object ToPython(const VARIANT& given) {
-    // The usual arguments, as the general way below would make them.
-    switch (given.vt) {
-        case VT_I2: return Object(PyLong_FromLong(given.iVal));
-        case VT_I4: return Object(PyLong_FromLong(given.lVal));
-        case VT_I8: return Object(PyLong_FromLongLong(given.llVal));
-        case VT_R8: return Object(PyFloat_FromDouble(given.dblVal));
-        default: break;
-    }
+/// Any value but the usual arguments.
+[[gnu::noinline]] Object Converted(const VARIANT& given) {
     const auto value = HasStackRoom() ? Simplify(given) : std::nullopt;
     if (!value) return Raise(PyExc_TypeError, u"the value has a type that scripts cannot use");
     switch (value->vt) {
@@ -203,6 +188,25 @@ Object ToPython(const VARIANT& given) {
         case VT_DISPATCH:
             return value->pdispVal ? MakeProxy({value->pdispVal, DISPID_VALUE}) : Object(Py_NewRef(Py_None));
         default: return ListOf(SafeArray(*value));
+    }
+}
+
+}  // namespace
+
+Object ToPython(StringView text) noexcept {
+    int littleEndian = -1;
+    return Object(PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(text.data()), std::ssize(text) * 2, nullptr,
+                                        &littleEndian));
+}
+
+Object ToPython(const VARIANT& given) {
+    // The usual arguments, as the general way would make them, without what it costs to set up.
+    switch (given.vt) {
+        case VT_I2: return Object(PyLong_FromLong(given.iVal));
+        case VT_I4: return Object(PyLong_FromLong(given.lVal));
+        case VT_I8: return Object(PyLong_FromLongLong(given.llVal));
+        case VT_R8: return Object(PyFloat_FromDouble(given.dblVal));
+        default: return Converted(given);
     }
 }
 
