@@ -215,16 +215,16 @@ TEST(Reuse, EveryKindOfRequestLeavesItsSocketForTheNext) {
             }
             EXPECT_EQ(server.Connections(), 1u) << version << (old ? ", old connection" : "");
             if (old) continue;
-            // A batch opens what it runs at once, and its next batches take those again.
+            // A batch of two opens a second socket at most, when its two requests happen to run at once, and its
+            // next batches take those again.
             EXPECT_EQ(Batch(connection, server, {"/b", "/c"}),
                       (std::map<std::string, std::string>{{"/b", "/b"}, {"/c", "/c"}}));
-            const std::size_t opened = server.Connections();
             for (int round = 0; round < 3; ++round) {
                 EXPECT_EQ(Batch(connection, server, {"/d", "/large"}),
                           (std::map<std::string, std::string>{{"/d", "/d"}, {"/large", content}}));
                 EXPECT_EQ(Fetch(connection, server.Url("/e")).body, "/e");
             }
-            EXPECT_EQ(server.Connections(), opened) << version;
+            EXPECT_LE(server.Connections(), 2u) << version;
         }
     }
     SetSetting(u"UseOldWininetWrapper", 0);
