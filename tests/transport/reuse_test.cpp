@@ -48,39 +48,49 @@ std::string Failed(const char* what, const std::string& certificate, DWORD old, 
            (pauses ? ", after a pause" : ", at once");
 }
 
+struct Extra {
+    const char* what;
+    const char* first;
+    std::string bytes;
+};
+const Extra kExtras[] = {{"a second answer", "/large", kSmuggled},
+                         {"a body past its length", "/large", "and more of the body"},
+                         {"a second answer behind chunks", "/chunked", kSmuggled}};
+
+/// Of each kind of extra bytes, over HTTP and HTTPS: apart, since their pauses add up.
+class BytesLeftOnASocket : public testing::TestWithParam<std::tuple<std::size_t, const char*>> {};
+
 // A second answer behind the first, or a body that runs past its length: either is left on the socket, which must then
 // be closed, so that each request gets its own answer, also from the cache.
-TEST(Reuse, BytesLeftOnASocketAreNeverTakenForTheNextAnswer) {
-    const std::tuple<const char*, const char*, std::string> extras[] = {
-        {"a second answer", "/large", kSmuggled},
-        {"a body past its length", "/large", "and more of the body"},
-        {"a second answer behind chunks", "/chunked", kSmuggled}};
-    for (const auto& [what, first, extra] : extras) {
-        for (const std::string certificate : {"", "good"}) {
-            for (const DWORD old : {0, 1}) {
-                for (const bool pauses : {false, true}) {
-                    SetSetting(u"UseOldWininetWrapper", old);
-                    const bool caches = pauses && extra == kSmuggled;
-                    const Server server(AnswersWithExtra(extra, pauses), certificate);
-                    const auto connection = ConnectTo(caches);
-                    const std::string context = Failed(what, certificate, old, pauses);
-                    EXPECT_EQ(Fetch(connection, server.Url(first)).body, kLarge) << context;
-                    WaitForExtra(pauses);
-                    for (const char* path : {"/next", "/third"}) {
-                        const Fetched fetched = Fetch(connection, server.Url(path));
-                        EXPECT_OK(fetched.result) << context;
-                        EXPECT_EQ(fetched.body, path) << context;
-                    }
-                    if (!caches) continue;
-                    const auto other = ConnectTo(true);
-                    EXPECT_EQ(Fetch(other, server.Url("/next")).body, "/next") << context;
-                    EXPECT_EQ(Fetch(other, server.Url("/third")).body, "/third") << context;
-                }
+TEST_P(BytesLeftOnASocket, AreNeverTakenForTheNextAnswer) {
+    const auto& [what, first, extra] = kExtras[std::get<0>(GetParam())];
+    const std::string certificate = std::get<1>(GetParam());
+    for (const DWORD old : {0, 1}) {
+        for (const bool pauses : {false, true}) {
+            SetSetting(u"UseOldWininetWrapper", old);
+            const bool caches = pauses && extra == kSmuggled;
+            const Server server(AnswersWithExtra(extra, pauses), certificate);
+            const auto connection = ConnectTo(caches);
+            const std::string context = Failed(what, certificate, old, pauses);
+            EXPECT_EQ(Fetch(connection, server.Url(first)).body, kLarge) << context;
+            WaitForExtra(pauses);
+            for (const char* path : {"/next", "/third"}) {
+                const Fetched fetched = Fetch(connection, server.Url(path));
+                EXPECT_OK(fetched.result) << context;
+                EXPECT_EQ(fetched.body, path) << context;
             }
+            if (!caches) continue;
+            const auto other = ConnectTo(true);
+            EXPECT_EQ(Fetch(other, server.Url("/next")).body, "/next") << context;
+            EXPECT_EQ(Fetch(other, server.Url("/third")).body, "/third") << context;
         }
     }
     SetSetting(u"UseOldWininetWrapper", 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reuse, BytesLeftOnASocket,
+                         testing::Combine(testing::Range(std::size_t{0}, std::size(kExtras)),
+                                          testing::Values("", "good")));
 
 std::map<std::string, std::string> Batch(const ComPtr<IMessageConnection>& connection, const Server& server,
                                          std::initializer_list<const char*> paths) {
@@ -237,38 +247,42 @@ struct CancelAfter final : CancelTracker {
     std::chrono::steady_clock::time_point end;
 };
 
+/// Over HTTP and HTTPS: apart, since their pauses add up.
+class AnAnswerCutShort : public testing::TestWithParam<const char*> {};
+
 // An answer that its time-out or a cancel cuts short leaves the rest of itself, and a second answer, on its socket: the
 // next request must not find them.
-TEST(Reuse, AnAnswerCutShortTakesItsSocketAlong) {
-    for (const std::string certificate : {"", "good"}) {
-        const Server server(
-            [](const Seen& seen) {
-                if (seen.target != "/slow") return std::vector{Answer(200, seen.target)};
-                const std::string whole = Answer(200, "0123456789");
-                std::vector<std::string> pieces(8);  // Each after a pause: longer than the time-out in all.
-                pieces.front() = whole.substr(0, whole.size() - 7);
-                pieces.back() = whole.substr(whole.size() - 7) + kSmuggled;
-                return pieces;
-            },
-            certificate);
-        const auto connection =
-            Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}, {u"HTTPTIMEOUT", 1}});
-        EXPECT_RESULT(Fetch(connection, server.Url("/slow")).result, ResultCode(0x80045317)) << certificate;
-        std::this_thread::sleep_for(8 * Server::kPause);
-        for (const char* path : {"/next", "/third"}) EXPECT_EQ(Fetch(connection, server.Url(path)).body, path);
+TEST_P(AnAnswerCutShort, TakesItsSocketAlong) {
+    const std::string certificate = GetParam();
+    const Server server(
+        [](const Seen& seen) {
+            if (seen.target != "/slow") return std::vector{Answer(200, seen.target)};
+            const std::string whole = Answer(200, "0123456789");
+            std::vector<std::string> pieces(8);  // Each after a pause: longer than the time-out in all.
+            pieces.front() = whole.substr(0, whole.size() - 7);
+            pieces.back() = whole.substr(whole.size() - 7) + kSmuggled;
+            return pieces;
+        },
+        certificate);
+    const auto connection =
+        Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}, {u"HTTPTIMEOUT", 1}});
+    EXPECT_RESULT(Fetch(connection, server.Url("/slow")).result, ResultCode(0x80045317)) << certificate;
+    std::this_thread::sleep_for(8 * Server::kPause);
+    for (const char* path : {"/next", "/third"}) EXPECT_EQ(Fetch(connection, server.Url(path)).body, path);
 
-        SlowFirstReader reader;
-        CancelAfter cancel(2 * Server::kPause);
-        EXPECT_EQ(As<ICPPMessageConnection>(connection)
-                      ->DownloadManyStreams(&reader, {ToUtf16(server.base + "/slow")}, &cancel, false, {}, 2),
-                  0u);
-        EXPECT_TRUE(reader.bodies.empty());
-        std::this_thread::sleep_for(8 * Server::kPause);
-        for (const char* path : {"/fourth", "/fifth"}) EXPECT_EQ(Fetch(connection, server.Url(path)).body, path);
-        EXPECT_EQ(Batch(connection, server, {"/a", "/b"}),
-                  (std::map<std::string, std::string>{{"/a", "/a"}, {"/b", "/b"}}));
-    }
+    SlowFirstReader reader;
+    CancelAfter cancel(2 * Server::kPause);
+    EXPECT_EQ(As<ICPPMessageConnection>(connection)
+                  ->DownloadManyStreams(&reader, {ToUtf16(server.base + "/slow")}, &cancel, false, {}, 2),
+              0u);
+    EXPECT_TRUE(reader.bodies.empty());
+    std::this_thread::sleep_for(8 * Server::kPause);
+    for (const char* path : {"/fourth", "/fifth"}) EXPECT_EQ(Fetch(connection, server.Url(path)).body, path);
+    EXPECT_EQ(Batch(connection, server, {"/a", "/b"}),
+              (std::map<std::string, std::string>{{"/a", "/a"}, {"/b", "/b"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Reuse, AnAnswerCutShort, testing::Values("", "good"));
 
 // Clean sockets stay open for the next request, over either version, and HTTP/2 goes on sharing one connection.
 TEST(Reuse, ACleanSocketIsReusedOverHttp1AndHttp2) {
