@@ -65,6 +65,9 @@ TEST(Text, BadUnicodeBecomesTheReplacementCharacter) {
     const BString text(StringView(u"a\0é\U0001F600\xDC00\xD800", 7));
     EXPECT_EQ(Utf8Text(View(text)), std::string_view("a\0é\U0001F600\uFFFD\uFFFD", 14));
     EXPECT_EQ(Utf8Text({}), "");
+    // A BSTR handed over as it is, null included, is taken whole too.
+    EXPECT_EQ(Utf8Text(text.get()), std::string_view("a\0é\U0001F600\uFFFD\uFFFD", 14));
+    EXPECT_EQ(Utf8Text(BSTR{}), "");
 }
 
 TEST(Text, ATextHoldsNothingOfOneFreedBefore) {

@@ -33,9 +33,8 @@ inline std::u16string_view View(BSTR text) noexcept {
 std::size_t Utf16ToUtf8(const char16_t* text, std::size_t length, char* out) noexcept
     VEMO_PLATFORM_FUNCTION(Utf16ToUtf8);
 
-/// A text in UTF-8, for printing or a file: `Utf8Text(View(text))` for a `BSTR`, zero units included, or
-/// `Utf8Text(text.view())` for a `BString`. A lone surrogate becomes U+FFFD. Throws `std::bad_alloc` when memory runs
-/// out.
+/// A text in UTF-8, for printing or a file. A lone surrogate becomes U+FFFD, and an empty text an empty one. Throws
+/// `std::bad_alloc` when memory runs out.
 inline std::string Utf8Text(std::u16string_view text) {
     std::size_t room = 0;
     for (const char16_t unit : text) room += unit < 0x80 ? 1 : 3;
@@ -43,6 +42,9 @@ inline std::string Utf8Text(std::u16string_view text) {
     bytes.resize(Utf16ToUtf8(text.data(), text.size(), bytes.data()));
     return bytes;
 }
+
+/// The whole of a `BSTR` (or a `BString`) in UTF-8, zero units included. Null is empty.
+inline std::string Utf8Text(BSTR text) { return Utf8Text(View(text)); }
 
 /// A text up to its first zero unit. Null is empty.
 constexpr std::u16string_view ViewToNul(const char16_t* text) noexcept { return text ? text : u""; }
