@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "../tests/support/host_calls.h"
@@ -20,6 +22,16 @@ void Try(std::string_view input);
 inline void Expect(bool holds) {
     if (!holds) std::abort();
 }
+
+/// A folder of the target's own for the files that it loads, removed at its end.
+struct ScratchFolder {
+    ScratchFolder() { Expect(mkdtemp(path.data()) != nullptr); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+
+    std::string path = std::filesystem::temp_directory_path() / "vemo-fuzz-XXXXXX";
+};
 
 }  // namespace vemo::fuzz
 

@@ -8,14 +8,6 @@
 namespace vemo::fuzz {
 namespace {
 
-/// Private, because a stream loads files.
-struct Folder {
-    Folder() { Expect(mkdtemp(path.data()) != nullptr); }
-    ~Folder() { std::filesystem::remove_all(path); }
-
-    std::string path = std::filesystem::temp_directory_path() / "vemo-fuzz-XXXXXX";
-};
-
 bool HasUtf16Mark(std::string_view bytes) { return bytes.starts_with("\xFF\xFE"); }
 
 std::string SavedBytes(IXMLStream& stream) {
@@ -29,7 +21,7 @@ std::string SavedBytes(IXMLStream& stream) {
 }  // namespace
 
 void Try(std::string_view input) {
-    static const Folder folder;
+    static const ScratchFolder folder;
     const auto stream = Create<IXMLStream>(CLSID_XMLStream);
     BString text;
 

@@ -6,14 +6,6 @@
 namespace vemo::fuzz {
 namespace {
 
-/// Private, because a document can include the files beside it.
-struct Folder {
-    Folder() { Expect(mkdtemp(path.data()) != nullptr); }
-    ~Folder() { std::filesystem::remove_all(path); }
-
-    std::string path = std::filesystem::temp_directory_path() / "vemo-fuzz-XXXXXX";
-};
-
 ComPtr<IXMLTextReader> ReaderOf(const std::string& path, std::string_view xml) {
     std::ofstream(path, std::ios::binary) << xml;
     auto reader = Create<IXMLTextReader>(CLSID_XMLTextReader);
@@ -42,7 +34,7 @@ String Summaries(IXMLTextReader& reader) {
 }  // namespace
 
 void Try(std::string_view input) {
-    static const Folder folder;
+    static const ScratchFolder folder;
     // What our writer makes of a document that the element reader has read, this reader reads back the same.
     if (const auto copy = CopyOf(input))
         Expect(Summaries(*ReaderOf(folder.path + "/copy.xml", *copy)) == AsWritten(Summaries(input, false)));

@@ -56,14 +56,6 @@ auto Printed(T& value) {
     }
 }
 
-/// Private, because the text reader reads files.
-struct Folder {
-    Folder() { Expect(mkdtemp(path.data()) != nullptr); }
-    ~Folder() { std::filesystem::remove_all(path); }
-
-    std::string path = std::filesystem::temp_directory_path() / "vemo-fuzz-XXXXXX";
-};
-
 /// Without the characters that XML cannot hold. The `>` of a `]]>` must be escaped too.
 String Escaped(StringView text) {
     String escaped;
@@ -89,7 +81,7 @@ public:
               u"<v xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
               u"xmlns:xsd='http://www.w3.org/2001/XMLSchema' xsi:type='xsd:" +
               String(type) + u"'>" + Escaped(text) + u"</v>") {
-        static const Folder folder;
+        static const ScratchFolder folder;
         m_path = folder.path + "/values.xml";
         String document = u"<r>";
         for (int i = 0; i < 16; ++i) document += m_element;
