@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +87,16 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+/// A thread that has been joined has ended, but the system may list it for a moment longer while it is taken down. One
+/// that stays listed is one that never ended.
+bool OnlyThisThreadIsLeft() {
+    for (int look = 0; look < 200; ++look) {
+        if (std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) == 1) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void LoadUseAndUnload(const char* path) {
     void* library = dlopen(path, RTLD_NOW);
     Check(library, "loading");
@@ -104,7 +115,7 @@ void LoadUseAndUnload(const char* path) {
     Check(dlclose(library) == 0 && !dlopen(path, RTLD_NOW | RTLD_NOLOAD), "the library is gone");
     ending.Join();
     live.End();
-    Check(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) == 1, "no thread is left");
+    Check(OnlyThisThreadIsLeft(), "no thread is left");
 }
 
 std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
