@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 
+#include "platform/process/thread_end.h"
 #include "platform/system/seams.h"
 #include "vemo/platform/bstring.h"
 #include "vemo/platform/memory.h"
@@ -17,62 +16,6 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 // An odd byte count needs a third zero for the text to end in a zero unit.
 constexpr std::size_t kTerminatorSize = 3;
-
-/// Freed blocks of short texts, kept for the next ones: a reader's walk frees each name and text that it hands out
-/// right after its caller has read it. The blocks belong to the process, not to a thread, so that a thread that ends
-/// leaves nothing behind that only it could take; the cache never holds more than `kMostBlocks`. Each thread mostly
-/// meets the slots of one stripe, found from its stack, so that threads seldom share a cache line.
-class BlockCache {
-public:
-    static constexpr std::size_t kClassSize = 16;
-    static constexpr std::size_t kClasses = 16;  // Blocks of up to 256 bytes: names and most values.
-    static constexpr std::size_t kStripes = 8;
-    static constexpr std::size_t kSlots = 2;
-    static constexpr std::size_t kMostBlocks = kStripes * kClasses * kSlots;
-
-    /// The class of a block of `size` bytes, or `kClasses` for one that is not kept.
-    static constexpr std::size_t ClassOf(std::size_t size) noexcept {
-        return size == 0 ? 0 : std::min((size - 1) / kClassSize, kClasses);
-    }
-    /// Every block of a class has the size of its largest member, so that any of them serves.
-    static constexpr std::size_t SizeOf(std::size_t sizeClass) noexcept { return (sizeClass + 1) * kClassSize; }
-
-    void* Take(std::size_t sizeClass) noexcept {
-        for (std::atomic<void*>& slot : SlotsOf(sizeClass)) {
-            if (slot.load(std::memory_order_relaxed)) {
-                if (void* block = slot.exchange(nullptr, std::memory_order_acquire)) return block;
-            }
-        }
-        return nullptr;
-    }
-
-    /// False when every slot is taken; the block is then the caller's to free.
-    bool Keep(std::size_t sizeClass, void* block) noexcept {
-        for (std::atomic<void*>& slot : SlotsOf(sizeClass)) {
-            void* empty = nullptr;
-            if (!slot.load(std::memory_order_relaxed) &&
-                slot.compare_exchange_strong(empty, block, std::memory_order_release, std::memory_order_relaxed))
-                return true;
-        }
-        return false;
-    }
-
-    /// At the process's end, since the library is never unloaded before. A thread that frees a text meanwhile only
-    /// leaves its block to the system.
-    void FreeAll() noexcept {
-        for (std::atomic<void*>& slot : m_slots) std::free(slot.exchange(nullptr, std::memory_order_acquire));
-    }
-
-private:
-    std::span<std::atomic<void*>, kSlots> SlotsOf(std::size_t sizeClass) noexcept {
-        // Stacks of threads lie megabytes apart.
-        const auto stack = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-        const std::size_t stripe = (stack >> 20 ^ stack >> 23) % kStripes;
-        return std::span<std::atomic<void*>, kSlots>(&m_slots[(stripe * kClasses + sizeClass) * kSlots], kSlots);
-    }
-
-    std::array<std::atomic<void*>, kMostBlocks> m_slots{};
-};
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -86,24 +29,83 @@ constexpr bool kKeepsBlocks = false;
 constexpr bool kKeepsBlocks = true;
 #endif
 
-constinit BlockCache blockCache;
+/// Freed blocks of short texts, kept by the thread that freed them for its next ones: a reader's walk frees each name
+/// and text that it hands out right after its caller has read it. A block made on one thread may serve another, as the
+/// heap allows. Each thread keeps at most `kDepth` blocks of each class and gives them back to the heap as it ends;
+/// the thread that ends the process gives its own back then, and those of threads still running go with the process.
+class ThreadBlocks {
+public:
+    static constexpr std::size_t kClassSize = 16;
+    static constexpr std::size_t kClasses = 16;  // Blocks of up to 256 bytes: names and most values.
+    static constexpr std::uint8_t kDepth = 8;
 
-/// Empties the cache at the process's end. The slots themselves outlive it: they need no destruction.
-struct BlockCacheRelease {
-    ~BlockCacheRelease() { blockCache.FreeAll(); }
-} blockCacheRelease;
+    /// The class of a block of `size` bytes, or `kClasses` for one that is not kept.
+    static constexpr std::size_t ClassOf(std::size_t size) noexcept {
+        return size == 0 ? 0 : std::min((size - 1) / kClassSize, kClasses);
+    }
+    /// Every block of a class has the size of its largest member, so that any of them serves.
+    static constexpr std::size_t SizeOf(std::size_t sizeClass) noexcept { return (sizeClass + 1) * kClassSize; }
+
+    void* Take(std::size_t sizeClass) noexcept {
+        void* const block = m_first[sizeClass];
+        if (block) {
+            std::memcpy(&m_first[sizeClass], block, sizeof(void*));
+            --m_count[sizeClass];
+        }
+        return block;
+    }
+
+    /// False when the class is full, or the thread is ending; the block is then the caller's to free.
+    bool Keep(std::size_t sizeClass, void* block) noexcept {
+        if (m_count[sizeClass] == kDepth) return false;
+        if (!m_watched) [[unlikely]] {
+            m_watched = true;
+            CallAtThreadEnd();
+        }
+        std::memcpy(block, &m_first[sizeClass], sizeof(void*));  // The next block in the class, in the header.
+        m_first[sizeClass] = block;
+        ++m_count[sizeClass];
+        return true;
+    }
+
+    /// Frees every block, and keeps none from now on: the thread is ending, and what it freed later would stay.
+    void Close() noexcept {
+        for (std::size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass) {
+            while (void* block = Take(sizeClass)) std::free(block);
+            m_count[sizeClass] = kDepth;
+        }
+    }
+
+private:
+    std::array<void*, kClasses> m_first{};
+    std::array<std::uint8_t, kClasses> m_count{};
+    bool m_watched = false;
+};
+
+constinit thread_local ThreadBlocks t_blocks;
+
+void CloseThreadBlocks(void*) noexcept { t_blocks.Close(); }
+
+/// Frees the blocks of each thread that ends, for as long as the process runs.
+const ThreadEndWatch threadBlocksRelease(CloseThreadBlocks, nullptr);
+
+/// The thread that ends the process frees its blocks as the library's static objects go (it is never unloaded
+/// before); what that thread frees afterwards goes straight back to the heap.
+struct ExitingThreadBlocksRelease {
+    ~ExitingThreadBlocksRelease() { t_blocks.Close(); }
+} exitingThreadBlocksRelease;
 
 void* AllocateBlock(std::size_t size) noexcept {
-    const std::size_t sizeClass = BlockCache::ClassOf(size);
-    if (!kKeepsBlocks || sizeClass == BlockCache::kClasses) return CoTaskMemAlloc(size);
+    const std::size_t sizeClass = ThreadBlocks::ClassOf(size);
+    if (!kKeepsBlocks || sizeClass == ThreadBlocks::kClasses) return CoTaskMemAlloc(size);
     if (RefusesAllocation()) return nullptr;
-    if (void* block = blockCache.Take(sizeClass)) return block;
-    return std::malloc(BlockCache::SizeOf(sizeClass));
+    if (void* block = t_blocks.Take(sizeClass)) return block;
+    return std::malloc(ThreadBlocks::SizeOf(sizeClass));
 }
 
 void FreeBlock(void* block, std::size_t size) noexcept {
-    const std::size_t sizeClass = BlockCache::ClassOf(size);
-    if (!kKeepsBlocks || sizeClass == BlockCache::kClasses || !blockCache.Keep(sizeClass, block)) CoTaskMemFree(block);
+    const std::size_t sizeClass = ThreadBlocks::ClassOf(size);
+    if (!kKeepsBlocks || sizeClass == ThreadBlocks::kClasses || !t_blocks.Keep(sizeClass, block)) CoTaskMemFree(block);
 }
 
 BSTR Allocate(const void* bytes, std::size_t size) noexcept {
