@@ -89,6 +89,23 @@ TEST(Text, ATextHoldsNothingOfOneFreedBefore) {
     }
 }
 
+TEST(Text, HoldsEveryByteOfItsSourceAndThenThreeZeros) {
+    // Short texts are copied in pieces of their own, so every length up to past the longest kept block is tried, each
+    // from a source that starts at an odd address and into blocks that were freed full of zeros.
+    std::string source(320, '\0');
+    for (std::size_t at = 0; at < source.size(); ++at) source[at] = static_cast<char>(at * 7 + 1);
+    for (UINT size = 0; size <= 300; ++size) {
+        SysFreeString(SysAllocStringByteLen(nullptr, size));
+        const BSTR text = SysAllocStringByteLen(source.data() + 1, size);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(SysStringByteLen(text), size);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), size + 3),
+                  source.substr(1, size) + '\0' + '\0' + '\0')
+            << size;
+        SysFreeString(text);
+    }
+}
+
 TEST(Text, EveryAllocationCanBeRefusedThoughAFreedBlockWaits) {
     // Each text is freed before the next of its size is asked for, so that a block kept from the first could serve
     // the second without the heap. A test that refuses the n-th allocation must still meet every one.
