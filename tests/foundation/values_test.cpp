@@ -1,3 +1,7 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "support/faults.h"
@@ -104,6 +108,28 @@ TEST(Text, HoldsEveryByteOfItsSourceAndThenThreeZeros) {
             << size;
         SysFreeString(text);
     }
+}
+
+TEST(Text, EndsAtItsFirstZeroUnitThoughItEndsAPage) {
+    // Between pages that may not be read, in a page of zero units: the zeros before a text are not its end, and the
+    // measure of one that ends or starts a page reads no further.
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* const pages = static_cast<char*>(mmap(nullptr, 3 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_READ | PROT_WRITE), 0);
+    auto* const units = reinterpret_cast<char16_t*>(pages + page);
+    const auto count = static_cast<std::size_t>(page) / sizeof(char16_t);
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (const std::size_t start : {count - length - 1, std::size_t{0}, std::size_t{5}}) {
+            std::fill(units, units + count, u'\0');
+            std::fill(units + start, units + start + length, u'\x2A61');
+            const BSTR text = SysAllocString(units + start);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(View(text), String(length, u'\x2A61')) << length << " from " << start;
+            SysFreeString(text);
+        }
+    }
+    munmap(pages, 3 * page);
 }
 
 TEST(Text, EveryAllocationCanBeRefusedThoughAFreedBlockWaits) {

@@ -1,8 +1,14 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/process/thread_end.h"
 #include "platform/system/seams.h"
@@ -21,12 +27,38 @@ constexpr std::size_t kTerminatorSize = 3;
 #if __has_feature(address_sanitizer)
 #define VEMO_ADDRESS_SANITIZER 1
 #endif
+#if __has_feature(thread_sanitizer)
+#define VEMO_THREAD_SANITIZER 1
+#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VEMO_ADDRESS_SANITIZER)
 // The sanitizer can tell a use of a freed text only while each one goes back to the heap.
 constexpr bool kKeepsBlocks = false;
 #else
 constexpr bool kKeepsBlocks = true;
+#endif
+
+#if defined(__SSE2__) && !defined(VEMO_ADDRESS_SANITIZER) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(VEMO_THREAD_SANITIZER) && !defined(__SANITIZE_THREAD__)
+/// The units of `text` before its first zero unit, eight at a time. Each step reads the aligned 16 bytes that hold the
+/// units it tests, which lie in no other page than those; the sanitizers would see the bytes around the text.
+std::size_t LengthToNul(const char16_t* text) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    if (address % sizeof(char16_t) != 0) return std::char_traits<char16_t>::length(text);
+    const auto* step = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
+    const __m128i zero = _mm_setzero_si128();
+    // Two bits for each zero unit, from those of the units before the text's first cleared.
+    auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(step), zero))) >> (address & 15);
+    std::size_t before = 0;
+    while (zeros == 0) {
+        before = reinterpret_cast<std::uintptr_t>(++step) - address;
+        zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(step), zero)));
+    }
+    return (before + static_cast<std::size_t>(std::countr_zero(zeros))) / sizeof(char16_t);
+}
+#else
+std::size_t LengthToNul(const char16_t* text) noexcept { return std::char_traits<char16_t>::length(text); }
 #endif
 
 /// Freed blocks of short texts, kept by the thread that freed them for its next ones: a reader's walk frees each name
@@ -157,7 +189,7 @@ BSTR Allocate(const void* bytes, std::size_t size) noexcept {
 }  // namespace
 
 BSTR SysAllocString(const char16_t* text) noexcept {
-    return text ? Allocate(text, ViewToNul(text).size() * sizeof(char16_t)) : nullptr;
+    return text ? Allocate(text, LengthToNul(text) * sizeof(char16_t)) : nullptr;
 }
 
 BSTR SysAllocStringLen(const char16_t* text, UINT length) noexcept { return Allocate(text, length * sizeof(char16_t)); }
