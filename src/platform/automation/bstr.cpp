@@ -33,10 +33,11 @@ constexpr std::size_t kTerminatorSize = 3;
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VEMO_ADDRESS_SANITIZER)
 // The sanitizer can tell a use of a freed text only while each one goes back to the heap.
-constexpr bool kKeepsBlocks = false;
+#define VEMO_KEEPS_BLOCKS 0
 #else
-constexpr bool kKeepsBlocks = true;
+#define VEMO_KEEPS_BLOCKS 1
 #endif
+constexpr bool kKeepsBlocks = VEMO_KEEPS_BLOCKS;
 
 #if defined(__SSE2__) && !defined(VEMO_ADDRESS_SANITIZER) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(VEMO_THREAD_SANITIZER) && !defined(__SANITIZE_THREAD__)
@@ -119,6 +120,7 @@ private:
 
 constinit thread_local ThreadBlocks t_blocks;
 
+#if VEMO_KEEPS_BLOCKS
 void CloseThreadBlocks(void*) noexcept { t_blocks.Close(); }
 
 /// Frees the blocks of each thread that ends, for as long as the process runs.
@@ -129,6 +131,7 @@ const ThreadEndWatch threadBlocksRelease(CloseThreadBlocks, nullptr);
 struct ExitingThreadBlocksRelease {
     ~ExitingThreadBlocksRelease() { t_blocks.Close(); }
 } exitingThreadBlocksRelease;
+#endif
 
 void* AllocateBlock(std::size_t size) noexcept {
     const std::size_t sizeClass = ThreadBlocks::ClassOf(size);
