@@ -48,7 +48,7 @@ std::size_t LengthToNul(const char16_t* text) noexcept {
     if (address % sizeof(char16_t) != 0) return std::char_traits<char16_t>::length(text);
     const auto* step = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
     const __m128i zero = _mm_setzero_si128();
-    // Two bits for each zero unit, from those of the units before the text's first cleared.
+    // Two bits for each zero unit; those of the units before the text are shifted out.
     auto zeros =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(step), zero))) >> (address & 15);
     std::size_t before = 0;
