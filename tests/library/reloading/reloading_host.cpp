@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +87,14 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+/// A joined thread may still be seen for a moment while the system finishes its end, after it has let go of its
+/// memory; one that stays is a thread left behind.
+bool OnlyThisThreadIsLeft() {
+    const auto threads = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}); };
+    for (int wait = 0; wait < 1000 && threads() != 1; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return threads() == 1;
+}
+
 void LoadUseAndUnload(const char* path) {
     void* library = dlopen(path, RTLD_NOW);
     Check(library, "loading");
@@ -104,7 +113,7 @@ void LoadUseAndUnload(const char* path) {
     Check(dlclose(library) == 0 && !dlopen(path, RTLD_NOW | RTLD_NOLOAD), "the library is gone");
     ending.Join();
     live.End();
-    Check(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}) == 1, "no thread is left");
+    Check(OnlyThisThreadIsLeft(), "no thread is left");
 }
 
 std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
