@@ -1,6 +1,9 @@
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <set>
 #include <thread>
@@ -36,7 +39,7 @@ TEST(Singletons, EachThreadHasItsOwnUntilItIsIdleAndDropped) {
 }
 
 TEST(Texts, KeepTheirOwnUnitsWhileThreadsAllocateAndFreeAtOnce) {
-    // Freed blocks of short texts are shared by all threads, which take and give them back at the same time.
+    // Each thread takes back the blocks of the short texts that it frees, while the others do the same.
     RunOnThreads(kThreads, [](int index) {
         const auto letter = static_cast<char16_t>(u'a' + index);
         const auto isOurs = [&](const BString& text) {
@@ -50,6 +53,84 @@ TEST(Texts, KeepTheirOwnUnitsWhileThreadsAllocateAndFreeAtOnce) {
         }
         EXPECT_TRUE(std::ranges::all_of(held, isOurs));
     });
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+/// Short texts of every length that a thread keeps the blocks of, and some beyond, all full of `letter`.
+std::vector<BSTR> MakeTexts(char16_t letter) {
+    std::vector<BSTR> texts;
+    for (UINT length = 0; length <= 140; ++length) {
+        for (int copy = 0; copy < 12; ++copy) texts.push_back(SysAllocString(String(length, letter).c_str()));
+    }
+    return texts;
+}
+
+void FreeTexts(std::vector<BSTR>& texts) {
+    for (const BSTR text : texts) SysFreeString(text);
+    texts.clear();
+}
+
+/// Whether texts asked for empty after those are freed hold nothing of them.
+bool EmptyTextsAreEmpty() {
+    std::vector<BSTR> texts;
+    bool empty = true;
+    for (UINT length = 0; length <= 140; ++length) {
+        for (int copy = 0; copy < 12; ++copy) {
+            texts.push_back(SysAllocStringLen(nullptr, length));
+            empty = empty && SysStringLen(texts.back()) == length &&
+                    String(texts.back(), length + 1) == String(length + 1, u'\0');
+        }
+    }
+    FreeTexts(texts);
+    return empty;
+}
+
+/// Texts that a thread frees after the library's work at its end has been done, from a key of the system's own.
+pthread_key_t lateTexts{};
+
+// In a child, so that what the heap holds is that of these threads only.
+TEST(Texts, ThreadsThatComeAndGoLeaveTheHeapAsItWas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        const auto check = [](bool holds, const char* what) {
+            if (!holds) std::cerr << "failed: " << what << "\n";
+            if (!holds) _exit(1);
+        };
+        check(pthread_key_create(&lateTexts,
+                                 [](void* texts) {
+                                     FreeTexts(*static_cast<std::vector<BSTR>*>(texts));
+                                     delete static_cast<std::vector<BSTR>*>(texts);
+                                 }) == 0,
+              "a key");
+        // Each worker frees texts that another thread made, then asks for its own, and hands some back to be freed
+        // by the next one; its last texts are freed as it ends, some of them after the library has let it go.
+        std::vector<BSTR> handed = MakeTexts(u'm');
+        std::atomic<bool> emptied = true;
+        const auto comeAndGo = [&](int threads) {
+            for (int index = 0; index < threads; ++index) {
+                std::thread([&] {
+                    FreeTexts(handed);
+                    emptied = emptied && EmptyTextsAreEmpty();
+                    handed = MakeTexts(u'w');
+                    static thread_local std::vector<BString> freedAtTheEnd;
+                    for (UINT length = 0; length <= 140; ++length) freedAtTheEnd.emplace_back(String(length, u'e'));
+                    pthread_setspecific(lateTexts, new std::vector<BSTR>(MakeTexts(u'l')));
+                }).join();
+            }
+        };
+        comeAndGo(20);  // What the process learns once, it keeps.
+        const std::size_t before = HeapInUse();
+        comeAndGo(1000);
+        check(emptied, "texts asked for empty are empty");
+        // The allocator's caches vary by a few kilobytes; the blocks left by each thread would be 17,000 bytes.
+        constexpr std::size_t kHeapNoise = 24'000;
+        if (HeapInUse() > before + kHeapNoise) std::cerr << before << " before, " << HeapInUse() << " after\n";
+        check(HeapInUse() <= before + kHeapNoise, "the heap is as it was");
+        FreeTexts(handed);
+        _exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 // In a child, which holds no other object of the library.

@@ -1,3 +1,7 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "support/faults.h"
@@ -87,6 +91,45 @@ TEST(Text, ATextHoldsNothingOfOneFreedBefore) {
         EXPECT_EQ(std::string(bytes, 2 * length + 3), std::string(2 * length + 3, '\0')) << length;
         SysFreeString(odd);
     }
+}
+
+TEST(Text, HoldsEveryByteOfItsSourceAndThenThreeZeros) {
+    // Short texts are copied in pieces of their own, so every length up to past the longest kept block is tried, each
+    // from a source that starts at an odd address and into blocks that were freed full of zeros.
+    std::string source(320, '\0');
+    for (std::size_t at = 0; at < source.size(); ++at) source[at] = static_cast<char>(at * 7 + 1);
+    for (UINT size = 0; size <= 300; ++size) {
+        SysFreeString(SysAllocStringByteLen(nullptr, size));
+        const BSTR text = SysAllocStringByteLen(source.data() + 1, size);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(SysStringByteLen(text), size);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), size + 3),
+                  source.substr(1, size) + '\0' + '\0' + '\0')
+            << size;
+        SysFreeString(text);
+    }
+}
+
+TEST(Text, EndsAtItsFirstZeroUnitThoughItEndsAPage) {
+    // Between pages that may not be read, in a page of zero units: the zeros before a text are not its end, and the
+    // measure of one that ends or starts a page reads no further.
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* const pages = static_cast<char*>(mmap(nullptr, 3 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_READ | PROT_WRITE), 0);
+    auto* const units = reinterpret_cast<char16_t*>(pages + page);
+    const auto count = static_cast<std::size_t>(page) / sizeof(char16_t);
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (const std::size_t start : {count - length - 1, std::size_t{0}, std::size_t{5}}) {
+            std::fill(units, units + count, u'\0');
+            std::fill(units + start, units + start + length, u'\x2A61');
+            const BSTR text = SysAllocString(units + start);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(View(text), String(length, u'\x2A61')) << length << " from " << start;
+            SysFreeString(text);
+        }
+    }
+    munmap(pages, 3 * page);
 }
 
 TEST(Text, EveryAllocationCanBeRefusedThoughAFreedBlockWaits) {

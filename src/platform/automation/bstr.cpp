@@ -1,11 +1,16 @@
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <span>
+#include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/process/thread_end.h"
 #include "platform/system/seams.h"
 #include "vemo/platform/bstring.h"
 #include "vemo/platform/memory.h"
@@ -18,17 +23,54 @@ constexpr std::size_t kHeaderSize = 8;
 // An odd byte count needs a third zero for the text to end in a zero unit.
 constexpr std::size_t kTerminatorSize = 3;
 
-/// Freed blocks of short texts, kept for the next ones: a reader's walk frees each name and text that it hands out
-/// right after its caller has read it. The blocks belong to the process, not to a thread, so that a thread that ends
-/// leaves nothing behind that only it could take; the cache never holds more than `kMostBlocks`. Each thread mostly
-/// meets the slots of one stripe, found from its stack, so that threads seldom share a cache line.
-class BlockCache {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEMO_ADDRESS_SANITIZER 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define VEMO_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VEMO_ADDRESS_SANITIZER)
+// The sanitizer can tell a use of a freed text only while each one goes back to the heap.
+#define VEMO_KEEPS_BLOCKS 0
+#else
+#define VEMO_KEEPS_BLOCKS 1
+#endif
+constexpr bool kKeepsBlocks = VEMO_KEEPS_BLOCKS;
+
+#if defined(__SSE2__) && !defined(VEMO_ADDRESS_SANITIZER) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(VEMO_THREAD_SANITIZER) && !defined(__SANITIZE_THREAD__)
+/// The units of `text` before its first zero unit, eight at a time. Each step reads the aligned 16 bytes that hold the
+/// units it tests, which lie in no other page than those; the sanitizers would see the bytes around the text.
+std::size_t LengthToNul(const char16_t* text) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    if (address % sizeof(char16_t) != 0) return std::char_traits<char16_t>::length(text);
+    const auto* step = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
+    const __m128i zero = _mm_setzero_si128();
+    // Two bits for each zero unit; those of the units before the text are shifted out.
+    auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(step), zero))) >> (address & 15);
+    std::size_t before = 0;
+    while (zeros == 0) {
+        before = reinterpret_cast<std::uintptr_t>(++step) - address;
+        zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(step), zero)));
+    }
+    return (before + static_cast<std::size_t>(std::countr_zero(zeros))) / sizeof(char16_t);
+}
+#else
+std::size_t LengthToNul(const char16_t* text) noexcept { return std::char_traits<char16_t>::length(text); }
+#endif
+
+/// Freed blocks of short texts, kept by the thread that freed them for its next ones: a reader's walk frees each name
+/// and text that it hands out right after its caller has read it. A block made on one thread may serve another, as the
+/// heap allows. Each thread keeps at most `kDepth` blocks of each class and gives them back to the heap as it ends;
+/// the thread that ends the process gives its own back then, and those of threads still running go with the process.
+class ThreadBlocks {
 public:
     static constexpr std::size_t kClassSize = 16;
     static constexpr std::size_t kClasses = 16;  // Blocks of up to 256 bytes: names and most values.
-    static constexpr std::size_t kStripes = 8;
-    static constexpr std::size_t kSlots = 2;
-    static constexpr std::size_t kMostBlocks = kStripes * kClasses * kSlots;
+    static constexpr std::uint8_t kDepth = 8;
 
     /// The class of a block of `size` bytes, or `kClasses` for one that is not kept.
     static constexpr std::size_t ClassOf(std::size_t size) noexcept {
@@ -38,72 +80,94 @@ public:
     static constexpr std::size_t SizeOf(std::size_t sizeClass) noexcept { return (sizeClass + 1) * kClassSize; }
 
     void* Take(std::size_t sizeClass) noexcept {
-        for (std::atomic<void*>& slot : SlotsOf(sizeClass)) {
-            if (slot.load(std::memory_order_relaxed)) {
-                if (void* block = slot.exchange(nullptr, std::memory_order_acquire)) return block;
-            }
+        void* const block = m_first[sizeClass];
+        if (block) {
+            std::memcpy(&m_first[sizeClass], block, sizeof(void*));
+            --m_count[sizeClass];
         }
-        return nullptr;
+        return block;
     }
 
-    /// False when every slot is taken; the block is then the caller's to free.
+    /// False when the class is full, or the thread is ending; the block is then the caller's to free.
     bool Keep(std::size_t sizeClass, void* block) noexcept {
-        for (std::atomic<void*>& slot : SlotsOf(sizeClass)) {
-            void* empty = nullptr;
-            if (!slot.load(std::memory_order_relaxed) &&
-                slot.compare_exchange_strong(empty, block, std::memory_order_release, std::memory_order_relaxed))
-                return true;
-        }
-        return false;
+        if (m_count[sizeClass] == kDepth) return false;
+        std::memcpy(block, &m_first[sizeClass], sizeof(void*));  // The next block in the class, in the header.
+        m_first[sizeClass] = block;
+        ++m_count[sizeClass];
+        if (!m_watched) [[unlikely]]
+            Watch();
+        return true;
     }
 
-    /// At the process's end, since the library is never unloaded before. A thread that frees a text meanwhile only
-    /// leaves its block to the system.
-    void FreeAll() noexcept {
-        for (std::atomic<void*>& slot : m_slots) std::free(slot.exchange(nullptr, std::memory_order_acquire));
+    /// Frees every block, and keeps none from now on: the thread is ending, and what it freed later would stay.
+    void Close() noexcept {
+        for (std::size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass) {
+            while (void* block = Take(sizeClass)) std::free(block);
+            m_count[sizeClass] = kDepth;
+        }
     }
 
 private:
-    std::span<std::atomic<void*>, kSlots> SlotsOf(std::size_t sizeClass) noexcept {
-        // Stacks of threads lie megabytes apart.
-        const auto stack = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-        const std::size_t stripe = (stack >> 20 ^ stack >> 23) % kStripes;
-        return std::span<std::atomic<void*>, kSlots>(&m_slots[(stripe * kClasses + sizeClass) * kSlots], kSlots);
+    [[gnu::noinline]] void Watch() noexcept {
+        m_watched = true;
+        CallAtThreadEnd();
     }
 
-    std::array<std::atomic<void*>, kMostBlocks> m_slots{};
+    std::array<void*, kClasses> m_first{};
+    std::array<std::uint8_t, kClasses> m_count{};
+    bool m_watched = false;
 };
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEMO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VEMO_ADDRESS_SANITIZER)
-// The sanitizer can tell a use of a freed text only while each one goes back to the heap.
-constexpr bool kKeepsBlocks = false;
-#else
-constexpr bool kKeepsBlocks = true;
-#endif
+constinit thread_local ThreadBlocks t_blocks;
 
-constinit BlockCache blockCache;
+#if VEMO_KEEPS_BLOCKS
+void CloseThreadBlocks(void*) noexcept { t_blocks.Close(); }
 
-/// Empties the cache at the process's end. The slots themselves outlive it: they need no destruction.
-struct BlockCacheRelease {
-    ~BlockCacheRelease() { blockCache.FreeAll(); }
-} blockCacheRelease;
+/// Frees the blocks of each thread that ends, for as long as the process runs.
+const ThreadEndWatch threadBlocksRelease(CloseThreadBlocks, nullptr);
+
+/// The thread that ends the process frees its blocks as the library's static objects go (it is never unloaded
+/// before); what that thread frees afterwards goes straight back to the heap.
+struct ExitingThreadBlocksRelease {
+    ~ExitingThreadBlocksRelease() { t_blocks.Close(); }
+} exitingThreadBlocksRelease;
+#endif
 
 void* AllocateBlock(std::size_t size) noexcept {
-    const std::size_t sizeClass = BlockCache::ClassOf(size);
-    if (!kKeepsBlocks || sizeClass == BlockCache::kClasses) return CoTaskMemAlloc(size);
+    const std::size_t sizeClass = ThreadBlocks::ClassOf(size);
+    if (!kKeepsBlocks || sizeClass == ThreadBlocks::kClasses) return CoTaskMemAlloc(size);
     if (RefusesAllocation()) return nullptr;
-    if (void* block = blockCache.Take(sizeClass)) return block;
-    return std::malloc(BlockCache::SizeOf(sizeClass));
+    if (void* block = t_blocks.Take(sizeClass)) return block;
+    return std::malloc(ThreadBlocks::SizeOf(sizeClass));
 }
 
 void FreeBlock(void* block, std::size_t size) noexcept {
-    const std::size_t sizeClass = BlockCache::ClassOf(size);
-    if (!kKeepsBlocks || sizeClass == BlockCache::kClasses || !blockCache.Keep(sizeClass, block)) CoTaskMemFree(block);
+    const std::size_t sizeClass = ThreadBlocks::ClassOf(size);
+    if (!kKeepsBlocks || sizeClass == ThreadBlocks::kClasses || !t_blocks.Keep(sizeClass, block)) CoTaskMemFree(block);
+}
+
+/// Copies `size` bytes, of fewer than 256, without a call into the C library, which costs more than the copy of a name
+/// or a short value: in steps of 16 bytes and then the last 16, or else in two pieces that may overlap.
+void CopyShort(char* to, const char* from, std::size_t size) noexcept {
+    const auto copy = [&]<std::size_t kStep>(std::size_t at) {
+        std::array<char, kStep> piece;
+        std::memcpy(piece.data(), from + at, kStep);
+        std::memcpy(to + at, piece.data(), kStep);
+    };
+    if (size >= 16) {
+        for (std::size_t at = 0; at + 16 < size; at += 16) copy.template operator()<16>(at);
+        copy.template operator()<16>(size - 16);
+    } else if (size >= 8) {
+        copy.template operator()<8>(0);
+        copy.template operator()<8>(size - 8);
+    } else if (size >= 4) {
+        copy.template operator()<4>(0);
+        copy.template operator()<4>(size - 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
 }
 
 BSTR Allocate(const void* bytes, std::size_t size) noexcept {
@@ -114,7 +178,13 @@ BSTR Allocate(const void* bytes, std::size_t size) noexcept {
     char* text = block + kHeaderSize;
     const auto count = static_cast<UINT>(size);
     std::memcpy(text - sizeof count, &count, sizeof count);
-    bytes ? std::memcpy(text, bytes, size) : std::memset(text, 0, size);
+    if (!bytes) {
+        std::memset(text, 0, size);
+    } else if (size < 256) {
+        CopyShort(text, static_cast<const char*>(bytes), size);
+    } else {
+        std::memcpy(text, bytes, size);
+    }
     std::memset(text + size, 0, kTerminatorSize);
     return reinterpret_cast<BSTR>(text);
 }
@@ -122,7 +192,7 @@ BSTR Allocate(const void* bytes, std::size_t size) noexcept {
 }  // namespace
 
 BSTR SysAllocString(const char16_t* text) noexcept {
-    return text ? Allocate(text, ViewToNul(text).size() * sizeof(char16_t)) : nullptr;
+    return text ? Allocate(text, LengthToNul(text) * sizeof(char16_t)) : nullptr;
 }
 
 BSTR SysAllocStringLen(const char16_t* text, UINT length) noexcept { return Allocate(text, length * sizeof(char16_t)); }
