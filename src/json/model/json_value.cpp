@@ -2,6 +2,7 @@
 
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
+#include "json/text/short_copy.h"
 
 namespace vemo::json {
 
@@ -49,7 +50,7 @@ JSONValue JSONValue::Pack(ParseArena& arena, std::span<PackedMember> members, St
                           VARIANT_BOOL caseSensitive, bool allowReplace) {
     Block* const block = Allocate(arena, members.size(), sizeof(PackedMember), names.size());
     JSONValue value = PackedOf(Kind::Members, block, members, caseSensitive, allowReplace);
-    if (!names.empty()) std::memcpy(block->Names(), names.data(), names.size() * sizeof(char16_t));
+    CopyUnits(block->Names(), names.data(), names.size());
     return value;
 }
 
