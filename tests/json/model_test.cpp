@@ -266,6 +266,31 @@ TEST(Model, PartsOutliveTheirDocumentAndItsNextParse) {
     EXPECT_EQ(JsonOf(last), R"(["t29"])");
 }
 
+TEST(Model, TextsOfEveryLengthSurviveTheDocumentsParsedAfterThem) {
+    // Each document is parsed while the one before it is held, and another is parsed and dropped in between, so that
+    // a parse that took memory still in use, or copied a name or string short or long, shows in the text.
+    const auto textOf = [](std::size_t length) {
+        std::string units;
+        for (std::size_t i = 0; units.size() < length; ++i)
+            units += i % 7 == 3 ? "\u00e9" : std::string(1, 'a' + i % 26);
+        return units;
+    };
+    ComPtr<IJSONObject3> held;
+    std::string heldText;
+    for (std::size_t length = 0; length <= 140; ++length) {
+        const std::string text = R"({")" + textOf(length + 1) + R"(":")" + textOf(length) + R"(","n":[")" +
+                                 textOf(140 - length) + R"(",{")" + textOf(length % 9 + 1) + R"(":1}]})";
+        auto next = ObjectFrom(text);
+        ObjectFrom(R"({"other":"document","with":["strings","of","its","own"]})");
+        if (held) {
+            EXPECT_EQ(JsonOf(held), heldText) << length;
+        }
+        held = std::move(next);
+        heldText = text;
+    }
+    EXPECT_EQ(JsonOf(held), heldText);
+}
+
 TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {
     const std::string longName(100, 'n');
     const std::string text = R"({"a":{"x":"1"},"b":{")" + longName + R"(":"2"},"c":{"p":"3","q":[4]},"d":{}})";
