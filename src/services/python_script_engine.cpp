@@ -152,15 +152,16 @@ HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> a
 
     if (m_argumentNames.size() < arguments.size()) NameArguments(arguments.size());
     const InterpreterHold hold;
-    boost::container::small_vector<bool, 8> named(arguments.size(), boost::container::default_init);
-    bool byName = true;
+    // The strings that Python refused by name, in order: they go into the text as literals.
+    boost::container::small_vector<std::size_t, 4> literals;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const HRESULT taken =
             python.setVariable ? python.setVariable(m_handle, m_argumentNames[i], &arguments[i]) : E_FAIL;
-        if (FAILED(taken) && arguments[i].vt != VT_BSTR) return taken;
-        named[i] = SUCCEEDED(taken);
-        byName = byName && named[i];
+        if (SUCCEEDED(taken)) continue;
+        if (arguments[i].vt != VT_BSTR) return taken;
+        literals.push_back(i);
     }
+    const bool byName = literals.empty();
     // A host calls one function for row after row: with every argument by its name, the text is the last one.
     BString made;
     if (!byName || !m_call || m_callArguments != arguments.size() || m_callFunction != function) {
@@ -168,9 +169,11 @@ HRESULT PythonScriptEngine::Call(StringView function, std::span<const VARIANT> a
         text.reserve(function.size() + 24 * arguments.size() + 2);
         // Unchecked: hosts call expressions such as "tools.Area", and running code is the job.
         text.append(function).append(1, u'(');
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
+        for (std::size_t i = 0, next = 0; i < arguments.size(); ++i) {
             if (i > 0) text += u',';
-            text += named[i] ? String(m_argumentNames[i].view()) : Literal(View(arguments[i].bstrVal));
+            const bool isLiteral = next < literals.size() && literals[next] == i;
+            next += isLiteral;
+            text += isLiteral ? Literal(View(arguments[i].bstrVal)) : String(m_argumentNames[i].view());
         }
         made = BString(text += u')');
     }

@@ -266,6 +266,58 @@ TEST(Model, PartsOutliveTheirDocumentAndItsNextParse) {
     EXPECT_EQ(JsonOf(last), R"(["t29"])");
 }
 
+TEST(Model, TextsOfEveryLengthSurviveTheDocumentsParsedAfterThem) {
+    // Each document is parsed while the one before it is held, and another is parsed and dropped in between, so that
+    // a parse that took memory still in use, or copied a name or string short or long, shows in the text.
+    const auto textOf = [](std::size_t length) {
+        std::string units;
+        for (std::size_t i = 0; units.size() < length; ++i)
+            units += i % 7 == 3 ? "\u00e9" : std::string(1, 'a' + i % 26);
+        return units;
+    };
+    ComPtr<IJSONObject3> held;
+    std::string heldText;
+    for (std::size_t length = 0; length <= 140; ++length) {
+        const std::string text = R"({")" + textOf(length + 1) + R"(":")" + textOf(length) + R"(","n":[")" +
+                                 textOf(140 - length) + R"(",{")" + textOf(length % 9 + 1) + R"(":1}]})";
+        auto next = ObjectFrom(text);
+        ObjectFrom(R"({"other":"document","with":["strings","of","its","own"]})");
+        if (held) {
+            EXPECT_EQ(JsonOf(held), heldText) << length;
+        }
+        held = std::move(next);
+        heldText = text;
+    }
+    EXPECT_EQ(JsonOf(held), heldText);
+}
+
+TEST(Model, DocumentsOfEverySizeFollowEachOther) {
+    // Sizes from far below a parse's smallest first block to far above its largest, in an order where each parse
+    // follows documents smaller, a little larger and much larger than itself, each held while the next is parsed.
+    const auto textOf = [](std::size_t units, std::size_t seed) {
+        std::string text = R"({"seed":)" + std::to_string(seed) + R"(,"items":[)";
+        for (std::size_t i = 0; i == 0 || text.size() < units; ++i) {
+            text += i % 5 == 4 ? R"({"k)" + std::to_string(i) + R"(":)" + std::to_string(i) + "},"
+                               : '"' + std::string(i % 41 + 1, static_cast<char>('a' + (i + seed) % 26)) + "\",";
+        }
+        text.back() = ']';
+        return text + '}';
+    };
+    constexpr std::size_t kSizes[] = {20, 300, 350, 600, 700, 1'200, 2'500, 9'000, 22'000, 40'000, 120'000};
+    ComPtr<IJSONObject3> held;
+    std::string heldText;
+    for (std::size_t step = 0; step < 60; ++step) {
+        const std::string text = textOf(kSizes[step * 5 % std::size(kSizes)], step);
+        auto next = ObjectFrom(text);
+        if (held) {
+            EXPECT_EQ(JsonOf(held), heldText) << step;
+        }
+        held = std::move(next);
+        heldText = text;
+    }
+    EXPECT_EQ(JsonOf(held), heldText);
+}
+
 TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {
     const std::string longName(100, 'n');
     const std::string text = R"({"a":{"x":"1"},"b":{")" + longName + R"(":"2"},"c":{"p":"3","q":[4]},"d":{}})";

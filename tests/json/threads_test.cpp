@@ -20,5 +20,31 @@ TEST(Threads, EachTakesOverOnePartOfADocument) {
     });
 }
 
+TEST(Threads, ParseWhileOthersReleaseWhatTheyParsed) {
+    constexpr int kThreads = 8;
+    constexpr int kDocuments = 100;
+    const auto textOf = [](int thread, int document) {
+        return R"({"thread":)" + std::to_string(thread) + R"(,"names":["n)" + std::to_string(document) + R"(","m"]})";
+    };
+    using Documents = std::vector<ComPtr<IJSONObject3>>;
+    std::vector<Documents> first(kThreads);
+    RunOnThreads(kThreads, [&](int index) {
+        for (int i = 0; i < kDocuments; ++i) first[index].push_back(ObjectFrom(textOf(index, i)));
+    });
+    // Each thread parses anew while it reads and releases what another one parsed.
+    std::vector<Documents> second(kThreads);
+    RunOnThreads(kThreads, [&](int index) {
+        const int other = (index + 1) % kThreads;
+        for (int i = 0; i < kDocuments; ++i) {
+            second[index].push_back(ObjectFrom(textOf(index, i)));
+            EXPECT_EQ(JsonOf(first[other][i]), textOf(other, i));
+            first[other][i] = nullptr;
+        }
+    });
+    for (int thread = 0; thread < kThreads; ++thread) {
+        for (int i = 0; i < kDocuments; ++i) EXPECT_EQ(JsonOf(second[thread][i]), textOf(thread, i));
+    }
+}
+
 }  // namespace
 }  // namespace vemo::test

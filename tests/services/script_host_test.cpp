@@ -135,6 +135,22 @@ TEST(PythonScripts, CallExpressionsAndShareOneInterpreter) {
     EXPECT_EQ(second.Call(u"Kept"), "3:5");
 }
 
+TEST(PythonScripts, TellApartCallsThatDifferInOneUnit) {
+    // The names of a pair have one length and differ in their last unit, so that the texts of the two calls differ in
+    // one place, wherever that falls in them; the calls alternate, so that each finds the other's text compiled.
+    const Script script(u"Python",
+                        u"for n in range(1, 41):\n"
+                        u"    globals()['a' * n + 'x'] = lambda v=0, n=n: n + v\n"
+                        u"    globals()['a' * n + 'y'] = lambda v=0, n=n: -n - v");
+    for (int n = 1; n <= 40; ++n) {
+        const String name(n, u'a');
+        EXPECT_EQ(script.Call(name + u'x'), "3:" + std::to_string(n));
+        EXPECT_EQ(script.Call(name + u'y'), "3:-" + std::to_string(n));
+        EXPECT_EQ(script.Call(name + u'x', Variant(1)), "3:" + std::to_string(n + 1));
+        EXPECT_EQ(script.Call(name + u'y', Variant(1)), "3:-" + std::to_string(n + 1));
+    }
+}
+
 TEST(PythonScripts, TakeEveryArgumentOfTheArrayAndLeaveItFree) {
     const Script script(u"Python", u"def Joined(*a): return ' '.join(repr(x) for x in a)");
     // Up to eight values that own nothing go as copies; more, or any text among them, go from the caller's array.

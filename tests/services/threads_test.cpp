@@ -1,3 +1,7 @@
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "scripting.h"
 #include "vemo/services.h"
 
@@ -12,6 +16,38 @@ TEST(Scripts, RunSideBySide) {
         const Script script(scripts[index % 3].first, scripts[index % 3].second);
         for (LONG i = 0; i < 100; ++i) ASSERT_EQ(script.Call(u"f", Variant(i)), "3:" + std::to_string(i + 1));
     });
+}
+
+TEST(Scripts, PythonRunsOnThreadsStartedBeforeItsEngineLoadedAndAfter) {
+    // The engine keeps a count of its own for each thread: threads that were running when it loaded need one as much
+    // as the threads that start later.
+    constexpr int kThreads = 4;
+    std::mutex mutex;
+    std::condition_variable loaded;
+    bool isLoaded = false;
+    const auto work = [](int index) {
+        const Script script(u"Python", u"def Twice(n): return 2 * n");
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(script.Call(u"Twice", Variant(index + i)), "3:" + std::to_string(2 * (index + i)));
+    };
+    std::vector<std::thread> older;
+    older.reserve(kThreads);
+    for (int index = 0; index < kThreads; ++index) {
+        older.emplace_back([&, index] {
+            std::unique_lock lock(mutex);
+            loaded.wait(lock, [&] { return isLoaded; });
+            lock.unlock();
+            work(index);
+        });
+    }
+    work(kThreads);
+    {
+        const std::scoped_lock lock(mutex);
+        isLoaded = true;
+    }
+    loaded.notify_all();
+    for (std::thread& thread : older) thread.join();
+    RunOnThreads(kThreads, work);
 }
 
 TEST(EnvironmentManager, MayBeSharedBetweenThreads) {

@@ -2,6 +2,7 @@
 #include "engines/python/script_values.h"
 // Python's header goes before all others.
 #include <dlfcn.h>
+#include <emmintrin.h>
 
 #include <array>
 #include <cstring>
@@ -94,8 +95,22 @@ private:
         return Object(code ? PyEval_EvalCode(code, m_globals.get(), m_globals.get()) : nullptr);
     }
 
+    /// Compared sixteen bytes at a time in place, the last block overlapping the one before it: the texts are the call
+    /// and the names of its arguments, each compared for every call, and shorter than a call of the C library's
+    /// comparison takes to get going.
     static bool SameText(StringView a, StringView b) noexcept {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+        if (a.size() != b.size()) return false;
+        constexpr std::size_t kBlock = sizeof(__m128i) / sizeof(char16_t);
+        if (a.size() < kBlock) return std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+        const auto differs = [&](std::size_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + at));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+        };
+        for (std::size_t at = 0; at + kBlock < a.size(); at += kBlock) {
+            if (differs(at)) return false;
+        }
+        return !differs(a.size() - kBlock);
     }
 
     /// A host hands the same few names for row after row, mostly in the same texts: those are known by their place.

@@ -5,6 +5,7 @@
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
 #include "json/reader/json_reader.h"
+#include "json/text/short_copy.h"
 #include "platform/system/stack.h"
 
 namespace vemo::json {
@@ -13,6 +14,49 @@ namespace {
 constexpr LONG kMostDepth = 500;
 /// Levels that any stack has room for, and that real documents stay within.
 constexpr LONG kShallowDepth = 16;
+
+/// Names one behind the other, as a string would hold them, but each appended without a call: most are a few units.
+class NameText {
+public:
+    NameText() noexcept = default;
+    NameText(NameText&& other) noexcept
+        : m_units(std::move(other.m_units)),
+          m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0)) {}
+    NameText& operator=(NameText&& other) noexcept {
+        m_units = std::move(other.m_units);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        return *this;
+    }
+
+    const char16_t* Data() const noexcept { return m_units.get(); }
+    std::size_t Size() const noexcept { return m_size; }
+    std::size_t Capacity() const noexcept { return m_capacity; }
+
+    void Append(StringView name) {
+        if (name.size() > m_capacity - m_size) Grow(name.size());
+        CopyUnits(m_units.get() + m_size, name.data(), name.size());
+        m_size += name.size();
+    }
+    /// Drops the units from `size` on.
+    void Truncate(std::size_t size) noexcept { m_size = std::min(size, m_size); }
+
+private:
+    static constexpr std::size_t kLeastCapacity = 64;
+
+    void Grow(std::size_t more) {
+        const std::size_t capacity = std::max({m_capacity * 2, m_size + more, kLeastCapacity});
+        auto units = std::make_unique_for_overwrite<char16_t[]>(capacity);
+        CopyUnits(units.get(), m_units.get(), m_size);
+        m_units = std::move(units);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char16_t[]> m_units;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 /// The tokens of our own reader. `TakeName` and `TakeValue` move on, as the typed reads do.
 class OwnTokens {
@@ -24,10 +68,10 @@ public:
     /// What the model of the text read so far may take, in bytes.
     std::size_t ExpectedBytes() const noexcept { return m_tokens.Window().Size() * kBytesPerUnit; }
 
-    HRESULT TakeName(String& names) {
+    HRESULT TakeName(NameText& names) {
         StringView name;
         RETURN_IF_FAILED(m_tokens.PropertyName(name));
-        names.append(name);
+        names.Append(name);
         return Read();
     }
 
@@ -64,10 +108,10 @@ public:
     HRESULT Read() noexcept { return m_reader.Read(); }
     static std::size_t ExpectedBytes() noexcept { return 0; }
 
-    HRESULT TakeName(String& names) {
+    HRESULT TakeName(NameText& names) {
         BString name;
         RETURN_IF_FAILED(m_reader.ReadPropertyName(name.put()));
-        names.append(name.view());
+        names.Append(name.view());
         return name.get() ? S_OK : E_FAIL;
     }
 
@@ -103,11 +147,11 @@ struct Flags {
 struct WaitingLists {
     std::vector<JSONValue> cells;
     std::vector<PackedMember> members;
-    String names;  ///< Those of the members whose values are being read or are packed.
+    NameText names;  ///< Those of the members whose values are being read or are packed.
 
     std::size_t Bytes() const noexcept {
         return cells.capacity() * sizeof(JSONValue) + members.capacity() * sizeof(PackedMember) +
-               names.capacity() * sizeof(char16_t);
+               names.Capacity() * sizeof(char16_t);
     }
 };
 
@@ -162,7 +206,7 @@ public:
         // What a failed parse left waiting.
         m_cells.clear();
         m_members.clear();
-        m_names.clear();
+        m_names.Truncate(0);
         if (m_lists.Bytes() <= kMostSpareBytes) SpareLists::Give(m_lists);
     }
 
@@ -190,14 +234,14 @@ private:
         MemberList& members = object.Members();
         MemberList::Extent& usual = m_lastExtents[std::min(depth, kShallowDepth)];
         members.Reserve(std::exchange(usual, {}));
-        const std::size_t nameStart = m_names.size();
+        const std::size_t nameStart = m_names.Size();
         while (m_tokens.Type() != vemoJSONEndOfObject) {
             RETURN_IF_FAILED(m_tokens.TakeName(m_names));
             JSONValue value;
             RETURN_IF_FAILED(TakeItem(flags, depth, value));
-            const StringView name(m_names.data() + nameStart, m_names.size() - nameStart);
+            const StringView name(m_names.Data() + nameStart, m_names.Size() - nameStart);
             RETURN_IF_FAILED(members.Add(name, std::move(value), flags.allowReplace));
-            m_names.resize(nameStart);
+            m_names.Truncate(nameStart);
         }
         usual = members.Used();
         return PassEnd();
@@ -275,7 +319,7 @@ private:
     HRESULT TakeObject(Flags flags, LONG depth, JSONValue& object) {
         RETURN_IF_FAILED(Enter(depth));
         const std::size_t first = m_members.size();
-        const std::size_t nameBase = m_names.size();
+        const std::size_t nameBase = m_names.Size();
         std::size_t height = 0;
         std::uint64_t seen = 0;
         while (m_tokens.Type() != vemoJSONEndOfObject) {
@@ -286,7 +330,7 @@ private:
                 object = JSONValue(std::move(node));
                 return S_OK;
             }
-            const std::size_t nameStart = m_names.size();
+            const std::size_t nameStart = m_names.Size();
             RETURN_IF_FAILED(m_tokens.TakeName(m_names));
             JSONValue value;
             RETURN_IF_FAILED(TakeItem(flags, depth, value));
@@ -297,10 +341,10 @@ private:
         if (height < kMostPackedHeight) {
             const std::span members(m_members.data() + first, m_members.size() - first);
             for (PackedMember& member : members) member.nameStart -= static_cast<ULONG>(nameBase);
-            const StringView names(m_names.data() + nameBase, m_names.size() - nameBase);
+            const StringView names(m_names.Data() + nameBase, m_names.Size() - nameBase);
             object = JSONValue::Pack(*m_arena, members, names, flags.caseSensitive, flags.allowReplace);
             m_members.resize(first);
-            m_names.resize(nameBase);
+            m_names.Truncate(nameBase);
             m_height = height + 1;
         } else {
             object = JSONValue(ObjectOf(first, nameBase, flags));
@@ -320,20 +364,20 @@ private:
     /// new.
     HRESULT AddMember(std::size_t first, std::size_t nameStart, JSONValue&& value, bool allowReplace,
                       std::uint64_t& seen) {
-        const auto nameSize = static_cast<ULONG>(m_names.size() - nameStart);
-        const StringView name(m_names.data() + nameStart, nameSize);
+        const auto nameSize = static_cast<ULONG>(m_names.Size() - nameStart);
+        const StringView name(m_names.Data() + nameStart, nameSize);
         const std::uint64_t bit = NameBit(name);
         const bool mayBeTaken = (seen & bit) != 0;
         seen |= bit;
         for (std::size_t i = mayBeTaken ? first : m_members.size(); i < m_members.size(); ++i) {
             PackedMember& present = m_members[i];
-            if (present.nameSize != nameSize || StringView(m_names.data() + present.nameStart, nameSize) != name)
+            if (present.nameSize != nameSize || StringView(m_names.Data() + present.nameStart, nameSize) != name)
                 continue;
             // As when adding a member: hosts that merge documents test for E_FAIL to keep the first value.
             if (!allowReplace || present.value.Type() != value.Type()) return E_FAIL;
             value.InheritHint(present.value);
             present.value = std::move(value);
-            m_names.resize(nameStart);
+            m_names.Truncate(nameStart);
             return S_OK;
         }
         m_members.push_back({static_cast<ULONG>(nameStart), nameSize, std::move(value)});
@@ -344,13 +388,13 @@ private:
     ComPtr<JSONObject> ObjectOf(std::size_t first, std::size_t nameBase, Flags flags) {
         auto node = MakeNode<JSONObject>(flags);
         MemberList& members = node->Members();
-        members.Reserve({m_members.size() - first, m_names.size() - nameBase});
+        members.Reserve({m_members.size() - first, m_names.Size() - nameBase});
         for (std::size_t i = first; i < m_members.size(); ++i) {
             PackedMember& member = m_members[i];
-            members.Append({m_names.data() + member.nameStart, member.nameSize}, std::move(member.value));
+            members.Append({m_names.Data() + member.nameStart, member.nameSize}, std::move(member.value));
         }
         m_members.resize(first);
-        m_names.resize(nameBase);
+        m_names.Truncate(nameBase);
         return node;
     }
 
@@ -359,7 +403,7 @@ private:
     WaitingLists m_lists;
     std::vector<JSONValue>& m_cells = m_lists.cells;
     std::vector<PackedMember>& m_members = m_lists.members;
-    String& m_names = m_lists.names;
+    NameText& m_names = m_lists.names;
     std::size_t m_height = 0;
     /// An object tends to be as large as the one before it at its level.
     std::array<MemberList::Extent, kShallowDepth + 1> m_lastExtents;

@@ -2,6 +2,7 @@
 
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
+#include "json/text/short_copy.h"
 
 namespace vemo::json {
 
@@ -31,11 +32,8 @@ JSONValue JSONValue::PackedOf(Kind kind, Block* block, std::span<Item> items, VA
         new (target++) Item(std::move(item));
     }
     JSONValue value;
-    value.m_bits.type = VT_UNKNOWN;
-    value.m_bits.decimals = holds;
-    value.m_bits.kind = kind;
-    value.m_bits.flags = {caseSensitive, allowReplace};
-    value.m_bits.block = block;
+    const auto flags = static_cast<ULONG>(static_cast<USHORT>(caseSensitive) | ULONG{allowReplace} << 16);
+    value.Store(VT_UNKNOWN, holds, kind, flags, reinterpret_cast<std::uintptr_t>(block));
     return value;
 }
 
@@ -49,14 +47,14 @@ JSONValue JSONValue::Pack(ParseArena& arena, std::span<PackedMember> members, St
                           VARIANT_BOOL caseSensitive, bool allowReplace) {
     Block* const block = Allocate(arena, members.size(), sizeof(PackedMember), names.size());
     JSONValue value = PackedOf(Kind::Members, block, members, caseSensitive, allowReplace);
-    if (!names.empty()) std::memcpy(block->Names(), names.data(), names.size() * sizeof(char16_t));
+    CopyUnits(block->Names(), names.data(), names.size());
     return value;
 }
 
 JSONValue JSONValue::LentText(ParseArena& arena, StringView text) {
     if (text.empty()) return {VT_BSTR, BSTR{}};
-    JSONValue value(VT_BSTR, arena.Text(text));
-    value.m_bits.kind = Kind::Lent;
+    JSONValue value;
+    value.Store(VT_BSTR, kNoHint, Kind::Lent, 0, reinterpret_cast<std::uintptr_t>(arena.Text(text)));
     return value;
 }
 

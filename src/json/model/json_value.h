@@ -1,5 +1,8 @@
 #pragma once
 
+#include <emmintrin.h>
+
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -26,7 +29,7 @@ public:
 
     static constexpr LONG kNoHint = -1;
 
-    JSONValue() noexcept = default;
+    JSONValue() noexcept { Store(VT_EMPTY, kNoHint, Kind::Other, 0, 0); }
 
     /// A floating-point number is written with `decimals` decimals when that is 0 to 127.
     explicit JSONValue(Variant&& value, LONG decimals = kNoHint) noexcept {
@@ -39,8 +42,11 @@ public:
 
     /// Any type but a DECIMAL from its bits, as for a `Variant`.
     template <class T>
-    JSONValue(VARTYPE type, T bits) noexcept : m_bits{type, kNoHint, Kind::Other, {0}, {nullptr}} {
-        std::memcpy(&m_bits.node, &bits, sizeof(T));  // NOLINT(bugprone-sizeof-expression): a pointer's bits are meant
+    JSONValue(VARTYPE type, T bits) noexcept {
+        static_assert(sizeof(T) <= sizeof(std::uint64_t));
+        std::uint64_t payload = 0;
+        std::memcpy(&payload, &bits, sizeof(T));  // NOLINT(bugprone-sizeof-expression): a pointer's bits are meant
+        Store(type, kNoHint, Kind::Other, 0, payload);
     }
 
     /// `Node` is `JSONObject` or `JSONArray`.
@@ -92,7 +98,10 @@ public:
 
     /// Not for a DECIMAL.
     void SetHint(LONG decimals) noexcept {
-        m_bits.decimals = static_cast<std::int8_t>(decimals >= 0 && decimals <= INT8_MAX ? decimals : kNoHint);
+        std::uint64_t payload = 0;
+        std::memcpy(&payload, &m_bits.node, sizeof payload);
+        Store(m_bits.type, static_cast<std::int8_t>(decimals >= 0 && decimals <= INT8_MAX ? decimals : kNoHint),
+              m_bits.kind, m_bits.decimalHigh, payload);
     }
 
     /// Takes over the hint of the value that this one replaces, unless it has its own.
@@ -159,22 +168,34 @@ private:
         bool allowReplace;
     };
 
+    /// Every constructor sets all of them.
     struct Bits {
-        VARTYPE type = VT_EMPTY;
-        std::int8_t decimals = kNoHint;  ///< Of a packed container: whether it holds resources.
-        Kind kind = Kind::Other;
+        VARTYPE type;
+        std::int8_t decimals;  ///< Of a packed container: whether it holds resources.
+        Kind kind;
         union {
-            ULONG decimalHigh = 0;
+            ULONG decimalHigh;
             PackedFlags flags;
         };
         union {
-            Unknown* node = nullptr;
+            Unknown* node;
             IUnknown* object;
             BSTR text;
             Block* block;
         };
     };
-    static_assert(sizeof(Bits) == sizeof(DECIMAL));
+    static_assert(sizeof(Bits) == sizeof(DECIMAL) && offsetof(Bits, decimals) == 2 && offsetof(Bits, kind) == 3 &&
+                  offsetof(Bits, decimalHigh) == 4 && offsetof(Bits, node) == 8);
+
+    /// Sets all the bits with one store. A value is mostly moved on soon after it is made, by a read of all sixteen
+    /// bytes, and such a read of bytes that several narrower stores have just written waits until they reach the
+    /// cache: in a parse, that wait cost more than the rest of taking a value.
+    void Store(VARTYPE type, std::int8_t decimals, Kind kind, ULONG high, std::uint64_t payload) const noexcept {
+        const std::uint64_t low = std::uint64_t{type} | std::uint64_t{static_cast<BYTE>(decimals)} << 16 |
+                                  std::uint64_t{static_cast<BYTE>(kind)} << 24 | std::uint64_t{high} << 32;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&m_bits),
+                         _mm_set_epi64x(static_cast<long long>(payload), static_cast<long long>(low)));
+    }
 
     bool IsNode() const noexcept {
         return Type() == VT_UNKNOWN && (m_bits.kind == Kind::Object || m_bits.kind == Kind::Array);

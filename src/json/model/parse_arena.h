@@ -42,6 +42,7 @@ private:
     void Destroy() noexcept;
 
     std::atomic<ULONG> m_count{1};
+    std::size_t m_firstSize;  ///< That of the chunk that this arena lives in.
     std::size_t m_chunkSize;  ///< That of the next chunk.
     Chunk* m_chunks;          ///< The last one made; this arena lives at the start of the first.
     std::byte* m_next;
