@@ -1,21 +1,108 @@
 #include "messages/soap/element_factory.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vemo {
+
+std::uint32_t ElementFactory::SharedTexts::HashOf(StringView text) noexcept {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size() * sizeof(char16_t);
+    std::uint64_t hash = left;
+    for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t), bytes += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        hash = std::rotl((hash ^ word) * kMultiplier, 29);
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, left);
+        hash = std::rotl((hash ^ word) * kMultiplier, 29);
+    }
+    hash = (hash ^ (hash >> 32)) * kMultiplier;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+bool ElementFactory::SharedTexts::IsSame(BSTR stored, StringView text) noexcept {
+    if (View(stored).size() != text.size()) return false;
+    // A short text is compared a word at a time, in less time than a call would take.
+    const auto* left = reinterpret_cast<const unsigned char*>(stored);
+    const auto* right = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t bytes = text.size() * sizeof(char16_t);
+    for (; bytes >= sizeof(std::uint64_t); bytes -= sizeof(std::uint64_t)) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, left, sizeof a);
+        std::memcpy(&b, right, sizeof b);
+        if (a != b) return false;
+        left += sizeof a;
+        right += sizeof b;
+    }
+    for (; bytes > 0; bytes -= sizeof(char16_t)) {
+        char16_t a = 0;
+        char16_t b = 0;
+        std::memcpy(&a, left, sizeof a);
+        std::memcpy(&b, right, sizeof b);
+        if (a != b) return false;
+        left += sizeof a;
+        right += sizeof b;
+    }
+    return true;
+}
+
+void ElementFactory::SharedTexts::Reserve(std::size_t count) {
+    const std::size_t placeCount = std::bit_ceil(std::max(count * 2, kFewestPlaces));
+    if (placeCount > m_marks.size()) Rebuild(placeCount);
+}
+
+BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) const noexcept {
+    if (m_marks.empty()) return nullptr;
+    const std::size_t mask = m_marks.size() - 1;
+    const BYTE mark = MarkOf(hash);
+    for (std::size_t at = hash & mask; m_marks[at] != 0; at = (at + 1) & mask) {
+        if (m_marks[at] != mark) continue;
+        const BSTR stored = m_texts[at];
+        if (IsSame(stored, text)) return stored;
+    }
+    return nullptr;
+}
+
+void ElementFactory::SharedTexts::Add(BSTR text, std::uint32_t hash) {
+    if (m_count >= m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
+    Put(text, hash);
+    ++m_count;
+}
+
+void ElementFactory::SharedTexts::Put(BSTR text, std::uint32_t hash) noexcept {
+    const std::size_t mask = m_marks.size() - 1;
+    std::size_t at = hash & mask;
+    while (m_marks[at] != 0) at = (at + 1) & mask;
+    m_marks[at] = MarkOf(hash);
+    m_texts[at] = text;
+    m_hashes[at] = hash;
+}
+
+void ElementFactory::SharedTexts::Rebuild(std::size_t placeCount) {
+    std::vector<BYTE> marks(placeCount);
+    auto texts = std::make_unique_for_overwrite<BSTR[]>(placeCount);
+    auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(placeCount);
+    std::swap(marks, m_marks);
+    std::swap(texts, m_texts);
+    std::swap(hashes, m_hashes);
+    for (std::size_t at = 0; at < marks.size(); ++at) {
+        if (marks[at] != 0) Put(texts[at], hashes[at]);
+    }
+    m_mostCount = placeCount / 4 * 3;
+}
 
 BSTR ElementFactory::Intern(StringView text) {
     if (text.size() > kLongestSharedText) return Copy(text);
-    if (const auto found = m_sharedTexts.find(text); found != m_sharedTexts.end())
-        return const_cast<BSTR>(found->data());
+    const std::uint32_t hash = SharedTexts::HashOf(text);
+    if (const BSTR found = m_sharedTexts.Find(text, hash)) return found;
     const BSTR copy = Copy(text);
-    m_sharedTexts.insert(View(copy));
+    m_sharedTexts.Add(copy, hash);
     return copy;
-}
-
-BSTR ElementFactory::InternName(StringView name) {
-    if (const BSTR* recent = m_recentNames.Find(name)) return *recent;
-    const BSTR shared = Intern(name);
-    m_recentNames.Keep(name, shared);
-    return shared;
 }
 
 BSTR ElementFactory::Copy(StringView text) {
@@ -29,7 +116,7 @@ BSTR ElementFactory::Copy(StringView text) {
 
 ElementNode& ElementFactory::CreateElement(StringView localName) {
     ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>(&m_arena);
-    element->localName = InternName(localName);
+    element->localName = Intern(localName);
     return *element;
 }
 

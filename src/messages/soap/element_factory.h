@@ -1,11 +1,12 @@
 // The body of a SOAP message as a tree.
 #pragma once
 
-#include <boost/unordered/unordered_flat_set.hpp>
+#include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <vector>
 
-#include "platform/text/recent_texts.h"
+#include "platform/text/text.h"
 #include "vemo/collections.h"
 #include "vemo/platform/com_ptr.h"
 
@@ -27,15 +28,16 @@ struct ElementNode {
 /// Owns one tree. Elements and texts lie in an arena that is freed as a whole, so depth costs no recursion.
 class ElementFactory {
 public:
+    /// Texts up to this long are stored once; longer ones are copied each time.
+    static constexpr std::size_t kLongestSharedText = 32;
+
     explicit ElementFactory(ComPtr<IPropertySet> properties = nullptr) : m_properties(std::move(properties)) {}
 
     /// The factory's copy of a text. Short ones, which names and most values are, are stored once.
     BSTR Intern(StringView text);
-    /// As `Intern`, for a name of an element or a type, which the records of a message repeat.
-    BSTR InternName(StringView name);
     /// Makes room for the short texts of a document of that many bytes, so that the table of them is not rebuilt as it
     /// grows: the records of an answer hold a new value about every hundred bytes.
-    void ReserveFor(std::size_t documentBytes) { m_sharedTexts.reserve(documentBytes / kBytesPerSharedText); }
+    void ReserveFor(std::size_t documentBytes) { m_sharedTexts.Reserve(documentBytes / kBytesPerSharedText); }
 
     /// An element that is nobody's child yet.
     ElementNode& CreateElement(StringView localName);
@@ -46,25 +48,48 @@ public:
     /// The properties of the document, which all member lists of the tree share.
     ComPtr<IPropertySet>& Properties() noexcept { return m_properties; }
 
+    /// The arena of the tree, for lists that belong to its elements.
+    std::pmr::memory_resource* Memory() noexcept { return &m_arena; }
+
 private:
-    static constexpr std::size_t kLongestSharedText = 32;
     static constexpr std::size_t kBytesPerSharedText = 96;
 
-    /// A multiplication for each unit of a short text costs less than a hash made for any length; the table mixes the
-    /// result before it chooses a place.
-    struct ShortTextHash {
-        std::size_t operator()(StringView text) const noexcept {
-            std::size_t hash = text.size();
-            for (const char16_t unit : text) hash = (hash ^ unit) * 0x100000001B3;
-            return hash;
-        }
+    /// The short texts, each once. A byte for each place, from the hash of its text, tells most searches where to stop
+    /// without reading the places: the bytes stay in the cache while a document brings one new value after another.
+    /// The hashes are kept beside the places, so that the table grows without reading a text again.
+    class SharedTexts {
+    public:
+        /// Reads eight bytes at a time, which covers a short text in a few steps.
+        static std::uint32_t HashOf(StringView text) noexcept;
+
+        void Reserve(std::size_t count);
+        /// Null when the table has no such text.
+        BSTR Find(StringView text, std::uint32_t hash) const noexcept;
+        /// The text must not be in the table yet.
+        void Add(BSTR text, std::uint32_t hash);
+
+    private:
+        static constexpr std::size_t kFewestPlaces = 256;
+
+        /// Never 0, which marks a free place.
+        static BYTE MarkOf(std::uint32_t hash) noexcept { return static_cast<BYTE>(hash >> 25 | 0x80); }
+
+        static bool IsSame(BSTR stored, StringView text) noexcept;
+        void Rebuild(std::size_t placeCount);
+        void Put(BSTR text, std::uint32_t hash) noexcept;
+
+        std::vector<BYTE> m_marks;
+        /// As many as marks; only the places with a mark are set.
+        std::unique_ptr<BSTR[]> m_texts;
+        std::unique_ptr<std::uint32_t[]> m_hashes;
+        std::size_t m_count = 0;
+        std::size_t m_mostCount = 0;  ///< Past this the table doubles, so that every search ends soon.
     };
 
     BSTR Copy(StringView text);
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
-    boost::unordered_flat_set<StringView, ShortTextHash> m_sharedTexts;
-    RecentTexts<BSTR> m_recentNames;
+    SharedTexts m_sharedTexts;
     ElementNode m_call{&m_arena};
     ComPtr<IPropertySet> m_properties;
 };

@@ -55,6 +55,15 @@ SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) {
     return {uri, localName};
 }
 
+SoapRpcDecoder::KnownType SoapRpcDecoder::TypeOf(StringView text) {
+    // Members name a few types again and again: each value is resolved once while the bindings stay as they are.
+    if (const KnownType* known = m_recentTypes.Find(text); known && known->bindings == m_bindingChanges) return *known;
+    const QualifiedName type = ResolveQName(text);
+    const KnownType known{m_factory.Intern(type.localName), type.namespaceUri, m_bindingChanges};
+    m_recentTypes.Keep(text, known);
+    return known;
+}
+
 SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
     if (name.uriId >= m_vocabularies.size()) m_vocabularies.resize(name.uriId + 1, Vocabulary::Unknown);
     Vocabulary& known = m_vocabularies[name.uriId];
@@ -136,9 +145,9 @@ void SoapRpcDecoder::StartBodyChild(const XmlName& name) {
         return;
     }
     ElementNode& call = m_factory.CallElement();
-    call.localName = m_factory.InternName(name.LocalName());
+    call.localName = m_factory.Intern(name.LocalName());
     call.namespaceUri = UriOf(name);
-    m_open.push_back(&call);
+    m_open.push_back({&call, m_children.size()});
     m_state = State::InCall;
 }
 
@@ -149,14 +158,15 @@ void SoapRpcDecoder::StartFaultChild(const XmlName& name) {
 }
 
 void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribute> attributes) {
+    m_sharedText = nullptr;
     m_text.clear();
     const Markers markers = MarkersOf(attributes);
     const XmlAttribute* typeAttribute = markers.type;
-    const QualifiedName type = typeAttribute ? ResolveQName(typeAttribute->value) : QualifiedName{};
+    const KnownType type = typeAttribute ? TypeOf(typeAttribute->value) : KnownType{};
     const bool nil = markers.isNil;
 
     // Readers of simple values know no nil: to them the member is absent.
-    if (nil && View(type.namespaceUri) == View(c_bstr_xml_ns_xsd)) {
+    if (nil && View(type.uri) == View(c_bstr_xml_ns_xsd)) {
         m_skippedDepth = 1;
         return;
     }
@@ -166,11 +176,11 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
     member.namespaceUri = UriOf(name);
     member.isNil = nil;
     if (typeAttribute && !nil) {
-        member.typeName = m_factory.InternName(type.localName);
-        member.typeNamespace = type.namespaceUri;
+        member.typeName = type.name;
+        member.typeNamespace = type.uri;
     }
-    m_open.back()->children.push_back(&member);
-    m_open.push_back(&member);
+    m_children.push_back(&member);
+    m_open.push_back({&member, m_children.size()});
 }
 
 HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
@@ -180,22 +190,49 @@ HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
         EndMember();
     } else {
         if (m_state == State::InFault) EndFault();
+        if (!m_open.empty()) CloseElement();
         m_state = State::Done;
     }
     return S_OK;
 }
 
 void SoapRpcDecoder::EndMember() {
-    if (!m_text.empty()) m_open.back()->text = m_factory.Intern(m_text);
+    ElementNode& member = *m_open.back().node;
+    if (m_sharedText) {
+        member.text = m_sharedText;
+    } else if (!m_text.empty()) {
+        member.text = m_factory.Intern(m_text);
+    }
+    m_sharedText = nullptr;
     m_text.clear();
+    CloseElement();
+}
+
+void SoapRpcDecoder::CloseElement() {
+    const OpenElement element = m_open.back();
     m_open.pop_back();
+    const auto firstChild = m_children.begin() + static_cast<std::ptrdiff_t>(element.firstChild);
+    // The arena keeps what it hands out, so a list that grew one child at a time would leave each smaller block behind.
+    if (firstChild != m_children.end()) element.node->children.assign(firstChild, m_children.end());
+    m_children.erase(firstChild, m_children.end());
+}
+
+void SoapRpcDecoder::Finish() {
+    while (!m_open.empty()) CloseElement();
 }
 
 void SoapRpcDecoder::EndFault() { m_fault->code = String(ResolveQName(Trim(m_fault->code)).localName); }
 
 HRESULT SoapRpcDecoder::Characters(StringView text) {
     if (m_faultField) *m_faultField += text;
-    if (m_state == State::InCall && m_skippedDepth == 0) m_text += text;
+    if (m_state != State::InCall || m_skippedDepth > 0 || m_open.size() < 2 || text.empty()) return S_OK;
+    // A value nearly always comes in one piece, which is then stored as it is, not gathered first.
+    if (!m_sharedText && m_text.empty() && text.size() <= ElementFactory::kLongestSharedText) {
+        m_sharedText = m_factory.Intern(text);
+        return S_OK;
+    }
+    if (m_sharedText) m_text = View(std::exchange(m_sharedText, nullptr));
+    m_text += text;
     return S_OK;
 }
 
