@@ -7,17 +7,19 @@ namespace vemo {
 
 std::uint32_t ElementFactory::SharedTexts::HashOf(StringView text) noexcept {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t left = text.size() * sizeof(char16_t);
+    constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
+    const char16_t* units = text.data();
+    std::size_t left = text.size();
     std::uint64_t hash = left;
-    for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t), bytes += sizeof(std::uint64_t)) {
+    for (; left >= kUnitsPerWord; left -= kUnitsPerWord, units += kUnitsPerWord) {
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes, sizeof word);
+        std::memcpy(&word, units, sizeof word);
         hash = std::rotl((hash ^ word) * kMultiplier, 29);
     }
     if (left > 0) {
+        // The last units, fewer than a word, one at a time: a copy of a length known only now would be a call.
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
+        for (std::size_t at = 0; at < left; ++at) word |= std::uint64_t{units[at]} << (16 * at);
         hash = std::rotl((hash ^ word) * kMultiplier, 29);
     }
     hash = (hash ^ (hash >> 32)) * kMultiplier;
@@ -97,12 +99,21 @@ void ElementFactory::SharedTexts::Rebuild(std::size_t placeCount) {
 }
 
 BSTR ElementFactory::Intern(StringView text) {
-    if (text.size() > kLongestSharedText) return Copy(text);
-    const std::uint32_t hash = SharedTexts::HashOf(text);
+    return text.size() > kLongestSharedText ? Copy(text) : Intern(text, SharedTexts::HashOf(text));
+}
+
+BSTR ElementFactory::Intern(StringView text, std::uint32_t hash) {
     if (const BSTR found = m_sharedTexts.Find(text, hash)) return found;
     const BSTR copy = Copy(text);
     m_sharedTexts.Add(copy, hash);
     return copy;
+}
+
+BSTR ElementFactory::InternName(StringView name) {
+    if (name.size() > kLongestSharedText) return Copy(name);
+    BSTR& recent = m_recentNames[RecentPlaceOf(name)];
+    if (!recent || !SharedTexts::IsSame(recent, name)) recent = Intern(name);
+    return recent;
 }
 
 BSTR ElementFactory::Copy(StringView text) {
@@ -116,7 +127,7 @@ BSTR ElementFactory::Copy(StringView text) {
 
 ElementNode& ElementFactory::CreateElement(StringView localName) {
     ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>(&m_arena);
-    element->localName = Intern(localName);
+    element->localName = InternName(localName);
     return *element;
 }
 

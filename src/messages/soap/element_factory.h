@@ -1,6 +1,7 @@
 // The body of a SOAP message as a tree.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -35,6 +36,17 @@ public:
 
     /// The factory's copy of a text. Short ones, which names and most values are, are stored once.
     BSTR Intern(StringView text);
+    /// As `Intern`, for a name of an element or a type, which the records of a message repeat: the names met last are
+    /// found without a search of the table.
+    BSTR InternName(StringView name);
+    /// As `Intern`, for a short text whose `HashOf` is known.
+    BSTR Intern(StringView text, std::uint32_t hash);
+
+    /// What the table of short texts knows a text by.
+    static std::uint32_t HashOf(StringView text) noexcept { return SharedTexts::HashOf(text); }
+    /// Says that a short text of that hash is likely to be interned soon, so that what the search of it reads first can
+    /// be brought to the cache while the parser goes on.
+    void Expect(std::uint32_t hash) const noexcept { m_sharedTexts.Expect(hash); }
     /// Makes room for the short texts of a document of that many bytes, so that the table of them is not rebuilt as it
     /// grows: the records of an answer hold a new value about every hundred bytes.
     void ReserveFor(std::size_t documentBytes) { m_sharedTexts.Reserve(documentBytes / kBytesPerSharedText); }
@@ -59,12 +71,20 @@ private:
     /// The hashes are kept beside the places, so that the table grows without reading a text again.
     class SharedTexts {
     public:
+        static bool IsSame(BSTR stored, StringView text) noexcept;
         /// Reads eight bytes at a time, which covers a short text in a few steps.
         static std::uint32_t HashOf(StringView text) noexcept;
 
         void Reserve(std::size_t count);
         /// Null when the table has no such text.
         BSTR Find(StringView text, std::uint32_t hash) const noexcept;
+        /// Brings to the cache the first place that a search of the hash reads.
+        void Expect(std::uint32_t hash) const noexcept {
+            if (m_marks.empty()) return;
+            const std::size_t at = hash & (m_marks.size() - 1);
+            __builtin_prefetch(&m_marks[at]);
+            __builtin_prefetch(&m_texts[at]);
+        }
         /// The text must not be in the table yet.
         void Add(BSTR text, std::uint32_t hash);
 
@@ -74,7 +94,6 @@ private:
         /// Never 0, which marks a free place.
         static BYTE MarkOf(std::uint32_t hash) noexcept { return static_cast<BYTE>(hash >> 25 | 0x80); }
 
-        static bool IsSame(BSTR stored, StringView text) noexcept;
         void Rebuild(std::size_t placeCount);
         void Put(BSTR text, std::uint32_t hash) noexcept;
 
@@ -86,10 +105,19 @@ private:
         std::size_t m_mostCount = 0;  ///< Past this the table doubles, so that every search ends soon.
     };
 
+    /// From the length and the units at both ends, which tell the names of one document apart about as well as all of
+    /// them would, at a cost that does not grow with the length.
+    static std::size_t RecentPlaceOf(StringView name) noexcept {
+        return name.empty() ? 0 : (name.size() * 31 + name.front() * 7 + name.back()) % kRecentNames;
+    }
+
+    static constexpr std::size_t kRecentNames = 251;
+
     BSTR Copy(StringView text);
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
     SharedTexts m_sharedTexts;
+    std::array<BSTR, kRecentNames> m_recentNames{};  ///< Each where `RecentPlaceOf` puts it, until another takes it.
     ElementNode m_call{&m_arena};
     ComPtr<IPropertySet> m_properties;
 };

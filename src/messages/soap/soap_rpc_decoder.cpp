@@ -59,7 +59,7 @@ SoapRpcDecoder::KnownType SoapRpcDecoder::TypeOf(StringView text) {
     // Members name a few types again and again: each value is resolved once while the bindings stay as they are.
     if (const KnownType* known = m_recentTypes.Find(text); known && known->bindings == m_bindingChanges) return *known;
     const QualifiedName type = ResolveQName(text);
-    const KnownType known{m_factory.Intern(type.localName), type.namespaceUri, m_bindingChanges};
+    const KnownType known{m_factory.InternName(type.localName), type.namespaceUri, m_bindingChanges};
     m_recentTypes.Keep(text, known);
     return known;
 }
@@ -145,7 +145,7 @@ void SoapRpcDecoder::StartBodyChild(const XmlName& name) {
         return;
     }
     ElementNode& call = m_factory.CallElement();
-    call.localName = m_factory.Intern(name.LocalName());
+    call.localName = m_factory.InternName(name.LocalName());
     call.namespaceUri = UriOf(name);
     m_open.push_back({&call, m_children.size()});
     m_state = State::InCall;
@@ -158,7 +158,6 @@ void SoapRpcDecoder::StartFaultChild(const XmlName& name) {
 }
 
 void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribute> attributes) {
-    m_sharedText = nullptr;
     m_text.clear();
     const Markers markers = MarkersOf(attributes);
     const XmlAttribute* typeAttribute = markers.type;
@@ -197,13 +196,8 @@ HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
 }
 
 void SoapRpcDecoder::EndMember() {
-    ElementNode& member = *m_open.back().node;
-    if (m_sharedText) {
-        member.text = m_sharedText;
-    } else if (!m_text.empty()) {
-        member.text = m_factory.Intern(m_text);
-    }
-    m_sharedText = nullptr;
+    if (!m_text.empty())
+        m_open.back().node->text = m_isTextHashed ? m_factory.Intern(m_text, m_textHash) : m_factory.Intern(m_text);
     m_text.clear();
     CloseElement();
 }
@@ -225,13 +219,14 @@ void SoapRpcDecoder::EndFault() { m_fault->code = String(ResolveQName(Trim(m_fau
 
 HRESULT SoapRpcDecoder::Characters(StringView text) {
     if (m_faultField) *m_faultField += text;
-    if (m_state != State::InCall || m_skippedDepth > 0 || m_open.size() < 2 || text.empty()) return S_OK;
-    // A value nearly always comes in one piece, which is then stored as it is, not gathered first.
-    if (!m_sharedText && m_text.empty() && text.size() <= ElementFactory::kLongestSharedText) {
-        m_sharedText = m_factory.Intern(text);
-        return S_OK;
+    if (m_state != State::InCall || m_skippedDepth > 0) return S_OK;
+    // The value of a member is interned at its end tag, which the parser reaches only after a while. It nearly always
+    // comes in one piece, whose hash is then the value's.
+    m_isTextHashed = m_text.empty() && m_open.size() > 1 && text.size() <= ElementFactory::kLongestSharedText;
+    if (m_isTextHashed) {
+        m_textHash = ElementFactory::HashOf(text);
+        m_factory.Expect(m_textHash);
     }
-    if (m_sharedText) m_text = View(std::exchange(m_sharedText, nullptr));
     m_text += text;
     return S_OK;
 }

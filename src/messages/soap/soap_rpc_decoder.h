@@ -90,9 +90,9 @@ private:
     String* m_faultField = nullptr;        ///< Where the text of that element goes, if anywhere.
     std::vector<OpenElement> m_open;       ///< From the call element down to the current one.
     std::vector<ElementNode*> m_children;  ///< Those of the open elements, each list of them sized once it ends.
-    BSTR m_sharedText =
-        nullptr;               ///< The text since the last tag, when it came in one short piece, as the factory has it.
-    String m_text;             ///< Else the text since the last tag.
+    String m_text;                         ///< Since the last tag.
+    bool m_isTextHashed = false;           ///< Whether `m_textHash` is that of `m_text`.
+    std::uint32_t m_textHash = 0;
     std::vector<BSTR> m_uris;  ///< By the parser's number, so that a long one is not copied for each element.
     std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
     std::map<String, std::vector<BSTR>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
