@@ -322,6 +322,16 @@ TEST(Soap, RefusesWhatIsNoEnvelope) {
     }
 }
 
+TEST(Soap, AnAnswerCutShortKeepsTheMembersReadBeforeTheCut) {
+    // The members still open at the cut have the children that they had by then.
+    const auto message = Create<ISystemMessage>(CLSID_Message);
+    const std::string whole = Envelope("<Go><a>1</a><b><c>2</c><d><e>3</e></d></b><f>4</f></Go>");
+    EXPECT_RESULT(message->ReadXML(StreamOf(whole.substr(0, whole.find("</d>"))).get()), E_FAIL);
+    EXPECT_EQ(Get(ParametersOf(message), &Members::get_Count), 2);
+    ASSERT_OK(message->put_Name(u"Go"_bstr));
+    EXPECT_EQ(BodyOf(message), "<Go><a>1</a><b><c>2</c><d><e>3</e></d></b></Go>");
+}
+
 TEST(Soap, AListOutlivesItsMessageAndTheNextParse) {
     auto message = NewCall(CLSID_Message, u"urn:vemo:schemas:4"_bstr);
     const auto list = ParametersOf(message);
