@@ -64,7 +64,7 @@ SoapRpcDecoder::KnownType SoapRpcDecoder::TypeOf(StringView text) {
     return known;
 }
 
-SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
+SoapRpcDecoder::Vocabulary SoapRpcDecoder::LearnVocabulary(const XmlName& name) {
     if (name.uriId >= m_vocabularies.size()) m_vocabularies.resize(name.uriId + 1, Vocabulary::Unknown);
     Vocabulary& known = m_vocabularies[name.uriId];
     if (known == Vocabulary::Unknown) {
@@ -77,6 +77,7 @@ SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
 
 SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
     Markers markers;
+    if (attributes.empty()) return markers;
     const XmlAttribute* nil = nullptr;
     const XmlAttribute* null = nullptr;
     const XmlAttribute* null1999 = nullptr;

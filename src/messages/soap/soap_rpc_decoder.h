@@ -80,7 +80,12 @@ private:
 
     QualifiedName ResolveQName(StringView text);
     KnownType TypeOf(StringView text);
-    Vocabulary VocabularyOf(const XmlName& name);
+    Vocabulary VocabularyOf(const XmlName& name) {
+        return name.uriId < m_vocabularies.size() && m_vocabularies[name.uriId] != Vocabulary::Unknown
+                   ? m_vocabularies[name.uriId]
+                   : LearnVocabulary(name);
+    }
+    Vocabulary LearnVocabulary(const XmlName& name);
     Markers MarkersOf(std::span<const XmlAttribute> attributes);
     BSTR UriOf(const XmlName& name);
 
