@@ -56,6 +56,8 @@ bool ElementFactory::SharedTexts::IsSame(BSTR stored, StringView text) noexcept 
 void ElementFactory::SharedTexts::Reserve(std::size_t count) {
     const std::size_t placeCount = std::bit_ceil(std::max(count * 2, kFewestPlaces));
     if (placeCount > m_marks.size()) Rebuild(placeCount);
+    m_texts.reserve(count);
+    m_hashes.reserve(count);
 }
 
 BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) const noexcept {
@@ -64,37 +66,32 @@ BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) cons
     const BYTE mark = MarkOf(hash);
     for (std::size_t at = hash & mask; m_marks[at] != 0; at = (at + 1) & mask) {
         if (m_marks[at] != mark) continue;
-        const BSTR stored = m_texts[at];
+        const BSTR stored = m_texts[m_places[at]];
         if (IsSame(stored, text)) return stored;
     }
     return nullptr;
 }
 
 void ElementFactory::SharedTexts::Add(BSTR text, std::uint32_t hash) {
-    if (m_count >= m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
-    Put(text, hash);
-    ++m_count;
+    if (m_texts.size() >= m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
+    if (m_texts.size() >= UINT32_MAX) throw std::bad_alloc();
+    m_texts.push_back(text);
+    m_hashes.push_back(hash);
+    Put(static_cast<std::uint32_t>(m_texts.size() - 1), hash);
 }
 
-void ElementFactory::SharedTexts::Put(BSTR text, std::uint32_t hash) noexcept {
+void ElementFactory::SharedTexts::Put(std::uint32_t text, std::uint32_t hash) noexcept {
     const std::size_t mask = m_marks.size() - 1;
     std::size_t at = hash & mask;
     while (m_marks[at] != 0) at = (at + 1) & mask;
     m_marks[at] = MarkOf(hash);
-    m_texts[at] = text;
-    m_hashes[at] = hash;
+    m_places[at] = text;
 }
 
 void ElementFactory::SharedTexts::Rebuild(std::size_t placeCount) {
-    std::vector<BYTE> marks(placeCount);
-    auto texts = std::make_unique_for_overwrite<BSTR[]>(placeCount);
-    auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(placeCount);
-    std::swap(marks, m_marks);
-    std::swap(texts, m_texts);
-    std::swap(hashes, m_hashes);
-    for (std::size_t at = 0; at < marks.size(); ++at) {
-        if (marks[at] != 0) Put(texts[at], hashes[at]);
-    }
+    m_marks.assign(placeCount, 0);
+    m_places = std::make_unique_for_overwrite<std::uint32_t[]>(placeCount);
+    for (std::size_t text = 0; text < m_hashes.size(); ++text) Put(static_cast<std::uint32_t>(text), m_hashes[text]);
     m_mostCount = placeCount / 4 * 3;
 }
 

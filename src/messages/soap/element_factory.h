@@ -60,15 +60,13 @@ public:
     /// The properties of the document, which all member lists of the tree share.
     ComPtr<IPropertySet>& Properties() noexcept { return m_properties; }
 
-    /// The arena of the tree, for lists that belong to its elements.
-    std::pmr::memory_resource* Memory() noexcept { return &m_arena; }
-
 private:
     static constexpr std::size_t kBytesPerSharedText = 96;
 
-    /// The short texts, each once. A byte for each place, from the hash of its text, tells most searches where to stop
-    /// without reading the places: the bytes stay in the cache while a document brings one new value after another.
-    /// The hashes are kept beside the places, so that the table grows without reading a text again.
+    /// The short texts, each once, in the order in which they came, with their hashes, so that the table grows without
+    /// reading a text again. A byte for each place, from the hash of its text, tells most searches where to stop
+    /// without reading more: the places stay small enough for the processor's nearer caches while a document brings one
+    /// new value after another.
     class SharedTexts {
     public:
         static bool IsSame(BSTR stored, StringView text) noexcept;
@@ -83,7 +81,7 @@ private:
             if (m_marks.empty()) return;
             const std::size_t at = hash & (m_marks.size() - 1);
             __builtin_prefetch(&m_marks[at]);
-            __builtin_prefetch(&m_texts[at]);
+            __builtin_prefetch(&m_places[at]);
         }
         /// The text must not be in the table yet.
         void Add(BSTR text, std::uint32_t hash);
@@ -95,14 +93,14 @@ private:
         static BYTE MarkOf(std::uint32_t hash) noexcept { return static_cast<BYTE>(hash >> 25 | 0x80); }
 
         void Rebuild(std::size_t placeCount);
-        void Put(BSTR text, std::uint32_t hash) noexcept;
+        void Put(std::uint32_t text, std::uint32_t hash) noexcept;
 
         std::vector<BYTE> m_marks;
-        /// As many as marks; only the places with a mark are set.
-        std::unique_ptr<BSTR[]> m_texts;
-        std::unique_ptr<std::uint32_t[]> m_hashes;
-        std::size_t m_count = 0;
-        std::size_t m_mostCount = 0;  ///< Past this the table doubles, so that every search ends soon.
+        std::unique_ptr<std::uint32_t[]>
+            m_places;  ///< As many as marks: where the text of a marked one is in `m_texts`.
+        std::vector<BSTR> m_texts;
+        std::vector<std::uint32_t> m_hashes;  ///< Those of `m_texts`.
+        std::size_t m_mostCount = 0;          ///< Past this the table doubles, so that every search ends soon.
     };
 
     /// From the length and the units at both ends, which tell the names of one document apart about as well as all of
