@@ -123,9 +123,34 @@ BSTR ElementFactory::Copy(StringView text) {
 }
 
 ElementNode& ElementFactory::CreateElement(StringView localName) {
-    ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>(&m_arena);
+    ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>();
     element->localName = InternName(localName);
     return *element;
+}
+
+void ElementFactory::AddChild(ElementNode& parent, ElementNode& child) {
+    ChildList& list = parent.children;
+    if (list.m_size == list.m_capacity) {
+        if (list.m_capacity > UINT32_MAX / 2) throw std::bad_alloc();
+        // The arena keeps the smaller block; the lists that callers build member by member are short.
+        const std::uint32_t capacity = std::max<std::uint32_t>(list.m_capacity * 2, 4);
+        auto* const children =
+            static_cast<ElementNode**>(m_arena.allocate(capacity * sizeof(ElementNode*), alignof(ElementNode*)));
+        std::copy_n(list.m_children, list.m_size, children);
+        list.m_children = children;
+        list.m_capacity = capacity;
+    }
+    list.m_children[list.m_size++] = &child;
+}
+
+void ElementFactory::SetChildren(ElementNode& parent, std::span<ElementNode* const> children) {
+    if (children.empty()) return;
+    if (children.size() > UINT32_MAX) throw std::bad_alloc();
+    ChildList& list = parent.children;
+    list.m_children =
+        static_cast<ElementNode**>(m_arena.allocate(children.size() * sizeof(ElementNode*), alignof(ElementNode*)));
+    std::ranges::copy(children, list.m_children);
+    list.m_size = list.m_capacity = static_cast<std::uint32_t>(children.size());
 }
 
 }  // namespace vemo

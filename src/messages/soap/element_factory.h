@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -13,16 +14,35 @@
 
 namespace vemo {
 
-/// Each text is null when absent. It is a constant or belongs to the factory, and serves as an in-argument.
-struct ElementNode {
-    explicit ElementNode(std::pmr::memory_resource* memory) noexcept : children(memory) {}
+struct ElementNode;
 
+/// The children of an element, in order. Their block lies in the arena of the tree, which grows it.
+class ChildList {
+public:
+    ElementNode* const* begin() const noexcept { return m_children; }
+    ElementNode* const* end() const noexcept { return m_children + m_size; }
+    std::size_t size() const noexcept { return m_size; }
+    bool empty() const noexcept { return m_size == 0; }
+    ElementNode* operator[](std::size_t at) const noexcept { return m_children[at]; }
+    ElementNode* back() const noexcept { return m_children[m_size - 1]; }
+
+private:
+    friend class ElementFactory;
+
+    ElementNode** m_children = nullptr;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0;
+};
+
+/// Each text is null when absent. It is a constant or belongs to the factory, and serves as an in-argument. The tree of
+/// a large answer has hundreds of thousands of these, so they are kept small.
+struct ElementNode {
     BSTR localName = nullptr;
     BSTR namespaceUri = nullptr;
     BSTR typeName = nullptr;
     BSTR typeNamespace = nullptr;
     BSTR text = nullptr;  ///< The character data after the last child.
-    std::pmr::vector<ElementNode*> children;
+    ChildList children;
     bool isNil = false;
 };
 
@@ -53,6 +73,11 @@ public:
 
     /// An element that is nobody's child yet.
     ElementNode& CreateElement(StringView localName);
+
+    /// Makes the child the last of the parent's.
+    void AddChild(ElementNode& parent, ElementNode& child);
+    /// Makes those the children of an element that has none, in a block of their size.
+    void SetChildren(ElementNode& parent, std::span<ElementNode* const> children);
 
     /// The parent of the parameters. Its name is the message's business.
     ElementNode& CallElement() noexcept { return m_call; }
@@ -116,7 +141,7 @@ private:
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
     SharedTexts m_sharedTexts;
     std::array<BSTR, kRecentNames> m_recentNames{};  ///< Each where `RecentPlaceOf` puts it, until another takes it.
-    ElementNode m_call{&m_arena};
+    ElementNode m_call;
     ComPtr<IPropertySet> m_properties;
 };
 

@@ -206,10 +206,9 @@ void SoapRpcDecoder::EndMember() {
 void SoapRpcDecoder::CloseElement() {
     const OpenElement element = m_open.back();
     m_open.pop_back();
-    const auto firstChild = m_children.begin() + static_cast<std::ptrdiff_t>(element.firstChild);
     // The arena keeps what it hands out, so a list that grew one child at a time would leave each smaller block behind.
-    if (firstChild != m_children.end()) element.node->children.assign(firstChild, m_children.end());
-    m_children.erase(firstChild, m_children.end());
+    m_factory.SetChildren(*element.node, std::span(m_children).subspan(element.firstChild));
+    m_children.resize(element.firstChild);
 }
 
 void SoapRpcDecoder::Finish() {
