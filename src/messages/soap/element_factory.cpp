@@ -75,6 +75,12 @@ BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) cons
 void ElementFactory::SharedTexts::Add(BSTR text, std::uint32_t hash) {
     if (m_texts.size() >= m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
     if (m_texts.size() >= UINT32_MAX) throw std::bad_alloc();
+    // Both lists get room first, so that a failure leaves them as long as each other.
+    if (m_texts.size() == m_texts.capacity() || m_hashes.size() == m_hashes.capacity()) {
+        const std::size_t capacity = std::max<std::size_t>(m_texts.size() * 2, kFewestPlaces);
+        m_texts.reserve(capacity);
+        m_hashes.reserve(capacity);
+    }
     m_texts.push_back(text);
     m_hashes.push_back(hash);
     Put(static_cast<std::uint32_t>(m_texts.size() - 1), hash);
@@ -89,8 +95,11 @@ void ElementFactory::SharedTexts::Put(std::uint32_t text, std::uint32_t hash) no
 }
 
 void ElementFactory::SharedTexts::Rebuild(std::size_t placeCount) {
-    m_marks.assign(placeCount, 0);
-    m_places = std::make_unique_for_overwrite<std::uint32_t[]>(placeCount);
+    // A failure to get the new places leaves the table as it was.
+    std::vector<BYTE> marks(placeCount);
+    auto places = std::make_unique_for_overwrite<std::uint32_t[]>(placeCount);
+    m_marks.swap(marks);
+    m_places = std::move(places);
     for (std::size_t text = 0; text < m_hashes.size(); ++text) Put(static_cast<std::uint32_t>(text), m_hashes[text]);
     m_mostCount = placeCount / 4 * 3;
 }

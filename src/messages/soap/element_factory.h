@@ -121,8 +121,8 @@ private:
         void Put(std::uint32_t text, std::uint32_t hash) noexcept;
 
         std::vector<BYTE> m_marks;
-        std::unique_ptr<std::uint32_t[]>
-            m_places;  ///< As many as marks: where the text of a marked one is in `m_texts`.
+        /// As many as marks: for each marked one, where its text is in `m_texts`.
+        std::unique_ptr<std::uint32_t[]> m_places;
         std::vector<BSTR> m_texts;
         std::vector<std::uint32_t> m_hashes;  ///< Those of `m_texts`.
         std::size_t m_mostCount = 0;          ///< Past this the table doubles, so that every search ends soon.
