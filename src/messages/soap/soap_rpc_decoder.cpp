@@ -205,9 +205,10 @@ void SoapRpcDecoder::EndMember() {
 
 void SoapRpcDecoder::CloseElement() {
     const OpenElement element = m_open.back();
-    m_open.pop_back();
     // The arena keeps what it hands out, so a list that grew one child at a time would leave each smaller block behind.
+    // When it refuses the block, the element stays open with its children, so that none of them goes to its parent.
     m_factory.SetChildren(*element.node, std::span(m_children).subspan(element.firstChild));
+    m_open.pop_back();
     m_children.resize(element.firstChild);
 }
 
