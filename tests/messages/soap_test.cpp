@@ -19,6 +19,28 @@ std::string BodyOf(const ComPtr<ISystemMessage>& message) {
     return xml.substr(start, xml.rfind("</soap:Body>") - start);
 }
 
+/// For jobs that see allocations refused, where a failure must come back as a result.
+HRESULT Read(ISystemMessage& message, std::string_view xml) {
+    ComPtr<IMemoryBlobStream> stream;
+    RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
+    RETURN_IF_FAILED(
+        stream->ImportFromMemory(reinterpret_cast<const BYTE*>(xml.data()), static_cast<ULONG>(xml.size())));
+    return message.ReadXML(stream.get());
+}
+
+HRESULT WriteBody(ISystemMessage& message, std::string& body) {
+    ComPtr<IMemoryBlobStream> stream;
+    RETURN_IF_FAILED(CreateInstanceAs(stream, CLSID_MemoryBlobStream));
+    RETURN_IF_FAILED(message.WriteXML(stream.get()));
+    BYTE* block = nullptr;
+    ULONG size = 0;
+    RETURN_IF_FAILED(stream->ExportToMemory(&block, &size));
+    const std::string_view xml(reinterpret_cast<const char*>(block), size);
+    const std::size_t start = xml.find("<soap:Body>") + std::strlen("<soap:Body>");
+    body = xml.substr(start, xml.rfind("</soap:Body>") - start);
+    return S_OK;
+}
+
 TEST(Soap, WritesAnEnvelopeThatAnotherParserReads) {
     const auto call = NewCall(CLSID_Message);
     const Variant number(7);
@@ -320,6 +342,89 @@ TEST(Soap, RefusesWhatIsNoEnvelope) {
           "<!DOCTYPE a [<!ENTITY e 'x'>]>" + Envelope("<a/>").substr(39)}) {
         EXPECT_RESULT(message->ReadXML(StreamOf(xml).get()), E_FAIL) << xml;
     }
+}
+
+TEST(Soap, AnAnswerCutShortKeepsTheMembersReadBeforeTheCut) {
+    // The members still open at the cut have the children that they had by then.
+    const auto message = Create<ISystemMessage>(CLSID_Message);
+    const std::string whole = Envelope("<Go><a>1</a><b><c>2</c><d><e>3</e></d></b><f>4</f></Go>");
+    EXPECT_RESULT(message->ReadXML(StreamOf(whole.substr(0, whole.find("</d>"))).get()), E_FAIL);
+    EXPECT_EQ(Get(ParametersOf(message), &Members::get_Count), 2);
+    ASSERT_OK(message->put_Name(u"Go"_bstr));
+    EXPECT_EQ(BodyOf(message), "<Go><a>1</a><b><c>2</c><d><e>3</e></d></b></Go>");
+}
+
+TEST(Soap, AListOfADecodedAnswerTakesNewMembers) {
+    const auto message = MessageOf(Envelope("<Go><a>1</a><b><c>2</c></b><a>3</a></Go>"));
+    const auto parameters = ParametersOf(message);
+    std::string added;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "n" + std::to_string(i % 7);
+        ASSERT_OK(parameters->AddString(Text(name), Text("v" + std::to_string(i))));
+        added.append("<").append(name).append(">v").append(std::to_string(i)).append("</").append(name).append(">");
+    }
+    EXPECT_EQ(Get(parameters, &Members::get_Count), 43);
+    EXPECT_EQ(Get(parameters, &Members::GetString, 2), u"3");
+    EXPECT_EQ(Get(parameters, &Members::GetString, 42), u"v39");
+    EXPECT_EQ(Get(parameters, &Members::Find, u"n6"_bstr), 9);
+    ASSERT_OK(message->put_Name(u"Go"_bstr));
+    const std::string body = "<Go><a>1</a><b><c>2</c></b><a>3</a>" + added + "</Go>";
+    EXPECT_EQ(BodyOf(message), body);
+    EXPECT_EQ(BodyOf(MessageOf(Envelope(body))), body);
+}
+
+// A refused allocation ends the one call that needed it; the tree and its table of texts go on as before.
+TEST(Soap, ATreeGoesOnAfterARefusedAllocation) {
+    const std::string call = "<Go><a>1</a></Go>";
+    const auto job = [&] {
+        ComPtr<ISystemMessage> message;
+        RETURN_IF_FAILED(CreateInstanceAs(message, CLSID_Message));
+        RETURN_IF_FAILED(Read(*message, Envelope(call)));
+        ComPtr<Members> parameters;
+        RETURN_IF_FAILED(message->get_Parameters(parameters.put()));
+        // Enough new texts that the table of them grows more than once.
+        HRESULT first = S_OK;
+        std::string body = "<a>1</a>";
+        for (int i = 0; i < 600; ++i) {
+            const std::string value = "t" + std::to_string(i % 300);
+            const HRESULT added = parameters->AddString(Text("m"), Text(value));
+            if (SUCCEEDED(added)) body += "<m>" + value + "</m>";
+            if (SUCCEEDED(first)) first = added;
+        }
+        RETURN_IF_FAILED(message->put_Name(u"Go"_bstr));
+        std::string written;
+        RETURN_IF_FAILED(WriteBody(*message, written));
+        return written == "<Go>" + body + "</Go>" ? first : kWrongResult;
+    };
+    ASSERT_OK(job());
+    SweepAllocations(job);
+}
+
+// Whatever allocation is refused while an answer is read, each member that it keeps is where the answer put it.
+TEST(Soap, AnAnswerCutShortByARefusedAllocationKeepsItsShape) {
+    // Each element of the chain ends at the very end, so that its list of children is made after all the others'.
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 30; ++i) {
+        open += "<p" + std::to_string(i) + ">";
+        for (int leaf = 0; leaf < 100; ++leaf) open += "<v>x</v>";
+        close.insert(0, "</p" + std::to_string(i) + ">");
+    }
+    const std::string call = "<Go>" + open + close + "</Go>";
+    const auto job = [&] {
+        ComPtr<ISystemMessage> message;
+        RETURN_IF_FAILED(CreateInstanceAs(message, CLSID_Message));
+        const HRESULT read = Read(*message, Envelope(call));
+        RETURN_IF_FAILED(message->put_Name(u"Go"_bstr));
+        std::string body;
+        RETURN_IF_FAILED(WriteBody(*message, body));
+        if (SUCCEEDED(read)) return body == call ? S_OK : kWrongResult;
+        // Whatever was kept, each leaf is still inside its own element of the chain.
+        const std::size_t firstEnd = body.find("</p");
+        return firstEnd == std::string::npos || body.find("<v>", firstEnd) == std::string::npos ? read : kWrongResult;
+    };
+    ASSERT_OK(job());
+    SweepAllocations(job);
 }
 
 TEST(Soap, AListOutlivesItsMessageAndTheNextParse) {

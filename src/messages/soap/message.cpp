@@ -44,7 +44,9 @@ HRESULT Message::ReadXML(IStream* stream) noexcept try {
     m_tree = std::make_shared<ElementFactory>(m_tree->Properties());
     m_tree->ReserveFor(bytes.size());
     SoapRpcDecoder decoder(*m_tree);
-    RETURN_IF_FAILED(ParseXml(bytes, decoder));
+    const HRESULT parsed = ParseXml(bytes, decoder);
+    decoder.Finish();
+    RETURN_IF_FAILED(parsed);
 
     m_faultCode = S_OK;
     m_faultInfo.reset();

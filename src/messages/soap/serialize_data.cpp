@@ -95,7 +95,7 @@ HRESULT SerializeData::AddString(BSTR name, BSTR value) noexcept try {
     if (!IsXmlLocalName(View(name)) || !IsXmlText(View(value))) return E_INVALIDARG;
     ElementNode& member = m_factory->CreateElement(View(name));
     member.text = m_factory->Intern(View(value));
-    m_element.children.push_back(&member);
+    m_factory->AddChild(m_element, member);
     return S_OK;
 }
 CATCH_RETURN
@@ -106,7 +106,7 @@ HRESULT SerializeData::AddObject(BSTR name, IUnknown* value) noexcept try {
     member.isNil = !value;
     const HRESULT result = value ? SerializeInto(member, *value) : S_OK;
     RETURN_IF_FAILED(result);
-    if (result == S_OK) m_element.children.push_back(&member);
+    if (result == S_OK) m_factory->AddChild(m_element, member);
     return S_OK;
 }
 CATCH_RETURN

@@ -55,7 +55,16 @@ SoapRpcDecoder::QualifiedName SoapRpcDecoder::ResolveQName(StringView text) {
     return {uri, localName};
 }
 
-SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
+SoapRpcDecoder::KnownType SoapRpcDecoder::TypeOf(StringView text) {
+    // Members name a few types again and again: each value is resolved once while the bindings stay as they are.
+    if (const KnownType* known = m_recentTypes.Find(text); known && known->bindings == m_bindingChanges) return *known;
+    const QualifiedName type = ResolveQName(text);
+    const KnownType known{m_factory.InternName(type.localName), type.namespaceUri, m_bindingChanges};
+    m_recentTypes.Keep(text, known);
+    return known;
+}
+
+SoapRpcDecoder::Vocabulary SoapRpcDecoder::LearnVocabulary(const XmlName& name) {
     if (name.uriId >= m_vocabularies.size()) m_vocabularies.resize(name.uriId + 1, Vocabulary::Unknown);
     Vocabulary& known = m_vocabularies[name.uriId];
     if (known == Vocabulary::Unknown) {
@@ -68,6 +77,7 @@ SoapRpcDecoder::Vocabulary SoapRpcDecoder::VocabularyOf(const XmlName& name) {
 
 SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
     Markers markers;
+    if (attributes.empty()) return markers;
     const XmlAttribute* nil = nullptr;
     const XmlAttribute* null = nullptr;
     const XmlAttribute* null1999 = nullptr;
@@ -138,7 +148,7 @@ void SoapRpcDecoder::StartBodyChild(const XmlName& name) {
     ElementNode& call = m_factory.CallElement();
     call.localName = m_factory.InternName(name.LocalName());
     call.namespaceUri = UriOf(name);
-    m_open.push_back(&call);
+    m_open.push_back({&call, m_children.size()});
     m_state = State::InCall;
 }
 
@@ -152,11 +162,11 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
     m_text.clear();
     const Markers markers = MarkersOf(attributes);
     const XmlAttribute* typeAttribute = markers.type;
-    const QualifiedName type = typeAttribute ? ResolveQName(typeAttribute->value) : QualifiedName{};
+    const KnownType type = typeAttribute ? TypeOf(typeAttribute->value) : KnownType{};
     const bool nil = markers.isNil;
 
     // Readers of simple values know no nil: to them the member is absent.
-    if (nil && View(type.namespaceUri) == View(c_bstr_xml_ns_xsd)) {
+    if (nil && View(type.uri) == View(c_bstr_xml_ns_xsd)) {
         m_skippedDepth = 1;
         return;
     }
@@ -166,11 +176,11 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
     member.namespaceUri = UriOf(name);
     member.isNil = nil;
     if (typeAttribute && !nil) {
-        member.typeName = m_factory.InternName(type.localName);
-        member.typeNamespace = type.namespaceUri;
+        member.typeName = type.name;
+        member.typeNamespace = type.uri;
     }
-    m_open.back()->children.push_back(&member);
-    m_open.push_back(&member);
+    m_children.push_back(&member);
+    m_open.push_back({&member, m_children.size()});
 }
 
 HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
@@ -180,22 +190,45 @@ HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
         EndMember();
     } else {
         if (m_state == State::InFault) EndFault();
+        if (!m_open.empty()) CloseElement();
         m_state = State::Done;
     }
     return S_OK;
 }
 
 void SoapRpcDecoder::EndMember() {
-    if (!m_text.empty()) m_open.back()->text = m_factory.Intern(m_text);
+    if (!m_text.empty())
+        m_open.back().node->text = m_isTextHashed ? m_factory.Intern(m_text, m_textHash) : m_factory.Intern(m_text);
     m_text.clear();
+    CloseElement();
+}
+
+void SoapRpcDecoder::CloseElement() {
+    const OpenElement element = m_open.back();
+    // The arena keeps what it hands out, so a list that grew one child at a time would leave each smaller block behind.
+    // When it refuses the block, the element stays open with its children, so that none of them goes to its parent.
+    m_factory.SetChildren(*element.node, std::span(m_children).subspan(element.firstChild));
     m_open.pop_back();
+    m_children.resize(element.firstChild);
+}
+
+void SoapRpcDecoder::Finish() {
+    while (!m_open.empty()) CloseElement();
 }
 
 void SoapRpcDecoder::EndFault() { m_fault->code = String(ResolveQName(Trim(m_fault->code)).localName); }
 
 HRESULT SoapRpcDecoder::Characters(StringView text) {
     if (m_faultField) *m_faultField += text;
-    if (m_state == State::InCall && m_skippedDepth == 0) m_text += text;
+    if (m_state != State::InCall || m_skippedDepth > 0) return S_OK;
+    // The value of a member is interned at its end tag, which the parser reaches only after a while. It nearly always
+    // comes in one piece, whose hash is then the value's.
+    m_isTextHashed = m_text.empty() && m_open.size() > 1 && text.size() <= ElementFactory::kLongestSharedText;
+    if (m_isTextHashed) {
+        m_textHash = ElementFactory::HashOf(text);
+        m_factory.Expect(m_textHash);
+    }
+    m_text += text;
     return S_OK;
 }
 

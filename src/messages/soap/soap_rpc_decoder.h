@@ -28,6 +28,9 @@ public:
     HRESULT EndElement(const XmlName& name) override;
     HRESULT Characters(StringView text) override;
 
+    /// Gives the elements still open after a parse that stopped early the children that they had so far.
+    void Finish();
+
     const char16_t* GetErrorSource() const noexcept override { return u"\"vemo.SoapRpcDecoder\""; }
     const char16_t* GetErrorHelpFile() const noexcept override { return u"\"\""; }
 
@@ -37,6 +40,19 @@ private:
     struct QualifiedName {
         BSTR namespaceUri;
         StringView localName;
+    };
+
+    /// An element of the tree that has not ended. Its children so far are those of `m_children` from `firstChild` on.
+    struct OpenElement {
+        ElementNode* node;
+        std::size_t firstChild;
+    };
+
+    /// What a value of `xsi:type` stood for, while `m_bindingChanges` keeps its count.
+    struct KnownType {
+        BSTR name = nullptr;
+        BSTR uri = nullptr;
+        ULONGLONG bindings = 0;
     };
 
     /// What a prefix stood for, while `m_bindingChanges` keeps its count.
@@ -59,24 +75,35 @@ private:
     void StartFaultChild(const XmlName& name);
     void StartMember(const XmlName& name, std::span<const XmlAttribute> attributes);
     void EndMember();
+    void CloseElement();
     void EndFault();
 
     QualifiedName ResolveQName(StringView text);
-    Vocabulary VocabularyOf(const XmlName& name);
+    KnownType TypeOf(StringView text);
+    Vocabulary VocabularyOf(const XmlName& name) {
+        return name.uriId < m_vocabularies.size() && m_vocabularies[name.uriId] != Vocabulary::Unknown
+                   ? m_vocabularies[name.uriId]
+                   : LearnVocabulary(name);
+    }
+    Vocabulary LearnVocabulary(const XmlName& name);
     Markers MarkersOf(std::span<const XmlAttribute> attributes);
     BSTR UriOf(const XmlName& name);
 
     ElementFactory& m_factory;
     State m_state = State::BeforeEnvelope;
-    std::size_t m_skippedDepth = 0;    ///< How far we are inside an element that leaves no node.
-    String* m_faultField = nullptr;    ///< Where the text of that element goes, if anywhere.
-    std::vector<ElementNode*> m_open;  ///< From the call element down to the current one.
-    String m_text;                     ///< Since the last tag.
-    std::vector<BSTR> m_uris;          ///< By the parser's number, so that a long one is not copied for each element.
+    std::size_t m_skippedDepth = 0;        ///< How far we are inside an element that leaves no node.
+    String* m_faultField = nullptr;        ///< Where the text of that element goes, if anywhere.
+    std::vector<OpenElement> m_open;       ///< From the call element down to the current one.
+    std::vector<ElementNode*> m_children;  ///< Those of the open elements, each list of them sized once it ends.
+    String m_text;                         ///< Since the last tag.
+    bool m_isTextHashed = false;           ///< Whether `m_textHash` is that of `m_text`.
+    std::uint32_t m_textHash = 0;
+    std::vector<BSTR> m_uris;  ///< By the parser's number, so that a long one is not copied for each element.
     std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
     std::map<String, std::vector<BSTR>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
     ULONGLONG m_bindingChanges = 1;
     RecentTexts<KnownPrefix> m_recentPrefixes;
+    RecentTexts<KnownType> m_recentTypes;
     std::optional<SoapFault> m_fault;
 };
 
