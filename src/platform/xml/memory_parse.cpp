@@ -62,8 +62,17 @@ public:
 private:
     /// No byte of UTF-8 makes more than one unit of UTF-16, and no character is split.
     XMLSize_t ReadAsUtf16(XMLByte* bytes, XMLSize_t room) {
+        static_assert(std::endian::native == std::endian::little);
+        const auto isInside = [&](std::size_t at) {
+            return at < m_bytes.size() && (static_cast<BYTE>(m_bytes[at]) & 0xC0) == 0x80;
+        };
         std::size_t end = m_position + std::min(room / sizeof(char16_t), m_bytes.size() - m_position);
-        while (end < m_bytes.size() && end > m_position && (static_cast<BYTE>(m_bytes[end]) & 0xC0) == 0x80) --end;
+        while (end > m_position && isInside(end)) --end;
+        // A room too small for half as many bytes still takes one character, which makes at most four.
+        if (end == m_position && m_position < m_bytes.size() && room >= 2 * sizeof(char16_t)) {
+            for (++end; isInside(end); ++end) {
+            }
+        }
         const std::string_view piece = m_bytes.substr(m_position, end - m_position);
         m_position = end;
         if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
