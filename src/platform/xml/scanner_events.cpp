@@ -92,12 +92,14 @@ void ScannerEvents::DeclareNamespaces() {
 }
 
 void ScannerEvents::ResolveAttributes() {
-    m_expandedNames.clear();
-    for (XmlAttribute& attribute : m_attributes) {
+    for (XmlAttribute& attribute : m_attributes)
         attribute.name = Resolved(m_scopes.AttributeName(attribute.name.qualifiedName));
+    // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
+    if (m_attributes.size() < 2) return;
+    m_expandedNames.clear();
+    for (const XmlAttribute& attribute : m_attributes) {
         if (!attribute.name.uri.empty()) m_expandedNames.emplace_back(attribute.name.uriId, attribute.name.LocalName());
     }
-    // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
     if (m_expandedNames.size() < 2) return;
     std::ranges::sort(m_expandedNames);
     if (std::ranges::adjacent_find(m_expandedNames) != m_expandedNames.end()) Refuse(u"duplicate attribute");
