@@ -1,4 +1,5 @@
 #include <emmintrin.h>
+#include <unicode/utf8.h>
 #include <xercesc/internal/WFXMLScanner.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -141,33 +142,46 @@ bool IsTakenAsUtf8(std::string_view bytes) noexcept {
     return std::ranges::equal(name, std::string_view("utf-8"), {}, [](char c) { return ToLower(c); });
 }
 
-/// Whether a run of bytes between two '<' holds more '=' than a start tag may have attributes. Such a tag is refused
-/// when the scanner next asks for bytes, and it asks at other places when it is given UTF-16. The runs are mostly short
-/// and only the long ones are counted.
-bool MayHaveTooManyAttributes(std::string_view bytes) noexcept {
+/// Whether the text is valid UTF-8 in which no run of bytes between two '<' holds more '=' than a start tag may have
+/// attributes. Such a tag is refused when the scanner next asks for bytes, and it asks at other places when it is given
+/// UTF-16. One pass, which takes ASCII a block at a time; the runs are mostly short, and only long ones are counted.
+bool IsFitForUtf16(std::string_view text) noexcept {
     constexpr std::size_t kBlock = sizeof(__m128i);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const __m128i opening = _mm_set1_epi8('<');
     std::size_t runStart = 0;
-    const auto isTooMany = [&](std::size_t end) {
+    const auto hasTooMany = [&](std::size_t end) {
         return end - runStart > kMostXmlAttributes &&
-               static_cast<std::size_t>(std::ranges::count(bytes.substr(runStart, end - runStart), '=')) >
+               static_cast<std::size_t>(std::ranges::count(text.substr(runStart, end - runStart), '=')) >
                    kMostXmlAttributes;
     };
-    std::size_t at = 0;
-    for (; bytes.size() - at >= kBlock; at += kBlock) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-        const auto opened = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
-        if (opened == 0) continue;
-        const std::size_t first = at + static_cast<std::size_t>(std::countr_zero(opened));
-        if (isTooMany(first)) return true;
-        runStart = at + static_cast<std::size_t>(std::bit_width(opened)) - 1;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.size() - at >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const auto others = static_cast<unsigned>(_mm_movemask_epi8(block));
+            const std::size_t ascii = others == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(others));
+            // Only those before the first byte beyond ASCII, which the next step starts from.
+            const unsigned opened =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening))) & ((1U << ascii) - 1);
+            if (opened != 0) {
+                if (hasTooMany(at + static_cast<std::size_t>(std::countr_zero(opened)))) return false;
+                runStart = at + static_cast<std::size_t>(std::bit_width(opened)) - 1;
+            }
+            at += ascii;
+            if (ascii == kBlock) continue;
+        } else if (bytes[at] < 0x80) {
+            if (bytes[at] == '<') {
+                if (hasTooMany(at)) return false;
+                runStart = at;
+            }
+            ++at;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, text.size(), c);
+        if (c < 0) return false;
     }
-    for (; at < bytes.size(); ++at) {
-        if (bytes[at] != '<') continue;
-        if (isTooMany(at)) return true;
-        runStart = at;
-    }
-    return isTooMany(bytes.size());
+    return !hasTooMany(text.size());
 }
 
 /// The scanner reads the line of a declaration on its own, and for UTF-8 takes nothing beyond ASCII there.
@@ -182,8 +196,7 @@ Feed FeedFor(std::string_view bytes, bool isUtf8) noexcept {
     if (!isUtf8 && !IsTakenAsUtf8(bytes)) return Feed::AsTheyAre;
     // The scanner skips a mark of UTF-16, which would stand at the start.
     const std::string_view text = bytes.substr(bytes.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0);
-    if (text.starts_with(kUtf8Mark) || !HasPlainFirstLine(text) || !IsValidUtf8(text) || MayHaveTooManyAttributes(text))
-        return Feed::AsTheyAre;
+    if (text.starts_with(kUtf8Mark) || !HasPlainFirstLine(text) || !IsFitForUtf16(text)) return Feed::AsTheyAre;
     return Feed::AsUtf16;
 }
 
