@@ -222,6 +222,27 @@ TEST(XMLReader, ReadsLongTextsOfCharactersOfEveryWidthWhole) {
         TakeErrorDescription().starts_with(u"Xml Parsing failed.\nReason:invalid character reference\nLinepos:8\n"));
 }
 
+TEST(XMLReader, SurvivesEveryRefusedAllocation) {
+    // Characters of every width, and names that are met again under other declarations.
+    const std::string xml =
+        "\xEF\xBB\xBF<?xml version='1.0'?><r xmlns:p='urn:a'><p:a k='\xC3\xA9' p:k='2'>\xF0\x9F\x98\x80"
+        "<p:a xmlns:p='urn:b'>\xE2\x82\xAC</p:a></p:a><a/></r>";
+    const auto stream = StreamOf(xml);
+    SweepAllocations([&] {
+        ComPtr<IXMLReader> reader;
+        BString name;
+        BString text;
+        RETURN_IF_FAILED(CreateInstanceAs(reader, CLSID_XMLReader));
+        RETURN_IF_FAILED(stream->Seek({}, STREAM_SEEK_SET, nullptr));
+        RETURN_IF_FAILED(reader->ReadFrom(stream.get()));
+        RETURN_IF_FAILED(reader->OpenElement());
+        RETURN_IF_FAILED(reader->OpenElement());
+        RETURN_IF_FAILED(reader->get_NamespaceURI(name.put()));
+        RETURN_IF_FAILED(reader->ReadText(text.put()));
+        return name.view() == u"urn:b" && text.view() == u"\u20AC" ? S_OK : kWrongResult;
+    });
+}
+
 TEST(XMLReader, RefusesIllFormedAndHostileDocuments) {
     WriteFile(ScratchPath("secret"), "secret");
     ReaderOn("<a" + ManyAttributes(4096) + "/>");
