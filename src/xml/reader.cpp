@@ -76,7 +76,7 @@ HRESULT XMLReader::InitFromDocument(IUnknown* document) noexcept {
 
 HRESULT XMLReader::get_LocalName(BSTR* localName) noexcept {
     RETURN_IF_FAILED(Prepare(localName));
-    return CopyOut(m_tree->Name(m_element).LocalName(), localName);
+    return CopyOut(m_tree->LocalName(m_element), localName);
 }
 
 HRESULT XMLReader::get_NamespaceURI(BSTR* namespaceURI) noexcept {
@@ -86,7 +86,7 @@ HRESULT XMLReader::get_NamespaceURI(BSTR* namespaceURI) noexcept {
 
 HRESULT XMLReader::get_Prefix(BSTR* prefix) noexcept {
     RETURN_IF_FAILED(Prepare(prefix));
-    return CopyOut(m_tree->Name(m_element).Prefix(), prefix);
+    return CopyOut(m_tree->Prefix(m_element), prefix);
 }
 
 template <class List, class I>

@@ -198,6 +198,51 @@ TEST(XMLReader, ReadsEachEncodingFromTheStreamsPosition) {
     EXPECT_EQ(Get(reader, &IXMLReader::ReadText), u"é\uFFFD");
 }
 
+TEST(XMLReader, ReadsLongTextsOfCharactersOfEveryWidthWhole) {
+    // Long enough that the parser takes it in many pieces, with characters of one to four bytes at every offset.
+    const std::string text = Series(40'000, [](int i) {
+        constexpr std::array<std::string_view, 5> kCharacters = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                                                 "&amp;"};
+        return std::string(kCharacters[i % 5]) + std::string(kCharacters[i / 5 % 5]);
+    });
+    String expected = ToUtf16(text);
+    for (std::size_t at = 0; (at = expected.find(u"&amp;", at)) != String::npos; ++at) expected.replace(at, 5, u"&");
+    for (std::string document : {"", "\xEF\xBB\xBF", "<?xml version='1.0' encoding='utf-8'?>\n",
+                                 "\xEF\xBB\xBF<?xml version='1.0'?>", "<?xml version='1.0' encoding='UTF-16'?>"}) {
+        const std::string prolog = document;
+        const auto reader = ReaderOn(document.append("<a>").append(text).append("</a>"));
+        const String read = Get(reader, &IXMLReader::ReadText);
+        const auto [mismatch, _] = std::ranges::mismatch(read, expected);
+        EXPECT_EQ(mismatch - read.begin(), std::ssize(expected)) << prolog;
+        EXPECT_EQ(read.size(), expected.size()) << prolog;
+    }
+    const auto reader = Create<IXMLReader>(CLSID_XMLReader);
+    EXPECT_RESULT(reader->ReadFrom(StreamOf("<a>" + text + "\n\xC3\xA9\xF0\x9F\x98\x80&#1;</a>").get()), E_FAIL);
+    EXPECT_TRUE(
+        TakeErrorDescription().starts_with(u"Xml Parsing failed.\nReason:invalid character reference\nLinepos:8\n"));
+}
+
+TEST(XMLReader, SurvivesEveryRefusedAllocation) {
+    // Characters of every width, and names that are met again under other declarations.
+    const std::string xml =
+        "\xEF\xBB\xBF<?xml version='1.0'?><r xmlns:p='urn:a'><p:a k='\xC3\xA9' p:k='2'>\xF0\x9F\x98\x80"
+        "<p:a xmlns:p='urn:b'>\xE2\x82\xAC</p:a></p:a><a/></r>";
+    const auto stream = StreamOf(xml);
+    SweepAllocations([&] {
+        ComPtr<IXMLReader> reader;
+        BString name;
+        BString text;
+        RETURN_IF_FAILED(CreateInstanceAs(reader, CLSID_XMLReader));
+        RETURN_IF_FAILED(stream->Seek({}, STREAM_SEEK_SET, nullptr));
+        RETURN_IF_FAILED(reader->ReadFrom(stream.get()));
+        RETURN_IF_FAILED(reader->OpenElement());
+        RETURN_IF_FAILED(reader->OpenElement());
+        RETURN_IF_FAILED(reader->get_NamespaceURI(name.put()));
+        RETURN_IF_FAILED(reader->ReadText(text.put()));
+        return name.view() == u"urn:b" && text.view() == u"\u20AC" ? S_OK : kWrongResult;
+    });
+}
+
 TEST(XMLReader, RefusesIllFormedAndHostileDocuments) {
     WriteFile(ScratchPath("secret"), "secret");
     ReaderOn("<a" + ManyAttributes(4096) + "/>");

@@ -1,6 +1,12 @@
+#include <emmintrin.h>
+#include <unicode/utf8.h>
 #include <xercesc/internal/WFXMLScanner.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/xml/scanner_events.h"
 
@@ -27,37 +33,81 @@ private:
     void scanDocTypeDecl() override { events.Refuse(u"DTD is prohibited"); }
 };
 
+/// How the bytes reach the scanner.
+enum class Feed {
+    AsTheyAre,
+    /// Valid UTF-8 that the scanner would take as UTF-8, handed over as UTF-16, which it only has to copy: that is
+    /// several times faster than its own decoding, and the characters that it reads are the same.
+    AsUtf16,
+};
+
 /// A call for more bytes is the only chance to stop the scanner in the middle of a tag.
 class MemoryInput final : public BinInputStream {
 public:
-    MemoryInput(std::string_view bytes, ScannerWithoutDtd& scanner) noexcept : m_bytes(bytes), m_scanner(scanner) {}
+    MemoryInput(std::string_view bytes, Feed feed, ScannerWithoutDtd& scanner) noexcept
+        : m_bytes(bytes), m_feed(feed), m_scanner(scanner) {
+        // The scanner would skip the mark, as it does that of UTF-8.
+        if (feed == Feed::AsUtf16 && m_bytes.starts_with(kUtf8Mark)) m_position = kUtf8Mark.size();
+    }
 
     XMLFilePos curPos() const override { return m_position; }
     const XMLCh* getContentType() const override { return nullptr; }
     XMLSize_t readBytes(XMLByte* bytes, XMLSize_t room) override {
         m_scanner.CheckAttributeCount();
+        if (m_feed == Feed::AsUtf16) return ReadAsUtf16(bytes, room);
         const std::size_t count = m_bytes.copy(reinterpret_cast<char*>(bytes), room, m_position);
         m_position += count;
         return count;
     }
 
 private:
+    /// No byte of UTF-8 makes more than one unit of UTF-16, and no character is split.
+    XMLSize_t ReadAsUtf16(XMLByte* bytes, XMLSize_t room) {
+        static_assert(std::endian::native == std::endian::little);
+        const auto isInside = [&](std::size_t at) {
+            return at < m_bytes.size() && (static_cast<BYTE>(m_bytes[at]) & 0xC0) == 0x80;
+        };
+        std::size_t end = m_position + std::min(room / sizeof(char16_t), m_bytes.size() - m_position);
+        while (end > m_position && isInside(end)) --end;
+        // A room too small for half as many bytes still takes one character, which makes at most four.
+        if (end == m_position && m_position < m_bytes.size() && room >= 2 * sizeof(char16_t)) {
+            for (++end; isInside(end); ++end) {
+            }
+        }
+        const std::string_view piece = m_bytes.substr(m_position, end - m_position);
+        m_position = end;
+        if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
+            auto* const units = reinterpret_cast<char16_t*>(bytes);
+            return (DecodeUtf8(piece, units) - units) * sizeof(char16_t);
+        }
+        m_units.resize(piece.size());
+        const std::size_t size = (DecodeUtf8(piece, m_units.data()) - m_units.data()) * sizeof(char16_t);
+        std::memcpy(bytes, m_units.data(), size);
+        return size;
+    }
+
     const std::string_view m_bytes;
+    const Feed m_feed;
     ScannerWithoutDtd& m_scanner;
     std::size_t m_position = 0;
+    String m_units;  ///< For a buffer that is not aligned for UTF-16.
 };
 
 class MemorySource final : public InputSource {
 public:
-    MemorySource(std::string_view bytes, ScannerWithoutDtd& scanner)
-        : InputSource(u"", XercesHeap()), m_bytes(bytes), m_scanner(scanner) {}
+    MemorySource(std::string_view bytes, Feed feed, ScannerWithoutDtd& scanner)
+        : InputSource(u"", XercesHeap()), m_bytes(bytes), m_feed(feed), m_scanner(scanner) {}
 
-    BinInputStream* makeStream() const override { return new (XercesHeap()) MemoryInput(m_bytes, m_scanner); }
+    BinInputStream* makeStream() const override { return new (XercesHeap()) MemoryInput(m_bytes, m_feed, m_scanner); }
 
 private:
     const std::string_view m_bytes;
+    const Feed m_feed;
     ScannerWithoutDtd& m_scanner;
 };
+
+constexpr bool IsAscii(char c) noexcept { return static_cast<unsigned char>(c) < 0x80; }
+constexpr bool IsXmlSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool WronglyDeclaresUtf16(std::string_view bytes) noexcept {
     if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
@@ -67,13 +117,102 @@ bool WronglyDeclaresUtf16(std::string_view bytes) noexcept {
     return !std::ranges::search(declaration, StringView(u"utf-16"), {}, lower).empty();
 }
 
+/// Whether the scanner, left to find the encoding itself, would take UTF-8: no mark of another encoding, nor the first
+/// bytes of one, and a declaration that names UTF-8 or no encoding. Whatever is unclear is left to the scanner.
+bool IsTakenAsUtf8(std::string_view bytes) noexcept {
+    if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
+    if (bytes.size() < 2 || bytes[1] == '\0' || (bytes[0] != '<' && !IsXmlSpace(bytes[0]))) return false;
+    constexpr std::string_view kStart = "<?xml";
+    if (!bytes.starts_with(kStart) || bytes.size() == kStart.size() || !IsXmlSpace(bytes[kStart.size()])) return true;
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    constexpr std::string_view kEncoding = "encoding";
+    const std::size_t at = declaration.find(kEncoding);
+    if (at == std::string_view::npos) return true;
+    if (declaration.find(kEncoding, at + 1) != std::string_view::npos) return false;
+    std::string_view rest = declaration.substr(at + kEncoding.size());
+    const auto skipSpaces = [&] {
+        while (!rest.empty() && IsXmlSpace(rest[0])) rest.remove_prefix(1);
+    };
+    skipSpaces();
+    if (!rest.starts_with('=')) return false;
+    rest.remove_prefix(1);
+    skipSpaces();
+    if (rest.size() < 7 || (rest[0] != '"' && rest[0] != '\'') || rest[6] != rest[0]) return false;
+    const std::string_view name = rest.substr(1, 5);
+    return std::ranges::equal(name, std::string_view("utf-8"), {}, [](char c) { return ToLower(c); });
+}
+
+/// Whether the text is valid UTF-8 in which no run of bytes between two '<' holds more '=' than a start tag may have
+/// attributes. Such a tag is refused when the scanner next asks for bytes, and it asks at other places when it is given
+/// UTF-16. One pass, which takes ASCII a block at a time; the runs are mostly short, and only long ones are counted.
+bool IsFitForUtf16(std::string_view text) noexcept {
+    constexpr std::size_t kBlock = sizeof(__m128i);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const __m128i opening = _mm_set1_epi8('<');
+    std::size_t runStart = 0;
+    const auto hasTooMany = [&](std::size_t end) {
+        return end - runStart > kMostXmlAttributes &&
+               static_cast<std::size_t>(std::ranges::count(text.substr(runStart, end - runStart), '=')) >
+                   kMostXmlAttributes;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.size() - at >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const auto others = static_cast<unsigned>(_mm_movemask_epi8(block));
+            const std::size_t ascii = others == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(others));
+            // Only those before the first byte beyond ASCII, which the next step starts from.
+            const unsigned opened =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening))) & ((1U << ascii) - 1);
+            if (opened != 0) {
+                if (hasTooMany(at + static_cast<std::size_t>(std::countr_zero(opened)))) return false;
+                runStart = at + static_cast<std::size_t>(std::bit_width(opened)) - 1;
+            }
+            at += ascii;
+            if (ascii == kBlock) continue;
+        } else if (bytes[at] < 0x80) {
+            if (bytes[at] == '<') {
+                if (hasTooMany(at)) return false;
+                runStart = at;
+            }
+            ++at;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, text.size(), c);
+        if (c < 0) return false;
+    }
+    return !hasTooMany(text.size());
+}
+
+/// The scanner reads the line of a declaration on its own, and for UTF-8 takes nothing beyond ASCII there.
+bool HasPlainFirstLine(std::string_view text) noexcept {
+    constexpr std::size_t kLongestLine = 4096;
+    if (!text.starts_with("<?xml")) return true;
+    const std::string_view line = text.substr(0, text.find('>'));
+    return line.size() <= kLongestLine && std::ranges::all_of(line, [](char c) { return IsAscii(c); });
+}
+
+Feed FeedFor(std::string_view bytes, bool isUtf8) noexcept {
+    if (!isUtf8 && !IsTakenAsUtf8(bytes)) return Feed::AsTheyAre;
+    // The scanner skips a mark of UTF-16, which would stand at the start.
+    const std::string_view text = bytes.substr(bytes.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0);
+    if (text.starts_with(kUtf8Mark) || !HasPlainFirstLine(text) || !IsFitForUtf16(text)) return Feed::AsTheyAre;
+    return Feed::AsUtf16;
+}
+
 }  // namespace
 
 HRESULT ParseXml(std::string_view bytes, XmlHandler& handler, XmlError* error, XmlParseOptions options) noexcept try {
     GrammarResolver grammars(nullptr, XercesHeap());
     ScannerWithoutDtd scanner(grammars, handler, options.deepestNesting);
-    MemorySource source(bytes, scanner);
-    if (options.isUtf8 || WronglyDeclaresUtf16(bytes)) source.setEncoding(u"UTF-8");
+    const bool isUtf8 = options.isUtf8 || WronglyDeclaresUtf16(bytes);
+    const Feed feed = FeedFor(bytes, isUtf8);
+    MemorySource source(bytes, feed, scanner);
+    if (feed == Feed::AsUtf16) {
+        source.setEncoding(XMLUni::fgUTF16LEncodingString);
+    } else if (isUtf8) {
+        source.setEncoding(u"UTF-8");
+    }
 
     const HRESULT result = scanner.events.Run([&] { scanner.scanDocument(source); });
     if (error) *error = std::move(scanner.events.Error());

@@ -80,6 +80,9 @@ struct XmlName {
     StringView qualifiedName;
     StringView uri;  ///< Empty for no namespace. Unlike the other texts of an event, it lasts as long as the parse.
     UINT uriId = 0;  ///< A small number that is the same for equal URIs of one document.
+    /// When not zero, a small number that only this qualified name has during the parse, so that a handler can know an
+    /// element's name again without comparing texts. Zero says nothing.
+    UINT nameId = 0;
 
     /// The prefix is empty when there is none.
     StringView Prefix() const noexcept { return qualifiedName.substr(0, std::max<std::size_t>(LocalStart(), 1) - 1); }

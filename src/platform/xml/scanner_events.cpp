@@ -74,8 +74,10 @@ XmlName ScannerEvents::ElementName(const XMLElementDecl& element) {
         known = &m_knownElements[(reinterpret_cast<std::uintptr_t>(&element) >> 4) % m_knownElements.size()];
         if (known->element == &element && known->scope == m_scopes.Scope()) return known->name;
     }
-    const XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
-    if (known) *known = {&element, m_scopes.Scope(), name};
+    XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
+    if (!known) return name;
+    name.nameId = m_nameIds.try_emplace(&element, static_cast<UINT>(m_nameIds.size() + 1)).first->second;
+    *known = {&element, m_scopes.Scope(), name};
     return name;
 }
 
@@ -90,12 +92,15 @@ void ScannerEvents::DeclareNamespaces() {
 }
 
 void ScannerEvents::ResolveAttributes() {
-    m_expandedNames.clear();
-    for (XmlAttribute& attribute : m_attributes) {
+    for (XmlAttribute& attribute : m_attributes)
         attribute.name = Resolved(m_scopes.AttributeName(attribute.name.qualifiedName));
+    // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
+    if (m_attributes.size() < 2) return;
+    m_expandedNames.clear();
+    for (const XmlAttribute& attribute : m_attributes) {
         if (!attribute.name.uri.empty()) m_expandedNames.emplace_back(attribute.name.uriId, attribute.name.LocalName());
     }
-    // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
+    if (m_expandedNames.size() < 2) return;
     std::ranges::sort(m_expandedNames);
     if (std::ranges::adjacent_find(m_expandedNames) != m_expandedNames.end()) Refuse(u"duplicate attribute");
 }

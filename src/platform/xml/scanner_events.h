@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include "platform/xml/namespace_scopes.h"
 #include "vemo/platform/bstring.h"
 
@@ -112,6 +114,8 @@ private:
     /// Only while the scanner keeps one declaration for each name of the document, and their names with them.
     const bool m_knowsElements;
     std::array<KnownElement, 64> m_knownElements{};
+    /// Each declaration, and so each element name, is numbered when first met.
+    boost::unordered_flat_map<const xercesc::XMLElementDecl*, UINT> m_nameIds;
     XmlError m_error;
 };
 

@@ -99,14 +99,27 @@ private:
         if (name.uriId >= m_tree.m_uris.size()) m_tree.m_uris.resize(name.uriId + 1);
         if (!name.uri.empty() && m_tree.m_uris[name.uriId].empty()) m_tree.m_uris[name.uriId] = name.uri;
 
-        if (const UINT* recent = m_recentNames.Find(name.qualifiedName)) return {*recent, name.uriId};
-        auto known = m_nameIds.find(name.qualifiedName);
-        if (known == m_nameIds.end()) {
-            known = m_nameIds.emplace(name.qualifiedName, SizeOf(m_tree.m_names)).first;
-            m_tree.m_names.emplace_back(name.qualifiedName);
+        if (name.nameId < m_namesById.size() && m_namesById[name.nameId] != 0)
+            return {m_namesById[name.nameId], name.uriId};
+        const UINT stored = InternText(name.qualifiedName);
+        if (name.nameId != 0) {
+            if (name.nameId >= m_namesById.size()) m_namesById.resize(name.nameId + 1);
+            m_namesById[name.nameId] = stored;
         }
-        m_recentNames.Keep(name.qualifiedName, known->second);
-        return {known->second, name.uriId};
+        return {stored, name.uriId};
+    }
+
+    UINT InternText(StringView qualifiedName) {
+        if (const UINT* recent = m_recentNames.Find(qualifiedName)) return *recent;
+        auto known = m_nameIds.find(qualifiedName);
+        if (known == m_nameIds.end()) {
+            known = m_nameIds.emplace(qualifiedName, SizeOf(m_tree.m_names)).first;
+            const auto localStart =
+                static_cast<UINT>(qualifiedName.size() - XmlName{qualifiedName, {}}.LocalName().size());
+            m_tree.m_names.push_back({String(qualifiedName), localStart});
+        }
+        m_recentNames.Keep(qualifiedName, known->second);
+        return known->second;
     }
 
     void Bind(StringView prefix, Binding binding) {
@@ -136,6 +149,7 @@ private:
     XmlTree& m_tree;
     boost::unordered_flat_map<String, UINT, TextHash, std::equal_to<>> m_nameIds;
     RecentTexts<UINT> m_recentNames;
+    std::vector<UINT> m_namesById{0};  ///< For each `XmlName::nameId`, where its text is kept; 0 before it is met.
     std::vector<UINT> m_hiddenDeclarations;  ///< For each one in scope, what its prefix was bound by before.
     NodeId m_open = kNone;
     NodeId m_previousSibling = kNone;

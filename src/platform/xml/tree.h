@@ -40,6 +40,15 @@ public:
     Kind KindOf(NodeId node) const noexcept { return m_nodes[node].kind; }
 
     XmlName Name(NodeId element) const noexcept { return Expand(m_nodes[element].name); }
+    /// The parts of the name, which a walk asks for again and again, found without looking for the colon.
+    StringView LocalName(NodeId element) const noexcept {
+        const NameText& name = m_names[m_nodes[element].name.qualifiedName];
+        return StringView(name.qualifiedName).substr(name.localStart);
+    }
+    StringView Prefix(NodeId element) const noexcept {
+        const NameText& name = m_names[m_nodes[element].name.qualifiedName];
+        return StringView(name.qualifiedName).substr(0, std::max<UINT>(name.localStart, 1) - 1);
+    }
 
     /// Also for a node without text it points to the node's place in the text of its parent.
     StringView Text(NodeId node) const noexcept { return Part(m_text, m_nodes[node].text); }
@@ -61,6 +70,10 @@ private:
     struct Stretch {
         UINT begin;
         UINT end;
+    };
+    struct NameText {
+        String qualifiedName;
+        UINT localStart = 0;  ///< Just after the colon, if there is one.
     };
     struct StoredName {
         UINT qualifiedName;
@@ -105,11 +118,13 @@ private:
     static StringView Part(const String& all, Stretch part) noexcept {
         return {all.data() + part.begin, part.end - part.begin};
     }
-    XmlName Expand(StoredName name) const noexcept { return {m_names[name.qualifiedName], m_uris[name.uri], name.uri}; }
+    XmlName Expand(StoredName name) const noexcept {
+        return {m_names[name.qualifiedName].qualifiedName, m_uris[name.uri], name.uri};
+    }
 
     std::vector<Node> m_nodes;
     std::vector<StoredAttribute> m_attributes;
-    std::vector<String> m_names{1};
+    std::vector<NameText> m_names{1};
     std::vector<String> m_uris{1};
     std::map<String, std::vector<Binding>, std::less<>> m_bindings;
     String m_text;
