@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "documents.h"
 #include "support/faults.h"
@@ -33,6 +34,24 @@ String TextOf(const VARIANT& value) {
     BString text;
     Require(Holding(value)->GetValueAsString(a, text.put(), nullptr));
     return String(text.view());
+}
+
+/// Parses each text while the document of the one before it is held, running `between` after each parse, and checks
+/// that every held document still writes its own text.
+void ExpectEachHeldWhileTheNextIsParsed(const std::vector<std::string>& texts,
+                                        const std::function<void()>& between = {}) {
+    ComPtr<IJSONObject3> held;
+    std::string heldText;
+    for (std::size_t step = 0; step < texts.size(); ++step) {
+        auto next = ObjectFrom(texts[step]);
+        if (between) between();
+        if (held) {
+            EXPECT_EQ(JsonOf(held), heldText) << step;
+        }
+        held = std::move(next);
+        heldText = texts[step];
+    }
+    EXPECT_EQ(JsonOf(held), heldText);
 }
 
 TEST(Model, PythonReadsBackWhatItWrote) {
@@ -275,20 +294,13 @@ TEST(Model, TextsOfEveryLengthSurviveTheDocumentsParsedAfterThem) {
             units += i % 7 == 3 ? "\u00e9" : std::string(1, 'a' + i % 26);
         return units;
     };
-    ComPtr<IJSONObject3> held;
-    std::string heldText;
+    std::vector<std::string> texts;
     for (std::size_t length = 0; length <= 140; ++length) {
-        const std::string text = R"({")" + textOf(length + 1) + R"(":")" + textOf(length) + R"(","n":[")" +
-                                 textOf(140 - length) + R"(",{")" + textOf(length % 9 + 1) + R"(":1}]})";
-        auto next = ObjectFrom(text);
-        ObjectFrom(R"({"other":"document","with":["strings","of","its","own"]})");
-        if (held) {
-            EXPECT_EQ(JsonOf(held), heldText) << length;
-        }
-        held = std::move(next);
-        heldText = text;
+        texts.push_back(R"({")" + textOf(length + 1) + R"(":")" + textOf(length) + R"(","n":[")" +
+                        textOf(140 - length) + R"(",{")" + textOf(length % 9 + 1) + R"(":1}]})");
     }
-    EXPECT_EQ(JsonOf(held), heldText);
+    ExpectEachHeldWhileTheNextIsParsed(
+        texts, [] { ObjectFrom(R"({"other":"document","with":["strings","of","its","own"]})"); });
 }
 
 TEST(Model, DocumentsOfEverySizeFollowEachOther) {
@@ -304,18 +316,9 @@ TEST(Model, DocumentsOfEverySizeFollowEachOther) {
         return text + '}';
     };
     constexpr std::size_t kSizes[] = {20, 300, 350, 600, 700, 1'200, 2'500, 9'000, 22'000, 40'000, 120'000};
-    ComPtr<IJSONObject3> held;
-    std::string heldText;
-    for (std::size_t step = 0; step < 60; ++step) {
-        const std::string text = textOf(kSizes[step * 5 % std::size(kSizes)], step);
-        auto next = ObjectFrom(text);
-        if (held) {
-            EXPECT_EQ(JsonOf(held), heldText) << step;
-        }
-        held = std::move(next);
-        heldText = text;
-    }
-    EXPECT_EQ(JsonOf(held), heldText);
+    std::vector<std::string> texts;
+    for (std::size_t step = 0; step < 60; ++step) texts.push_back(textOf(kSizes[step * 5 % std::size(kSizes)], step));
+    ExpectEachHeldWhileTheNextIsParsed(texts);
 }
 
 TEST(Model, AnObjectOutgrowsTheRoomOfTheOneBefore) {

@@ -20,6 +20,37 @@ namespace {
 using namespace std::chrono;
 using F = ITimeZoneFactory;
 
+/// What both checks against tzdata's source read it with: its dates and times, and the changes of a compiled zone.
+constexpr std::string_view kZoneSourceReading = R"(
+import datetime as d, zoneinfo as z, re, struct
+U = d.timezone.utc
+def prefixed(names, word):
+    return next(i for i, n in enumerate(names) if n.lower().startswith(word.lower()))
+MONTHS = "January February March April May June July August September October November December".split()
+WEEKDAYS = "Monday Tuesday Wednesday Thursday Friday Saturday Sunday".split()
+def date(year, month, text):
+    if text.isdigit(): return d.date(year, month, int(text))
+    last, name, sign, bound = re.fullmatch("(last)?([A-Za-z]+)(?:([<>]=)([0-9]+))?", text).groups()
+    weekday = prefixed(WEEKDAYS, name)
+    if last: sign, bound = "<=", (d.date(year + month // 12, month % 12 + 1, 1) - d.timedelta(1)).day
+    start = d.date(year, month, int(bound))
+    return start + d.timedelta((weekday - start.weekday()) % 7 if sign == ">=" else -((start.weekday() - weekday) % 7))
+def seconds(text):
+    sign, parts = (-1 if text.startswith("-") else 1), [int(p) for p in text.strip("-wsugz").split(":")] + [0, 0]
+    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2])
+def transitions(path):
+    b = open(path, "rb").read()
+    def counts(at): return struct.unpack(">6l", b[at + 20:at + 44])
+    ut, std, leap, n, types, chars = counts(0)
+    at = 44 + n * 5 + types * 6 + chars + leap * 8 + std + ut
+    ut, std, leap, n, types, chars = counts(at)
+    at += 44
+    times = struct.unpack(">%dq" % n, b[at:at + 8 * n])
+    kinds = b[at + 8 * n:at + 9 * n]
+    offsets = [struct.unpack(">l", b[at + 9 * n + 6 * i:at + 9 * n + 6 * i + 4])[0] for i in range(types)]
+    return times, kinds, offsets
+)";
+
 std::vector<std::string> ListIds(HRESULT (F::*first)(BSTR*) noexcept, HRESULT (F::*next)(BSTR, BSTR*) noexcept) {
     const auto factory = Factory();
     std::vector<std::string> ids{ToUtf8(Get(factory, first))};
@@ -68,31 +99,9 @@ TEST(Projection, AgreesWithPythonInEveryZone) {
 /// instant that shows it, that one when it does. Offsets are Python's; the standard offsets are those of the zone
 /// lines of tzdata's source, whose ends are put on the nearest change of the compiled files.
 TEST(Projection, WallClockTimesAroundEveryChangeAgreeWithPython) {
-    WriteFile(ScratchPath("changes.py"), R"(
-import datetime as d, zoneinfo as z, re, struct
-U = d.timezone.utc
-MONTHS = {m: i + 1 for i, m in enumerate("Ja F Mar Ap May Jun Jul Au S O N D".split())}
-WEEKDAYS = "Mo Tu W Th F Sa Su".split()
-def date(year, month, text):
-    if text.isdigit(): return d.date(year, month, int(text))
-    name, sign, bound = re.fullmatch("(?:last)?([A-Za-z]+)(?:([<>]=)([0-9]+))?", text).groups()
-    weekday = next(i for i, w in enumerate(WEEKDAYS) if name.startswith(w))
-    if not sign: sign, bound = "<=", (d.date(year + month // 12, month % 12 + 1, 1) - d.timedelta(1)).day
-    start = d.date(year, month, int(bound))
-    return start + d.timedelta((weekday - start.weekday()) % 7 if sign == ">=" else -((start.weekday() - weekday) % 7))
-def seconds(text):
-    sign, parts = (-1 if text.startswith("-") else 1), [int(p) for p in text.strip("-uswgz").split(":")] + [0, 0]
-    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2])
+    WriteFile(ScratchPath("changes.py"), std::string(kZoneSourceReading) + R"(
 def changes(path):
-    b = open(path, "rb").read()
-    def counts(at): return struct.unpack(">6l", b[at + 20:at + 44])
-    ut, std, leap, n, types, chars = counts(0)
-    at = 44 + n * 5 + types * 6 + chars + leap * 8 + std + ut
-    ut, std, leap, n, types, chars = counts(at)
-    at += 44
-    times = struct.unpack(">%dq" % n, b[at:at + 8 * n])
-    kinds = b[at + 8 * n:at + 9 * n]
-    offsets = [struct.unpack(">l", b[at + 9 * n + 6 * i:at + 9 * n + 6 * i + 4])[0] for i in range(types)]
+    times, kinds, offsets = transitions(path)
     return [(t, offsets[kinds[i - 1]] if i else offsets[0], offsets[kinds[i]]) for i, t in enumerate(times)]
 zones, lines = {}, None
 for line in open("/usr/share/zoneinfo/tzdata.zi"):
@@ -102,7 +111,7 @@ for line in open("/usr/share/zoneinfo/tzdata.zi"):
     if lines is None: continue
     end = 2 ** 62
     if len(f) > 3:
-        month = MONTHS[next(m for m in MONTHS if f[4].startswith(m))] if len(f) > 4 else 1
+        month = prefixed(MONTHS, f[4]) + 1 if len(f) > 4 else 1
         day = date(int(f[3]), month, f[5] if len(f) > 5 else "1")
         end = d.datetime(day.year, day.month, day.day, tzinfo=U).timestamp() + (seconds(f[6]) if len(f) > 6 else 0) - seconds(f[0])
     lines.append([seconds(f[0]), end])
@@ -163,30 +172,7 @@ TEST(Projection, SkippedTimesTakeTheStandardOffsetAndSavingOfTzdataSource) {
 /// each of its zone lines, from its earliest change to 2199. The standard offsets are read from the zone lines by
 /// another reader, and the savings are what Python's offsets leave beside them.
 TEST(Zones, StandardOffsetsAndSavingsAgreeWithTzdataSource) {
-    WriteFile(ScratchPath("splits.py"), R"(
-import datetime as d, zoneinfo as z, re, struct
-U = d.timezone.utc
-def prefixed(names, word):
-    return next(i for i, n in enumerate(names) if n.lower().startswith(word.lower()))
-MONTHS = "January February March April May June July August September October November December".split()
-WEEKDAYS = "Monday Tuesday Wednesday Thursday Friday Saturday Sunday".split()
-def date(year, month, text):
-    if text.isdigit(): return d.date(year, month, int(text))
-    last, name, sign, bound = re.fullmatch("(last)?([A-Za-z]+)(?:([<>]=)([0-9]+))?", text).groups()
-    weekday = prefixed(WEEKDAYS, name)
-    if last: sign, bound = "<=", (d.date(year + month // 12, month % 12 + 1, 1) - d.timedelta(1)).day
-    start = d.date(year, month, int(bound))
-    return start + d.timedelta((weekday - start.weekday()) % 7 if sign == ">=" else -((start.weekday() - weekday) % 7))
-def seconds(text):
-    sign, parts = (-1 if text.startswith("-") else 1), [int(p) for p in text.strip("-wsugz").split(":")] + [0, 0]
-    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2])
-def changes(path):
-    b = open(path, "rb").read()
-    def counts(at): return struct.unpack(">6l", b[at + 20:at + 44])
-    ut, std, leap, n, types, chars = counts(0)
-    at = 44 + n * 5 + types * 6 + chars + leap * 8 + std + ut
-    n = counts(at)[3]
-    return struct.unpack(">%dq" % n, b[at + 44:at + 44 + 8 * n])
+    WriteFile(ScratchPath("splits.py"), std::string(kZoneSourceReading) + R"(
 zones, links, lines = {}, [], None
 for line in open("/usr/share/zoneinfo/tzdata.zi"):
     f = line.split("#")[0].split()
@@ -209,7 +195,7 @@ for id, target in [(id, id) for id in zones] + links:
             end = min((local - o for o in near if offset(local - o - 1) == o), default=end)
         ends.append((standard, end))
     first = ends[0][1]
-    moments = [t for t in changes("/usr/share/zoneinfo/" + id) if first <= t] + [e for s, e in ends[:-1]]
+    moments = [t for t in transitions("/usr/share/zoneinfo/" + id)[0] if first <= t] + [e for s, e in ends[:-1]]
     moments += [int(d.datetime(y, m, 1, tzinfo=U).timestamp()) for y in range(2038, 2200) for m in (1, 7)]
     for t in sorted(set(moments)):
         standard = next(s for s, end in ends if t < end)

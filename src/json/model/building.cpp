@@ -5,8 +5,8 @@
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
 #include "json/reader/json_reader.h"
-#include "json/text/short_copy.h"
 #include "platform/system/stack.h"
+#include "platform/text/short_copy.h"
 
 namespace vemo::json {
 namespace {
@@ -36,7 +36,7 @@ public:
 
     void Append(StringView name) {
         if (name.size() > m_capacity - m_size) Grow(name.size());
-        CopyUnits(m_units.get() + m_size, name.data(), name.size());
+        CopyShort(m_units.get() + m_size, name.data(), name.size() * sizeof(char16_t));
         m_size += name.size();
     }
     /// Drops the units from `size` on.
@@ -48,7 +48,7 @@ private:
     void Grow(std::size_t more) {
         const std::size_t capacity = std::max({m_capacity * 2, m_size + more, kLeastCapacity});
         auto units = std::make_unique_for_overwrite<char16_t[]>(capacity);
-        CopyUnits(units.get(), m_units.get(), m_size);
+        CopyShort(units.get(), m_units.get(), m_size * sizeof(char16_t));
         m_units = std::move(units);
         m_capacity = capacity;
     }

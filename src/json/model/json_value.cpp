@@ -2,7 +2,7 @@
 
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
-#include "json/text/short_copy.h"
+#include "platform/text/short_copy.h"
 
 namespace vemo::json {
 
@@ -47,7 +47,7 @@ JSONValue JSONValue::Pack(ParseArena& arena, std::span<PackedMember> members, St
                           VARIANT_BOOL caseSensitive, bool allowReplace) {
     Block* const block = Allocate(arena, members.size(), sizeof(PackedMember), names.size());
     JSONValue value = PackedOf(Kind::Members, block, members, caseSensitive, allowReplace);
-    CopyUnits(block->Names(), names.data(), names.size());
+    CopyShort(block->Names(), names.data(), names.size() * sizeof(char16_t));
     return value;
 }
 

@@ -6,7 +6,7 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include "json/text/short_copy.h"
+#include "platform/text/short_copy.h"
 
 namespace vemo::json {
 namespace {
@@ -110,7 +110,7 @@ BSTR ParseArena::Text(StringView text) {
     auto* const block = static_cast<std::byte*>(Allocate(kTextHeader + bytes + sizeof(char16_t)));
     const auto count = static_cast<UINT>(bytes);
     std::memcpy(block + kTextHeader - sizeof count, &count, sizeof count);
-    CopyUnits(reinterpret_cast<char16_t*>(block + kTextHeader), text.data(), text.size());
+    CopyShort(reinterpret_cast<char16_t*>(block + kTextHeader), text.data(), text.size() * sizeof(char16_t));
     std::memset(block + kTextHeader + bytes, 0, sizeof(char16_t));
     return reinterpret_cast<BSTR>(block + kTextHeader);
 }

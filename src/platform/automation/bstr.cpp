@@ -12,6 +12,7 @@
 
 #include "platform/process/thread_end.h"
 #include "platform/system/seams.h"
+#include "platform/text/short_copy.h"
 #include "vemo/platform/bstring.h"
 #include "vemo/platform/memory.h"
 
@@ -146,30 +147,6 @@ void FreeBlock(void* block, std::size_t size) noexcept {
     if (!kKeepsBlocks || sizeClass == ThreadBlocks::kClasses || !t_blocks.Keep(sizeClass, block)) CoTaskMemFree(block);
 }
 
-/// Copies `size` bytes, of fewer than 256, without a call into the C library, which costs more than the copy of a name
-/// or a short value: in steps of 16 bytes and then the last 16, or else in two pieces that may overlap.
-void CopyShort(char* to, const char* from, std::size_t size) noexcept {
-    const auto copy = [&]<std::size_t kStep>(std::size_t at) {
-        std::array<char, kStep> piece;
-        std::memcpy(piece.data(), from + at, kStep);
-        std::memcpy(to + at, piece.data(), kStep);
-    };
-    if (size >= 16) {
-        for (std::size_t at = 0; at + 16 < size; at += 16) copy.template operator()<16>(at);
-        copy.template operator()<16>(size - 16);
-    } else if (size >= 8) {
-        copy.template operator()<8>(0);
-        copy.template operator()<8>(size - 8);
-    } else if (size >= 4) {
-        copy.template operator()<4>(0);
-        copy.template operator()<4>(size - 4);
-    } else if (size > 0) {
-        to[0] = from[0];
-        to[size / 2] = from[size / 2];
-        to[size - 1] = from[size - 1];
-    }
-}
-
 BSTR Allocate(const void* bytes, std::size_t size) noexcept {
     if (size > UINT32_MAX - kHeaderSize - kTerminatorSize) return nullptr;
     auto* block = static_cast<char*>(AllocateBlock(kHeaderSize + size + kTerminatorSize));
@@ -178,12 +155,10 @@ BSTR Allocate(const void* bytes, std::size_t size) noexcept {
     char* text = block + kHeaderSize;
     const auto count = static_cast<UINT>(size);
     std::memcpy(text - sizeof count, &count, sizeof count);
-    if (!bytes) {
-        std::memset(text, 0, size);
-    } else if (size < 256) {
-        CopyShort(text, static_cast<const char*>(bytes), size);
+    if (bytes) {
+        CopyShort(text, bytes, size);
     } else {
-        std::memcpy(text, bytes, size);
+        std::memset(text, 0, size);
     }
     std::memset(text + size, 0, kTerminatorSize);
     return reinterpret_cast<BSTR>(text);
