@@ -86,7 +86,7 @@ SoapRpcDecoder::Vocabulary SoapRpcDecoder::LearnVocabulary(const XmlName& name) 
     return known;
 }
 
-SoapRpcDecoder::Marker SoapRpcDecoder::MarkerOf(StringView qualifiedName) noexcept {
+inline SoapRpcDecoder::Marker SoapRpcDecoder::MarkerOf(StringView qualifiedName) noexcept {
     const std::size_t size = qualifiedName.size();
     if (size < 5) return Marker::None;  // "p:nil" is the shortest.
     const std::uint64_t last = FourUnitsAt(qualifiedName.data() + size - 4);
@@ -96,7 +96,7 @@ SoapRpcDecoder::Marker SoapRpcDecoder::MarkerOf(StringView qualifiedName) noexce
     return last == FourUnitsAt(u"null") ? Marker::Null : Marker::None;
 }
 
-SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
+inline SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
     Markers markers;
     if (attributes.empty()) return markers;
     const XmlAttribute* nil = nullptr;
@@ -129,6 +129,11 @@ BSTR SoapRpcDecoder::LearnUri(const XmlName& name) {
 }
 
 HRESULT SoapRpcDecoder::StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) {
+    // Nearly every tag of an answer is that of a member.
+    if (m_state == State::InCall && m_skippedDepth == 0) {
+        StartMember(name, attributes);
+        return S_OK;
+    }
     if (m_skippedDepth > 0) {
         ++m_skippedDepth;
         return S_OK;

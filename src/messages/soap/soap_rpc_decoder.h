@@ -116,10 +116,11 @@ private:
         return name.uriId < m_uris.size() && m_uris[name.uriId] ? m_uris[name.uriId] : LearnUri(name);
     }
     BSTR LearnUri(const XmlName& name);
-    Markers MarkersOf(std::span<const XmlAttribute> attributes);
+    // Only `StartMember` asks for markers, for nearly every tag: they are worked out in place.
+    [[gnu::always_inline]] Markers MarkersOf(std::span<const XmlAttribute> attributes);
     /// For the name of an attribute of the schema instance. Such a name has a prefix, and the colon after it is its
     /// only one, so its end tells its local name without a search for the colon.
-    static Marker MarkerOf(StringView qualifiedName) noexcept;
+    [[gnu::always_inline]] static Marker MarkerOf(StringView qualifiedName) noexcept;
 
     /// Compares a word at a time: the texts are short, and a call of the C library's compare would cost more.
     static bool IsSameText(StringView left, StringView right) noexcept {
