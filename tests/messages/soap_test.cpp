@@ -298,6 +298,35 @@ TEST(Soap, TellsEachOfManyNamesAndTypesItsOwn) {
     EXPECT_EQ(BodyOf(MessageOf(Envelope(body + "</m>"))), expected + "</m>");
 }
 
+TEST(Soap, TakesOnlyTheNamesOfTheSchemaInstanceForMarkers) {
+    // Names that end as a marker does, or begin as one, or stand in another namespace or in none, mark nothing.
+    const auto answer = MessageOf(R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"
+        xmlns:i="http://www.w3.org/2001/XMLSchema-instance" xmlns:old="http://www.w3.org/1999/XMLSchema-instance"
+        xmlns:s="http://www.w3.org/2001/XMLSchema" xmlns:x="urn:x"><Body><m xmlns="">
+          <a i:xtype="s:int" i:anil="true" i:xnull="1" i:types="s:int" i:nils="1" i:nulls="1">1</a>
+          <b type="s:int" nil="true" null="1" x:type="s:int" x:nil="true" x:null="1">2</b>
+          <c old:type="s:int" old:nil="1" xmlns:xnil="urn:xnil" xnil:type="s:int">3</c>
+          <d i:null="1"/><e old:null="true"/><f i:Nil="true" i:Type="s:int" i:NULL="1">4</f>
+          <g xmlns:p="http://www.w3.org/2001/XMLSchema-instance" p:type="s:byte">5</g>
+        </m></Body></Envelope>)");
+    EXPECT_EQ(BodyOf(answer), R"(<m><a>1</a><b>2</b><c>3</c><d xsi:nil="true" /><e xsi:nil="true" />)"
+                              R"(<f>4</f><g xsi:type="xsd:byte">5</g></m>)");
+}
+
+TEST(Soap, ReadsEachTypeByTheDeclarationsWhereItStands) {
+    // One element name with one type text, whose prefix is bound anew between them, and one name with types in turn.
+    const auto answer = MessageOf(Envelope(R"(<m xmlns:p="urn:1"><v xsi:type="p:T">1</v><v xsi:type="p:T">2</v>)"
+                                           R"(<o xmlns:p="urn:2"><v xsi:type="p:T">3</v></o><v xsi:type="p:T">4</v>)"
+                                           R"(<w xsi:type="xsd:int">5</w><w xsi:type="xsd:string">6</w>)"
+                                           R"(<w xsi:type="xsd:int">7</w><w xsi:type="p:T">8</w></m>)"));
+    EXPECT_EQ(BodyOf(answer),
+              R"(<m><v xmlns:ns1="urn:1" xsi:type="ns1:T">1</v><v xmlns:ns2="urn:1" xsi:type="ns2:T">2</v>)"
+              R"(<o><v xmlns:ns3="urn:2" xsi:type="ns3:T">3</v></o>)"
+              R"(<v xmlns:ns4="urn:1" xsi:type="ns4:T">4</v><w xsi:type="xsd:int">5</w>)"
+              R"(<w xsi:type="xsd:string">6</w><w xsi:type="xsd:int">7</w>)"
+              R"(<w xmlns:ns5="urn:1" xsi:type="ns5:T">8</w></m>)");
+}
+
 TEST(Soap, ReadsFaults) {
     const struct {
         const char* content;

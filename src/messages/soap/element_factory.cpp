@@ -162,4 +162,10 @@ void ElementFactory::SetChildren(ElementNode& parent, std::span<ElementNode* con
     list.m_size = list.m_capacity = static_cast<std::uint32_t>(children.size());
 }
 
+ElementNode& ElementFactory::CreateNamedElement(BSTR localName) {
+    ElementNode* element = std::pmr::polymorphic_allocator<>(&m_arena).new_object<ElementNode>();
+    element->localName = localName;
+    return *element;
+}
+
 }  // namespace vemo

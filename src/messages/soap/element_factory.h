@@ -85,6 +85,9 @@ public:
     /// The properties of the document, which all member lists of the tree share.
     ComPtr<IPropertySet>& Properties() noexcept { return m_properties; }
 
+    /// As `CreateElement`, with a name that this factory has interned.
+    ElementNode& CreateNamedElement(BSTR localName);
+
 private:
     static constexpr std::size_t kBytesPerSharedText = 96;
 

@@ -9,10 +9,6 @@ namespace {
 
 constexpr StringView kSchemaInstance1999 = u"http://www.w3.org/1999/XMLSchema-instance";
 
-// As views, the names of the markers are not measured for every attribute.
-constexpr StringView kType = u"type";
-constexpr StringView kNil = u"nil";
-constexpr StringView kNull = u"null";
 constexpr StringView kTrue = u"true";
 constexpr StringView kOne = u"1";
 
@@ -64,6 +60,21 @@ SoapRpcDecoder::KnownType SoapRpcDecoder::TypeOf(StringView text) {
     return known;
 }
 
+SoapRpcDecoder::KnownType SoapRpcDecoder::LearnType(KnownName& known, StringView text) {
+    known.type.bindings = 0;  // Until the text is the one that it stands for.
+    known.typeText = text;
+    known.type = TypeOf(text);
+    return known.type;
+}
+
+SoapRpcDecoder::KnownName* SoapRpcDecoder::LearnName(const XmlName& name) {
+    if (name.nameId == 0) return nullptr;
+    if (name.nameId >= m_names.size()) m_names.resize(name.nameId + 1);
+    KnownName& known = m_names[name.nameId];
+    if (!known.localName) known.localName = m_factory.InternName(name.LocalName());
+    return &known;
+}
+
 SoapRpcDecoder::Vocabulary SoapRpcDecoder::LearnVocabulary(const XmlName& name) {
     if (name.uriId >= m_vocabularies.size()) m_vocabularies.resize(name.uriId + 1, Vocabulary::Unknown);
     Vocabulary& known = m_vocabularies[name.uriId];
@@ -75,7 +86,17 @@ SoapRpcDecoder::Vocabulary SoapRpcDecoder::LearnVocabulary(const XmlName& name) 
     return known;
 }
 
-SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
+inline SoapRpcDecoder::Marker SoapRpcDecoder::MarkerOf(StringView qualifiedName) noexcept {
+    const std::size_t size = qualifiedName.size();
+    if (size < 5) return Marker::None;  // "p:nil" is the shortest.
+    const std::uint64_t last = FourUnitsAt(qualifiedName.data() + size - 4);
+    if (last == FourUnitsAt(u":nil")) return Marker::Nil;
+    if (qualifiedName[size - 5] != u':') return Marker::None;
+    if (last == FourUnitsAt(u"type")) return Marker::Type;
+    return last == FourUnitsAt(u"null") ? Marker::Null : Marker::None;
+}
+
+inline SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> attributes) {
     Markers markers;
     if (attributes.empty()) return markers;
     const XmlAttribute* nil = nullptr;
@@ -84,14 +105,14 @@ SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> 
     for (const XmlAttribute& attribute : attributes) {
         const Vocabulary vocabulary = VocabularyOf(attribute.name);
         if (vocabulary == Vocabulary::Other) continue;
-        const StringView name = attribute.name.LocalName();
+        const Marker marker = MarkerOf(attribute.name.qualifiedName);
         if (vocabulary == Vocabulary::SchemaInstance1999) {
-            if (name == kNull && !null1999) null1999 = &attribute;
-        } else if (name == kType) {
+            if (marker == Marker::Null && !null1999) null1999 = &attribute;
+        } else if (marker == Marker::Type) {
             if (!markers.type) markers.type = &attribute;
-        } else if (name == kNil) {
+        } else if (marker == Marker::Nil) {
             if (!nil) nil = &attribute;
-        } else if (name == kNull && !null) {
+        } else if (marker == Marker::Null && !null) {
             null = &attribute;
         }
     }
@@ -100,8 +121,7 @@ SoapRpcDecoder::Markers SoapRpcDecoder::MarkersOf(std::span<const XmlAttribute> 
     return markers;
 }
 
-BSTR SoapRpcDecoder::UriOf(const XmlName& name) {
-    if (name.uri.empty()) return nullptr;
+BSTR SoapRpcDecoder::LearnUri(const XmlName& name) {
     if (name.uriId >= m_uris.size()) m_uris.resize(name.uriId + 1);
     BSTR& uri = m_uris[name.uriId];
     if (!uri) uri = m_factory.Intern(name.uri);
@@ -109,6 +129,11 @@ BSTR SoapRpcDecoder::UriOf(const XmlName& name) {
 }
 
 HRESULT SoapRpcDecoder::StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) {
+    // Nearly every tag of an answer is that of a member.
+    if (m_state == State::InCall && m_skippedDepth == 0) {
+        StartMember(name, attributes);
+        return S_OK;
+    }
     if (m_skippedDepth > 0) {
         ++m_skippedDepth;
         return S_OK;
@@ -160,9 +185,12 @@ void SoapRpcDecoder::StartFaultChild(const XmlName& name) {
 
 void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribute> attributes) {
     m_text.clear();
-    const Markers markers = MarkersOf(attributes);
+    const Markers markers = attributes.empty() ? Markers{} : MarkersOf(attributes);
     const XmlAttribute* typeAttribute = markers.type;
-    const KnownType type = typeAttribute ? TypeOf(typeAttribute->value) : KnownType{};
+    KnownName* const known = KnownNameOf(name);
+    const KnownType type = !typeAttribute ? KnownType{}
+                           : known        ? TypeOf(*known, typeAttribute->value)
+                                          : TypeOf(typeAttribute->value);
     const bool nil = markers.isNil;
 
     // Readers of simple values know no nil: to them the member is absent.
@@ -172,7 +200,8 @@ void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribu
     }
 
     // An href or id stays unresolved: peers of ours send every value in place, and readers see an empty member.
-    ElementNode& member = m_factory.CreateElement(name.LocalName());
+    ElementNode& member =
+        known ? m_factory.CreateNamedElement(known->localName) : m_factory.CreateElement(name.LocalName());
     member.namespaceUri = UriOf(name);
     member.isNil = nil;
     if (typeAttribute && !nil) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "messages/soap/element_factory.h"
@@ -61,8 +64,18 @@ private:
         ULONGLONG bindings = 0;
     };
 
+    /// What the decoder keeps of the elements of one qualified name, by the parser's number for it.
+    struct KnownName {
+        BSTR localName = nullptr;  ///< Interned.
+        String typeText;           ///< The value of the last `xsi:type` of such an element.
+        KnownType type;            ///< What that value stood for.
+    };
+
     /// What the namespace of a name is to the decoder. A URI has one number for the whole parse.
     enum class Vocabulary : BYTE { Unknown, SchemaInstance, SchemaInstance1999, Other };
+
+    /// The local names of the schema instance that a member may have as attributes.
+    enum class Marker : BYTE { None, Type, Nil, Null };
 
     /// The attributes of the schema instance that a member may have.
     struct Markers {
@@ -80,14 +93,50 @@ private:
 
     QualifiedName ResolveQName(StringView text);
     KnownType TypeOf(StringView text);
+    // The common answers of these are found in place; the others are learnt once.
+    KnownType TypeOf(KnownName& known, StringView text) {
+        // Elements of one name nearly always have one type: its value is then compared, not looked up.
+        return known.type.bindings == m_bindingChanges && IsSameText(known.typeText, text) ? known.type
+                                                                                           : LearnType(known, text);
+    }
+    KnownType LearnType(KnownName& known, StringView text);
+    /// Null for a name that the parser gave no number.
+    KnownName* KnownNameOf(const XmlName& name) {
+        return name.nameId < m_names.size() && m_names[name.nameId].localName ? &m_names[name.nameId] : LearnName(name);
+    }
+    KnownName* LearnName(const XmlName& name);
     Vocabulary VocabularyOf(const XmlName& name) {
         return name.uriId < m_vocabularies.size() && m_vocabularies[name.uriId] != Vocabulary::Unknown
                    ? m_vocabularies[name.uriId]
                    : LearnVocabulary(name);
     }
     Vocabulary LearnVocabulary(const XmlName& name);
-    Markers MarkersOf(std::span<const XmlAttribute> attributes);
-    BSTR UriOf(const XmlName& name);
+    BSTR UriOf(const XmlName& name) {
+        if (name.uri.empty()) return nullptr;
+        return name.uriId < m_uris.size() && m_uris[name.uriId] ? m_uris[name.uriId] : LearnUri(name);
+    }
+    BSTR LearnUri(const XmlName& name);
+    // Only `StartMember` asks for markers, for nearly every tag: they are worked out in place.
+    [[gnu::always_inline]] Markers MarkersOf(std::span<const XmlAttribute> attributes);
+    /// For the name of an attribute of the schema instance. Such a name has a prefix, and the colon after it is its
+    /// only one, so its end tells its local name without a search for the colon.
+    [[gnu::always_inline]] static Marker MarkerOf(StringView qualifiedName) noexcept;
+
+    /// Compares a word at a time: the texts are short, and a call of the C library's compare would cost more.
+    static bool IsSameText(StringView left, StringView right) noexcept {
+        const std::size_t size = left.size();
+        if (size != right.size()) return false;
+        if (size < 4) return std::ranges::equal(left, right);
+        for (std::size_t at = 0; at + 4 < size; at += 4) {
+            if (FourUnitsAt(left.data() + at) != FourUnitsAt(right.data() + at)) return false;
+        }
+        return FourUnitsAt(left.data() + size - 4) == FourUnitsAt(right.data() + size - 4);
+    }
+    static std::uint64_t FourUnitsAt(const char16_t* units) noexcept {
+        std::uint64_t word = 0;
+        std::memcpy(&word, units, sizeof word);
+        return word;
+    }
 
     ElementFactory& m_factory;
     State m_state = State::BeforeEnvelope;
@@ -100,6 +149,7 @@ private:
     std::uint32_t m_textHash = 0;
     std::vector<BSTR> m_uris;  ///< By the parser's number, so that a long one is not copied for each element.
     std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
+    std::vector<KnownName> m_names;          ///< By the parser's number; those it has not met have no local name.
     std::map<String, std::vector<BSTR>, std::less<>> m_bindings;  ///< The last one of a prefix is in force.
     ULONGLONG m_bindingChanges = 1;
     RecentTexts<KnownPrefix> m_recentPrefixes;

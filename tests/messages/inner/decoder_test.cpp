@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "messages/soap/soap_rpc_decoder.h"
 
@@ -88,6 +91,96 @@ TEST(SoapRpcDecoder, KeepsTheShapeOfWhatItReadWhenTheArenaRefusesABlock) {
     // Each element of the chain ends at the very end, so its list of children is made after those before it. The
     // lengths differ, so that the arena runs out of room in some list or other.
     for (int leaves = 50; leaves < 200; leaves += 5) ParseWithRefusals(ChainOf(30, leaves));
+}
+
+/// The events of a parse, kept so that they can be handed to a decoder again, with or without the numbers of names.
+class Recording final : public XmlHandler {
+public:
+    HRESULT StartPrefixMapping(StringView prefix, StringView uri) override {
+        return Add(Event::Bind, XmlName{Keep(prefix), {}}, Keep(uri));
+    }
+    HRESULT EndPrefixMapping(StringView prefix) override { return Add(Event::Unbind, XmlName{Keep(prefix), {}}); }
+    HRESULT StartElement(const XmlName& name, std::span<const XmlAttribute> attributes) override {
+        Add(Event::Start, Keep(name));
+        for (const XmlAttribute& attribute : attributes)
+            m_events.back().attributes.push_back({Keep(attribute.name), Keep(attribute.value)});
+        return S_OK;
+    }
+    HRESULT EndElement(const XmlName& name) override { return Add(Event::End, Keep(name)); }
+    HRESULT Characters(StringView text) override { return Add(Event::Text, {}, Keep(text)); }
+
+    void Replay(XmlHandler& handler, bool withNameIds) const {
+        for (const Event& event : m_events) {
+            XmlName name = event.name;
+            if (!withNameIds) name.nameId = 0;
+            switch (event.kind) {
+                case Event::Bind: ASSERT_EQ(handler.StartPrefixMapping(name.qualifiedName, event.text), S_OK); break;
+                case Event::Unbind: ASSERT_EQ(handler.EndPrefixMapping(name.qualifiedName), S_OK); break;
+                case Event::Start: ASSERT_EQ(handler.StartElement(name, event.attributes), S_OK); break;
+                case Event::End: ASSERT_EQ(handler.EndElement(name), S_OK); break;
+                case Event::Text: ASSERT_EQ(handler.Characters(event.text), S_OK); break;
+            }
+        }
+    }
+
+private:
+    struct Event {
+        enum Kind { Bind, Unbind, Start, End, Text } kind;
+        XmlName name;
+        StringView text;  ///< The URI that a prefix is bound to, or the characters.
+        std::vector<XmlAttribute> attributes;
+    };
+
+    HRESULT Add(Event::Kind kind, const XmlName& name, StringView text = {}) {
+        m_events.push_back({kind, name, text, {}});
+        return S_OK;
+    }
+    StringView Keep(StringView text) { return m_texts.emplace_back(text); }
+    XmlName Keep(const XmlName& name) { return {Keep(name.qualifiedName), Keep(name.uri), name.uriId, name.nameId}; }
+
+    std::deque<String> m_texts;  ///< Where the views of the events point; a deque does not move them.
+    std::vector<Event> m_events;
+};
+
+void Describe(const ElementNode& element, std::u16string& out) {
+    for (const BSTR text :
+         {element.localName, element.namespaceUri, element.typeName, element.typeNamespace, element.text}) {
+        out += text ? StringView(View(text)) : u"(none)";
+        out += u'|';
+    }
+    out += element.isNil ? u"nil{" : u"{";
+    for (const ElementNode* child : element.children) Describe(*child, out);
+    out += u'}';
+}
+
+// The parser's numbers of names spare the decoder some work, and tell it nothing that the names would not.
+TEST(SoapRpcDecoder, ReadsNamesWithoutTheirNumbersAsWithThem) {
+    const std::string document =
+        "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'"
+        " xmlns:i='http://www.w3.org/2001/XMLSchema-instance' xmlns:d='http://www.w3.org/2001/XMLSchema'>"
+        "<s:Body><p:Go xmlns:p='urn:call'><p:a i:type='p:T'>1</p:a><p:a i:type='d:int'>2</p:a>"
+        "<q xmlns:p='urn:other'><p:a i:type='p:T'>3</p:a><a i:nil='true'/><a i:nil='1' i:type='d:int'/></q>"
+        "<p:a i:type='p:T'>4<b xmlns='urn:b'><b>5</b></b></p:a><a xmlns='urn:a' i:type='p:T'/><a>6</a>"
+        "<s:Body>7</s:Body><i:type>8</i:type></p:Go></s:Body></s:Envelope>";
+    Recording recording;
+    ASSERT_EQ(ParseXml(document, recording), S_OK);
+    std::u16string trees[2];
+    for (const bool withNameIds : {true, false}) {
+        ElementFactory factory;
+        SoapRpcDecoder decoder(factory);
+        recording.Replay(decoder, withNameIds);
+        decoder.Finish();
+        Describe(factory.CallElement(), trees[withNameIds]);
+    }
+    EXPECT_EQ(trees[true], trees[false]);
+    EXPECT_EQ(trees[true],
+              u"Go|urn:call|(none)|(none)|(none)|{"
+              u"a|urn:call|T|urn:call|1|{}a|urn:call|int|http://www.w3.org/2001/XMLSchema|2|{}"
+              u"q|(none)|(none)|(none)|(none)|{a|urn:other|T|urn:other|3|{}a|(none)|(none)|(none)|(none)|nil{}}"
+              u"a|urn:call|T|urn:call|(none)|{b|urn:b|(none)|(none)|(none)|{b|urn:b|(none)|(none)|5|{}}}"
+              u"a|urn:a|T|urn:call|(none)|{}a|(none)|(none)|(none)|6|{}"
+              u"Body|http://schemas.xmlsoap.org/soap/envelope/|(none)|(none)|7|{}"
+              u"type|http://www.w3.org/2001/XMLSchema-instance|(none)|(none)|8|{}}");
 }
 
 }  // namespace
