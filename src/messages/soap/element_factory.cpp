@@ -1,29 +1,53 @@
 #include "messages/soap/element_factory.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace vemo {
 
+namespace {
+
+constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15;
+constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
+
+std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) noexcept {
+    return std::rotl((hash ^ word) * kHashMultiplier, 29);
+}
+
+std::uint32_t FinishHash(std::uint64_t hash) noexcept {
+    hash = (hash ^ (hash >> 32)) * kHashMultiplier;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+}  // namespace
+
 std::uint32_t ElementFactory::SharedTexts::HashOf(StringView text) noexcept {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
     const char16_t* units = text.data();
     std::size_t left = text.size();
     std::uint64_t hash = left;
     for (; left >= kUnitsPerWord; left -= kUnitsPerWord, units += kUnitsPerWord) {
         std::uint64_t word = 0;
         std::memcpy(&word, units, sizeof word);
-        hash = std::rotl((hash ^ word) * kMultiplier, 29);
+        hash = MixWord(hash, word);
     }
     if (left > 0) {
         // The last units, fewer than a word, one at a time: a copy of a length known only now would be a call.
         std::uint64_t word = 0;
         for (std::size_t at = 0; at < left; ++at) word |= std::uint64_t{units[at]} << (16 * at);
-        hash = std::rotl((hash ^ word) * kMultiplier, 29);
+        hash = MixWord(hash, word);
     }
-    hash = (hash ^ (hash >> 32)) * kMultiplier;
-    return static_cast<std::uint32_t>(hash >> 32);
+    return FinishHash(hash);
+}
+
+std::uint32_t ElementFactory::SharedTexts::HashOfPadded(const char16_t* units, std::size_t count) noexcept {
+    std::uint64_t hash = count;
+    for (std::size_t at = 0; at < count; at += kUnitsPerWord) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, units + at, sizeof word);
+        hash = MixWord(hash, word);
+    }
+    return FinishHash(hash);
 }
 
 bool ElementFactory::SharedTexts::IsSame(BSTR stored, StringView text) noexcept {
@@ -73,17 +97,28 @@ BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) cons
 }
 
 void ElementFactory::SharedTexts::Add(BSTR text, std::uint32_t hash) {
-    if (m_texts.size() >= m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
-    if (m_texts.size() >= UINT32_MAX) throw std::bad_alloc();
-    // Both lists get room first, so that a failure leaves them as long as each other.
-    if (m_texts.size() == m_texts.capacity() || m_hashes.size() == m_hashes.capacity()) {
-        const std::size_t capacity = std::max<std::size_t>(m_texts.size() * 2, kFewestPlaces);
-        m_texts.reserve(capacity);
-        m_hashes.reserve(capacity);
-    }
+    MakeRoom(m_promised + 1);
+    ++m_promised;
+    AddPromised(text, hash);
+}
+
+void ElementFactory::SharedTexts::AddPromised(BSTR text, std::uint32_t hash) noexcept {
     m_texts.push_back(text);
     m_hashes.push_back(hash);
     Put(static_cast<std::uint32_t>(m_texts.size() - 1), hash);
+    --m_promised;
+}
+
+void ElementFactory::SharedTexts::MakeRoom(std::size_t more) {
+    const std::size_t count = m_texts.size() + more;
+    if (count > UINT32_MAX) throw std::bad_alloc();
+    while (count > m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
+    // Both lists get room first, so that a failure leaves them as long as each other.
+    if (count > m_texts.capacity() || count > m_hashes.capacity()) {
+        const std::size_t capacity = std::max({m_texts.size() * 2, count, kFewestPlaces});
+        m_texts.reserve(capacity);
+        m_hashes.reserve(capacity);
+    }
 }
 
 void ElementFactory::SharedTexts::Put(std::uint32_t text, std::uint32_t hash) noexcept {
@@ -124,11 +159,55 @@ BSTR ElementFactory::InternName(StringView name) {
 
 BSTR ElementFactory::Copy(StringView text) {
     if (text.size() > INT32_MAX) throw std::bad_alloc();
+    return CopyInto(m_arena.allocate(sizeof(UINT) + (text.size() + 1) * sizeof(char16_t), alignof(UINT)), text);
+}
+
+BSTR ElementFactory::CopyInto(void* block, StringView text) noexcept {
     const auto byteCount = static_cast<UINT>(text.size() * sizeof(char16_t));
-    void* block = m_arena.allocate(sizeof byteCount + byteCount + sizeof(char16_t), alignof(UINT));
     const auto copy = reinterpret_cast<BSTR>(new (block) UINT(byteCount) + 1);
     *std::ranges::copy(text, copy).out = 0;
     return copy;
+}
+
+void ElementFactory::InternValueLater(ElementNode& element, std::size_t length) {
+    const std::size_t room = NextRoom();
+    char16_t* const units = m_rooms[room].data();
+    std::fill(units + length, units + (length / kUnitsPerWord + 1) * kUnitsPerWord, u'\0');
+    const std::size_t bytes = CopyBytes(length);
+    if (m_valueBlockLeft < m_promisedBytes + bytes) {
+        // The values that wait take what is left of the block, and this one a new block.
+        SettleValues();
+        const std::size_t size = std::clamp(m_valueBlockBytes * 2, kFirstValueBlockBytes, kMostValueBlockBytes);
+        m_valueBlock = static_cast<std::byte*>(m_arena.allocate(size, alignof(UINT)));
+        m_valueBlockBytes = m_valueBlockLeft = size;
+    }
+    m_sharedTexts.Promise();
+    const std::uint32_t hash = SharedTexts::HashOfPadded(units, length);
+    const auto [mark, place] = m_sharedTexts.FirstPlaceOf(hash);
+    __builtin_prefetch(mark);
+    __builtin_prefetch(place);
+    m_pending[room] = {&element, hash, static_cast<std::uint32_t>(length)};
+    m_promisedBytes += bytes;
+    if (++m_pendingCount == kPendingValues) SettleOldestValue();
+}
+
+void ElementFactory::SettleOldestValue() noexcept {
+    const PendingValue value = m_pending[m_firstPending];
+    const StringView text(m_rooms[m_firstPending].data(), value.length);
+    const std::size_t bytes = CopyBytes(value.length);
+    BSTR copy = m_sharedTexts.Find(text, value.hash);
+    if (copy) {
+        m_sharedTexts.Unpromise();
+    } else {
+        copy = CopyInto(m_valueBlock, text);
+        m_valueBlock += bytes;
+        m_valueBlockLeft -= bytes;
+        m_sharedTexts.AddPromised(copy, value.hash);
+    }
+    m_promisedBytes -= bytes;
+    value.element->text = copy;
+    m_firstPending = (m_firstPending + 1) % kPendingValues;
+    --m_pendingCount;
 }
 
 ElementNode& ElementFactory::CreateElement(StringView localName) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <memory_resource>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -64,12 +65,22 @@ public:
 
     /// What the table of short texts knows a text by.
     static std::uint32_t HashOf(StringView text) noexcept { return SharedTexts::HashOf(text); }
-    /// Says that a short text of that hash is likely to be interned soon, so that what the search of it reads first can
-    /// be brought to the cache while the parser goes on.
-    void Expect(std::uint32_t hash) const noexcept { m_sharedTexts.Expect(hash); }
     /// Makes room for the short texts of a document of that many bytes, so that the table of them is not rebuilt as it
     /// grows: the records of an answer hold a new value about every hundred bytes.
     void ReserveFor(std::size_t documentBytes) { m_sharedTexts.Reserve(documentBytes / kBytesPerSharedText); }
+
+    /// Where a parse gathers the next short value of a member, up to `kLongestSharedText` units, for
+    /// `InternValueLater`, which moves it.
+    char16_t* ValueRoom() noexcept { return m_rooms[NextRoom()].data(); }
+    /// Gives the element, as its text, the factory's copy of the first `length` units of `ValueRoom`: now, or by the
+    /// time the tree is read. The search of the table is deferred for a few values, so that the places that it reads
+    /// reach the cache while the parser goes on. Throws before anything changes when the factory cannot make room for
+    /// the value; whatever an element waits for then costs no more allocation.
+    void InternValueLater(ElementNode& element, std::size_t length);
+    /// Gives every element given to `InternValueLater` its text.
+    void SettleValues() noexcept {
+        while (m_pendingCount > 0) SettleOldestValue();
+    }
 
     /// An element that is nobody's child yet.
     ElementNode& CreateElement(StringView localName);
@@ -79,8 +90,11 @@ public:
     /// Makes those the children of an element that has none, in a block of their size.
     void SetChildren(ElementNode& parent, std::span<ElementNode* const> children);
 
-    /// The parent of the parameters. Its name is the message's business.
-    ElementNode& CallElement() noexcept { return m_call; }
+    /// The parent of the parameters. Its name is the message's business. Every element below it has its text.
+    ElementNode& CallElement() noexcept {
+        SettleValues();
+        return m_call;
+    }
 
     /// The properties of the document, which all member lists of the tree share.
     ComPtr<IPropertySet>& Properties() noexcept { return m_properties; }
@@ -97,19 +111,34 @@ private:
         static bool IsSame(BSTR stored, StringView text) noexcept;
         /// Reads eight bytes at a time, which covers a short text in a few steps.
         static std::uint32_t HashOf(StringView text) noexcept;
+        /// The same as `HashOf`, for units followed by zeros up to a multiple of four, which are read a word at a time.
+        static std::uint32_t HashOfPadded(const char16_t* units, std::size_t count) noexcept;
 
         void Reserve(std::size_t count);
         /// Null when the table has no such text.
         BSTR Find(StringView text, std::uint32_t hash) const noexcept;
-        /// Brings to the cache the first place that a search of the hash reads.
-        void Expect(std::uint32_t hash) const noexcept {
-            if (m_marks.empty()) return;
+        /// What a search of the hash reads first, to be brought to the cache. The table must have places, as it has
+        /// after `Promise`. The prefetch is the caller's: the compiler takes a function that only prefetches for one
+        /// without effects, and drops its calls.
+        std::pair<const BYTE*, const std::uint32_t*> FirstPlaceOf(std::uint32_t hash) const noexcept {
             const std::size_t at = hash & (m_marks.size() - 1);
-            __builtin_prefetch(&m_marks[at]);
-            __builtin_prefetch(&m_places[at]);
+            return {m_marks.data() + at, m_places.get() + at};
         }
         /// The text must not be in the table yet.
         void Add(BSTR text, std::uint32_t hash);
+        /// Makes room for one more text, which `AddPromised` then adds without an allocation, unless `Unpromise` says
+        /// that it will not come.
+        void Promise() {
+            if (!CanPromise()) MakeRoom(m_promised + 1);
+            ++m_promised;
+        }
+        /// Whether `Promise` needs no allocation.
+        bool CanPromise() const noexcept {
+            const std::size_t count = m_texts.size() + m_promised + 1;
+            return count <= m_mostCount && count <= m_texts.capacity() && count <= m_hashes.capacity();
+        }
+        void AddPromised(BSTR text, std::uint32_t hash) noexcept;
+        void Unpromise() noexcept { --m_promised; }
 
     private:
         static constexpr std::size_t kFewestPlaces = 256;
@@ -117,6 +146,8 @@ private:
         /// Never 0, which marks a free place.
         static BYTE MarkOf(std::uint32_t hash) noexcept { return static_cast<BYTE>(hash >> 25 | 0x80); }
 
+        /// Room for that many texts more than the table holds, so that adding them needs no allocation.
+        void MakeRoom(std::size_t more);
         void Rebuild(std::size_t placeCount);
         void Put(std::uint32_t text, std::uint32_t hash) noexcept;
 
@@ -126,6 +157,14 @@ private:
         std::vector<BSTR> m_texts;
         std::vector<std::uint32_t> m_hashes;  ///< Those of `m_texts`.
         std::size_t m_mostCount = 0;          ///< Past this the table doubles, so that every search ends soon.
+        std::size_t m_promised = 0;           ///< Texts that `AddPromised` may add without an allocation.
+    };
+
+    /// A member whose text waits in its room for a search of the table.
+    struct PendingValue {
+        ElementNode* element;
+        std::uint32_t hash;
+        std::uint32_t length;
     };
 
     /// From the length and the units at both ends, which tell the names of one document apart about as well as all of
@@ -135,14 +174,40 @@ private:
     }
 
     static constexpr std::size_t kRecentNames = 251;
+    /// Enough that the places a search reads come from memory while the parser reads the next few members.
+    static constexpr std::size_t kPendingValues = 8;
+    /// A value, its zero and the zeros up to a multiple of four units, so that its hash reads whole words.
+    static constexpr std::size_t kRoomUnits = kLongestSharedText + 4;
+    /// Blocks of values grow to hold a few hundred each: the last bytes of a block are all that it leaves unused.
+    static constexpr std::size_t kFirstValueBlockBytes = 256;
+    static constexpr std::size_t kMostValueBlockBytes = 8192;
+
+    /// What a copy of a text takes in a block, with its length and its zero.
+    static constexpr std::size_t CopyBytes(std::size_t length) noexcept {
+        return (sizeof(UINT) + (length + 1) * sizeof(char16_t) + alignof(UINT) - 1) & ~(alignof(UINT) - 1);
+    }
+
+    std::size_t NextRoom() const noexcept { return (m_firstPending + m_pendingCount) % kPendingValues; }
+    void SettleOldestValue() noexcept;
 
     BSTR Copy(StringView text);
+    static BSTR CopyInto(void* block, StringView text) noexcept;
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
     SharedTexts m_sharedTexts;
     std::array<BSTR, kRecentNames> m_recentNames{};  ///< Each where `RecentPlaceOf` puts it, until another takes it.
     ElementNode m_call;
     ComPtr<IPropertySet> m_properties;
+    // A value that `InternValueLater` takes waits in its room, and its copy, when it is new, goes to the block of
+    // values, which always has room for every value that waits: settling one can then fail no more.
+    std::array<PendingValue, kPendingValues> m_pending{};
+    std::size_t m_firstPending = 0;
+    std::size_t m_pendingCount = 0;  ///< Always below `kPendingValues`, so that the next room is free.
+    std::array<std::array<char16_t, kRoomUnits>, kPendingValues> m_rooms{};
+    std::byte* m_valueBlock = nullptr;
+    std::size_t m_valueBlockBytes = 0;  ///< The size of the last block.
+    std::size_t m_valueBlockLeft = 0;
+    std::size_t m_promisedBytes = 0;  ///< What the values that wait would take of the block.
 };
 
 }  // namespace vemo
