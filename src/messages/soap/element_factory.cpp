@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace vemo {
 
 namespace {
 
 constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15;
-constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
 
 std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) noexcept {
     return std::rotl((hash ^ word) * kHashMultiplier, 29);
@@ -79,63 +79,49 @@ bool ElementFactory::SharedTexts::IsSame(BSTR stored, StringView text) noexcept 
 
 void ElementFactory::SharedTexts::Reserve(std::size_t count) {
     const std::size_t placeCount = std::bit_ceil(std::max(count * 2, kFewestPlaces));
-    if (placeCount > m_marks.size()) Rebuild(placeCount);
-    m_texts.reserve(count);
-    m_hashes.reserve(count);
+    if (placeCount > m_placeCount) Rebuild(placeCount);
 }
 
 BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) const noexcept {
-    if (m_marks.empty()) return nullptr;
-    const std::size_t mask = m_marks.size() - 1;
-    const BYTE mark = MarkOf(hash);
-    for (std::size_t at = hash & mask; m_marks[at] != 0; at = (at + 1) & mask) {
-        if (m_marks[at] != mark) continue;
-        const BSTR stored = m_texts[m_places[at]];
-        if (IsSame(stored, text)) return stored;
+    if (m_placeCount == 0) return nullptr;
+    const std::size_t mask = m_placeCount - 1;
+    for (std::size_t at = hash & mask; m_places[at].text; at = (at + 1) & mask) {
+        const Place& place = m_places[at];
+        if (place.hash == hash && place.length == text.size() && IsSame(place.text, text)) return place.text;
     }
     return nullptr;
 }
 
 void ElementFactory::SharedTexts::Add(BSTR text, std::uint32_t hash) {
-    MakeRoom(m_promised + 1);
-    ++m_promised;
-    AddPromised(text, hash);
+    Promise();
+    AddPromised(text, hash, static_cast<std::uint32_t>(View(text).size()));
 }
 
-void ElementFactory::SharedTexts::AddPromised(BSTR text, std::uint32_t hash) noexcept {
-    m_texts.push_back(text);
-    m_hashes.push_back(hash);
-    Put(static_cast<std::uint32_t>(m_texts.size() - 1), hash);
+void ElementFactory::SharedTexts::AddPromised(BSTR text, std::uint32_t hash, std::uint32_t length) noexcept {
+    Put({text, hash, length});
+    ++m_count;
     --m_promised;
 }
 
 void ElementFactory::SharedTexts::MakeRoom(std::size_t more) {
-    const std::size_t count = m_texts.size() + more;
-    if (count > UINT32_MAX) throw std::bad_alloc();
-    while (count > m_mostCount) Rebuild(std::max(m_marks.size() * 2, kFewestPlaces));
-    // Both lists get room first, so that a failure leaves them as long as each other.
-    if (count > m_texts.capacity() || count > m_hashes.capacity()) {
-        const std::size_t capacity = std::max({m_texts.size() * 2, count, kFewestPlaces});
-        m_texts.reserve(capacity);
-        m_hashes.reserve(capacity);
-    }
+    while (m_count + more > m_mostCount) Rebuild(std::max(m_placeCount * 2, kFewestPlaces));
 }
 
-void ElementFactory::SharedTexts::Put(std::uint32_t text, std::uint32_t hash) noexcept {
-    const std::size_t mask = m_marks.size() - 1;
-    std::size_t at = hash & mask;
-    while (m_marks[at] != 0) at = (at + 1) & mask;
-    m_marks[at] = MarkOf(hash);
-    m_places[at] = text;
+void ElementFactory::SharedTexts::Put(const Place& place) noexcept {
+    const std::size_t mask = m_placeCount - 1;
+    std::size_t at = place.hash & mask;
+    while (m_places[at].text) at = (at + 1) & mask;
+    m_places[at] = place;
 }
 
 void ElementFactory::SharedTexts::Rebuild(std::size_t placeCount) {
     // A failure to get the new places leaves the table as it was.
-    std::vector<BYTE> marks(placeCount);
-    auto places = std::make_unique_for_overwrite<std::uint32_t[]>(placeCount);
-    m_marks.swap(marks);
-    m_places = std::move(places);
-    for (std::size_t text = 0; text < m_hashes.size(); ++text) Put(static_cast<std::uint32_t>(text), m_hashes[text]);
+    auto places = std::make_unique<Place[]>(placeCount);
+    const std::unique_ptr<Place[]> old = std::exchange(m_places, std::move(places));
+    const std::size_t oldCount = std::exchange(m_placeCount, placeCount);
+    for (std::size_t at = 0; at < oldCount; ++at) {
+        if (old[at].text) Put(old[at]);
+    }
     m_mostCount = placeCount / 4 * 3;
 }
 
@@ -169,10 +155,22 @@ BSTR ElementFactory::CopyInto(void* block, StringView text) noexcept {
     return copy;
 }
 
+BSTR ElementFactory::CopyPaddedInto(std::byte* block, const char16_t* units, std::size_t length) noexcept {
+    const auto byteCount = static_cast<UINT>(length * sizeof(char16_t));
+    std::memcpy(block, &byteCount, sizeof byteCount);
+    block += sizeof byteCount;
+    // Whole words, the last of which has the zero: a copy of a length known only now would be a call.
+    for (std::size_t at = 0; at <= length; at += kUnitsPerWord, block += sizeof(std::uint64_t))
+        std::memcpy(block, units + at, sizeof(std::uint64_t));
+    return reinterpret_cast<BSTR>(block - PaddedBytes(length));
+}
+
 void ElementFactory::InternValueLater(ElementNode& element, std::size_t length) {
     const std::size_t room = NextRoom();
     char16_t* const units = m_rooms[room].data();
-    std::fill(units + length, units + (length / kUnitsPerWord + 1) * kUnitsPerWord, u'\0');
+    // The zeros after the value, up to the end of the word that has its last unit, and its own zero.
+    constexpr std::uint64_t kZeros = 0;
+    std::memcpy(units + length, &kZeros, sizeof kZeros);
     const std::size_t bytes = CopyBytes(length);
     if (m_valueBlockLeft < m_promisedBytes + bytes) {
         // The values that wait take what is left of the block, and this one a new block.
@@ -183,12 +181,17 @@ void ElementFactory::InternValueLater(ElementNode& element, std::size_t length) 
     }
     m_sharedTexts.Promise();
     const std::uint32_t hash = SharedTexts::HashOfPadded(units, length);
-    const auto [mark, place] = m_sharedTexts.FirstPlaceOf(hash);
-    __builtin_prefetch(mark);
-    __builtin_prefetch(place);
+    __builtin_prefetch(m_sharedTexts.FirstPlaceOf(hash));
     m_pending[room] = {&element, hash, static_cast<std::uint32_t>(length)};
     m_promisedBytes += bytes;
-    if (++m_pendingCount == kPendingValues) SettleOldestValue();
+    // By now the place of a value that came a few before has reached the cache: when it holds that value, which is
+    // then a repeat, its text is brought too.
+    if (++m_pendingCount > kPendingValues / 2) {
+        const PendingValue& earlier = m_pending[(room + kPendingValues / 2) % kPendingValues];
+        const SharedTexts::Place& place = *m_sharedTexts.FirstPlaceOf(earlier.hash);
+        if (place.hash == earlier.hash) __builtin_prefetch(place.text);
+    }
+    if (m_pendingCount == kPendingValues) SettleOldestValue();
 }
 
 void ElementFactory::SettleOldestValue() noexcept {
@@ -199,10 +202,10 @@ void ElementFactory::SettleOldestValue() noexcept {
     if (copy) {
         m_sharedTexts.Unpromise();
     } else {
-        copy = CopyInto(m_valueBlock, text);
+        copy = CopyPaddedInto(m_valueBlock, m_rooms[m_firstPending].data(), value.length);
         m_valueBlock += bytes;
         m_valueBlockLeft -= bytes;
-        m_sharedTexts.AddPromised(copy, value.hash);
+        m_sharedTexts.AddPromised(copy, value.hash, value.length);
     }
     m_promisedBytes -= bytes;
     value.element->text = copy;

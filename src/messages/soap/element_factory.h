@@ -6,7 +6,6 @@
 #include <memory>
 #include <memory_resource>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -102,12 +101,18 @@ public:
 private:
     static constexpr std::size_t kBytesPerSharedText = 96;
 
-    /// The short texts, each once, in the order in which they came, with their hashes, so that the table grows without
-    /// reading a text again. A byte for each place, from the hash of its text, tells most searches where to stop
-    /// without reading more: the places stay small enough for the processor's nearer caches while a document brings one
-    /// new value after another.
+    /// The short texts, each once, with their hashes, so that the table grows without reading a text again. A search
+    /// reads a place, which has the text and its hash and length, then only the text that matches: a value that the
+    /// table does not have yet costs one read, which the factory asks for early.
     class SharedTexts {
     public:
+        /// A text of the table, or none.
+        struct Place {
+            BSTR text;
+            std::uint32_t hash;
+            std::uint32_t length;
+        };
+
         static bool IsSame(BSTR stored, StringView text) noexcept;
         /// Reads eight bytes at a time, which covers a short text in a few steps.
         static std::uint32_t HashOf(StringView text) noexcept;
@@ -120,44 +125,31 @@ private:
         /// What a search of the hash reads first, to be brought to the cache. The table must have places, as it has
         /// after `Promise`. The prefetch is the caller's: the compiler takes a function that only prefetches for one
         /// without effects, and drops its calls.
-        std::pair<const BYTE*, const std::uint32_t*> FirstPlaceOf(std::uint32_t hash) const noexcept {
-            const std::size_t at = hash & (m_marks.size() - 1);
-            return {m_marks.data() + at, m_places.get() + at};
-        }
+        const Place* FirstPlaceOf(std::uint32_t hash) const noexcept { return &m_places[hash & (m_placeCount - 1)]; }
         /// The text must not be in the table yet.
         void Add(BSTR text, std::uint32_t hash);
         /// Makes room for one more text, which `AddPromised` then adds without an allocation, unless `Unpromise` says
         /// that it will not come.
         void Promise() {
-            if (!CanPromise()) MakeRoom(m_promised + 1);
+            if (m_count + m_promised >= m_mostCount) MakeRoom(m_promised + 1);
             ++m_promised;
         }
-        /// Whether `Promise` needs no allocation.
-        bool CanPromise() const noexcept {
-            const std::size_t count = m_texts.size() + m_promised + 1;
-            return count <= m_mostCount && count <= m_texts.capacity() && count <= m_hashes.capacity();
-        }
-        void AddPromised(BSTR text, std::uint32_t hash) noexcept;
+        void AddPromised(BSTR text, std::uint32_t hash, std::uint32_t length) noexcept;
         void Unpromise() noexcept { --m_promised; }
 
     private:
         static constexpr std::size_t kFewestPlaces = 256;
 
-        /// Never 0, which marks a free place.
-        static BYTE MarkOf(std::uint32_t hash) noexcept { return static_cast<BYTE>(hash >> 25 | 0x80); }
-
         /// Room for that many texts more than the table holds, so that adding them needs no allocation.
         void MakeRoom(std::size_t more);
         void Rebuild(std::size_t placeCount);
-        void Put(std::uint32_t text, std::uint32_t hash) noexcept;
+        void Put(const Place& place) noexcept;
 
-        std::vector<BYTE> m_marks;
-        /// As many as marks: for each marked one, where its text is in `m_texts`.
-        std::unique_ptr<std::uint32_t[]> m_places;
-        std::vector<BSTR> m_texts;
-        std::vector<std::uint32_t> m_hashes;  ///< Those of `m_texts`.
-        std::size_t m_mostCount = 0;          ///< Past this the table doubles, so that every search ends soon.
-        std::size_t m_promised = 0;           ///< Texts that `AddPromised` may add without an allocation.
+        std::unique_ptr<Place[]> m_places;  ///< A power of two of them; a free one has no text.
+        std::size_t m_placeCount = 0;
+        std::size_t m_count = 0;      ///< Of the places that have a text.
+        std::size_t m_mostCount = 0;  ///< Past this the table doubles, so that every search ends soon.
+        std::size_t m_promised = 0;   ///< Texts that `AddPromised` may add without an allocation.
     };
 
     /// A member whose text waits in its room for a search of the table.
@@ -176,22 +168,27 @@ private:
     static constexpr std::size_t kRecentNames = 251;
     /// Enough that the places a search reads come from memory while the parser reads the next few members.
     static constexpr std::size_t kPendingValues = 8;
-    /// A value, its zero and the zeros up to a multiple of four units, so that its hash reads whole words.
-    static constexpr std::size_t kRoomUnits = kLongestSharedText + 4;
+    static constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
+    /// A value, its zero and the zeros up to the end of a word, so that it is read a word at a time.
+    static constexpr std::size_t kRoomUnits = kLongestSharedText + kUnitsPerWord;
     /// Blocks of values grow to hold a few hundred each: the last bytes of a block are all that it leaves unused.
     static constexpr std::size_t kFirstValueBlockBytes = 256;
     static constexpr std::size_t kMostValueBlockBytes = 8192;
 
-    /// What a copy of a text takes in a block, with its length and its zero.
-    static constexpr std::size_t CopyBytes(std::size_t length) noexcept {
-        return (sizeof(UINT) + (length + 1) * sizeof(char16_t) + alignof(UINT) - 1) & ~(alignof(UINT) - 1);
+    /// The units of a value, with its zero and those after it up to the end of a word.
+    static constexpr std::size_t PaddedBytes(std::size_t length) noexcept {
+        return (length / kUnitsPerWord + 1) * sizeof(std::uint64_t);
     }
+    /// What a copy of a value takes in a block of values, with its length.
+    static constexpr std::size_t CopyBytes(std::size_t length) noexcept { return sizeof(UINT) + PaddedBytes(length); }
 
     std::size_t NextRoom() const noexcept { return (m_firstPending + m_pendingCount) % kPendingValues; }
     void SettleOldestValue() noexcept;
 
     BSTR Copy(StringView text);
     static BSTR CopyInto(void* block, StringView text) noexcept;
+    /// Copies a value of a room, whole words at a time.
+    static BSTR CopyPaddedInto(std::byte* block, const char16_t* units, std::size_t length) noexcept;
 
     std::pmr::monotonic_buffer_resource m_arena{std::pmr::new_delete_resource()};
     SharedTexts m_sharedTexts;

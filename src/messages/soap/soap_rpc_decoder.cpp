@@ -1,5 +1,7 @@
 #include "messages/soap/soap_rpc_decoder.h"
 
+#include <cstring>
+
 #include "hubkit/xml_vocabulary.h"
 #include "module/report_error.h"
 #include "vemo/messages.h"
@@ -230,7 +232,7 @@ HRESULT SoapRpcDecoder::Characters(StringView text) {
     if (m_state != State::InCall || m_skippedDepth > 0) return S_OK;
     // A short value is gathered where the factory looks it up; a longer one, which is copied without a search, here.
     if (!m_isLongText && text.size() <= ElementFactory::kLongestSharedText - m_gathered) {
-        std::ranges::copy(text, m_factory.ValueRoom() + m_gathered);
+        std::memcpy(m_factory.ValueRoom() + m_gathered, text.data(), text.size() * sizeof(char16_t));
         m_gathered += text.size();
         return S_OK;
     }
