@@ -15,6 +15,14 @@ std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) noexcept {
     return std::rotl((hash ^ word) * kHashMultiplier, 29);
 }
 
+/// The units there as one number, whatever their alignment.
+template <class Word>
+Word Load(const char16_t* units) noexcept {
+    Word word = 0;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
 std::uint32_t FinishHash(std::uint64_t hash) noexcept {
     hash = (hash ^ (hash >> 32)) * kHashMultiplier;
     return static_cast<std::uint32_t>(hash >> 32);
@@ -23,18 +31,20 @@ std::uint32_t FinishHash(std::uint64_t hash) noexcept {
 }  // namespace
 
 std::uint32_t ElementFactory::SharedTexts::HashOf(StringView text) noexcept {
-    const char16_t* units = text.data();
-    std::size_t left = text.size();
-    std::uint64_t hash = left;
-    for (; left >= kUnitsPerWord; left -= kUnitsPerWord, units += kUnitsPerWord) {
+    const char16_t* const units = text.data();
+    const std::size_t count = text.size();
+    std::uint64_t hash = count;
+    std::size_t at = 0;
+    for (; at + kUnitsPerWord <= count; at += kUnitsPerWord) hash = MixWord(hash, Load<std::uint64_t>(units + at));
+    if (const std::size_t left = count - at; left > 0) {
+        // The last units, fewer than a word, as if zeros followed them: from the last word of the text when it has
+        // one, else one at a time, since a copy of a length known only now would be a call.
         std::uint64_t word = 0;
-        std::memcpy(&word, units, sizeof word);
-        hash = MixWord(hash, word);
-    }
-    if (left > 0) {
-        // The last units, fewer than a word, one at a time: a copy of a length known only now would be a call.
-        std::uint64_t word = 0;
-        for (std::size_t at = 0; at < left; ++at) word |= std::uint64_t{units[at]} << (16 * at);
+        if (count >= kUnitsPerWord) {
+            word = Load<std::uint64_t>(units + count - kUnitsPerWord) >> (16 * (kUnitsPerWord - left));
+        } else {
+            for (std::size_t unit = 0; unit < left; ++unit) word |= std::uint64_t{units[unit]} << (16 * unit);
+        }
         hash = MixWord(hash, word);
     }
     return FinishHash(hash);
@@ -42,39 +52,29 @@ std::uint32_t ElementFactory::SharedTexts::HashOf(StringView text) noexcept {
 
 std::uint32_t ElementFactory::SharedTexts::HashOfPadded(const char16_t* units, std::size_t count) noexcept {
     std::uint64_t hash = count;
-    for (std::size_t at = 0; at < count; at += kUnitsPerWord) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, units + at, sizeof word);
-        hash = MixWord(hash, word);
-    }
+    for (std::size_t at = 0; at < count; at += kUnitsPerWord) hash = MixWord(hash, Load<std::uint64_t>(units + at));
     return FinishHash(hash);
 }
 
 bool ElementFactory::SharedTexts::IsSame(BSTR stored, StringView text) noexcept {
     if (View(stored).size() != text.size()) return false;
-    // A short text is compared a word at a time, in less time than a call would take.
-    const auto* left = reinterpret_cast<const unsigned char*>(stored);
-    const auto* right = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t bytes = text.size() * sizeof(char16_t);
-    for (; bytes >= sizeof(std::uint64_t); bytes -= sizeof(std::uint64_t)) {
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, left, sizeof a);
-        std::memcpy(&b, right, sizeof b);
-        if (a != b) return false;
-        left += sizeof a;
-        right += sizeof b;
+    // A short text is compared a word at a time, in less time than a call would take; the last word, or the last two
+    // units, may overlap those before.
+    const char16_t* const left = stored;
+    const char16_t* const right = text.data();
+    const std::size_t count = text.size();
+    if (count >= kUnitsPerWord) {
+        for (std::size_t at = 0; at + kUnitsPerWord < count; at += kUnitsPerWord) {
+            if (Load<std::uint64_t>(left + at) != Load<std::uint64_t>(right + at)) return false;
+        }
+        const std::size_t last = count - kUnitsPerWord;
+        return Load<std::uint64_t>(left + last) == Load<std::uint64_t>(right + last);
     }
-    for (; bytes > 0; bytes -= sizeof(char16_t)) {
-        char16_t a = 0;
-        char16_t b = 0;
-        std::memcpy(&a, left, sizeof a);
-        std::memcpy(&b, right, sizeof b);
-        if (a != b) return false;
-        left += sizeof a;
-        right += sizeof b;
+    if (count >= 2) {
+        return Load<std::uint32_t>(left) == Load<std::uint32_t>(right) &&
+               Load<std::uint32_t>(left + count - 2) == Load<std::uint32_t>(right + count - 2);
     }
-    return true;
+    return count == 0 || left[0] == right[0];
 }
 
 void ElementFactory::SharedTexts::Reserve(std::size_t count) {
@@ -83,13 +83,17 @@ void ElementFactory::SharedTexts::Reserve(std::size_t count) {
 }
 
 BSTR ElementFactory::SharedTexts::Find(StringView text, std::uint32_t hash) const noexcept {
-    if (m_placeCount == 0) return nullptr;
+    return m_placeCount == 0 ? nullptr : m_places[PlaceOf(text, hash)].text;
+}
+
+std::size_t ElementFactory::SharedTexts::PlaceOf(StringView text, std::uint32_t hash) const noexcept {
     const std::size_t mask = m_placeCount - 1;
-    for (std::size_t at = hash & mask; m_places[at].text; at = (at + 1) & mask) {
+    std::size_t at = hash & mask;
+    for (; m_places[at].text; at = (at + 1) & mask) {
         const Place& place = m_places[at];
-        if (place.hash == hash && place.length == text.size() && IsSame(place.text, text)) return place.text;
+        if (place.hash == hash && place.length == text.size() && IsSame(place.text, text)) break;
     }
-    return nullptr;
+    return at;
 }
 
 void ElementFactory::SharedTexts::Add(BSTR text, std::uint32_t hash) {
@@ -184,28 +188,22 @@ void ElementFactory::InternValueLater(ElementNode& element, std::size_t length) 
     __builtin_prefetch(m_sharedTexts.FirstPlaceOf(hash));
     m_pending[room] = {&element, hash, static_cast<std::uint32_t>(length)};
     m_promisedBytes += bytes;
-    // By now the place of a value that came a few before has reached the cache: when it holds that value, which is
-    // then a repeat, its text is brought too.
-    if (++m_pendingCount > kPendingValues / 2) {
-        const PendingValue& earlier = m_pending[(room + kPendingValues / 2) % kPendingValues];
-        const SharedTexts::Place& place = *m_sharedTexts.FirstPlaceOf(earlier.hash);
-        if (place.hash == earlier.hash) __builtin_prefetch(place.text);
-    }
-    if (m_pendingCount == kPendingValues) SettleOldestValue();
+    if (++m_pendingCount == kPendingValues) SettleOldestValue();
 }
 
 void ElementFactory::SettleOldestValue() noexcept {
     const PendingValue value = m_pending[m_firstPending];
     const StringView text(m_rooms[m_firstPending].data(), value.length);
     const std::size_t bytes = CopyBytes(value.length);
-    BSTR copy = m_sharedTexts.Find(text, value.hash);
+    const std::size_t place = m_sharedTexts.PlaceOf(text, value.hash);
+    BSTR copy = m_sharedTexts.TextAt(place);
     if (copy) {
         m_sharedTexts.Unpromise();
     } else {
         copy = CopyPaddedInto(m_valueBlock, m_rooms[m_firstPending].data(), value.length);
         m_valueBlock += bytes;
         m_valueBlockLeft -= bytes;
-        m_sharedTexts.AddPromised(copy, value.hash, value.length);
+        m_sharedTexts.FillPromised(place, {copy, value.hash, value.length});
     }
     m_promisedBytes -= bytes;
     value.element->text = copy;

@@ -135,6 +135,15 @@ private:
             ++m_promised;
         }
         void AddPromised(BSTR text, std::uint32_t hash, std::uint32_t length) noexcept;
+        /// The place that has the text, or else the free one where it goes. The table must have places.
+        std::size_t PlaceOf(StringView text, std::uint32_t hash) const noexcept;
+        BSTR TextAt(std::size_t place) const noexcept { return m_places[place].text; }
+        /// Adds a promised text at the free place that `PlaceOf` gave for it, with no change to the table since.
+        void FillPromised(std::size_t at, const Place& place) noexcept {
+            m_places[at] = place;
+            ++m_count;
+            --m_promised;
+        }
         void Unpromise() noexcept { --m_promised; }
 
     private:
