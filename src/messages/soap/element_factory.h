@@ -73,8 +73,8 @@ public:
     char16_t* ValueRoom() noexcept { return m_rooms[NextRoom()].data(); }
     /// Gives the element, as its text, the factory's copy of the first `length` units of `ValueRoom`: now, or by the
     /// time the tree is read. The search of the table is deferred for a few values, so that the places that it reads
-    /// reach the cache while the parser goes on. Throws before anything changes when the factory cannot make room for
-    /// the value; whatever an element waits for then costs no more allocation.
+    /// reach the cache while the parser goes on. Throws, with nothing changed, when the factory cannot make room for
+    /// the value: the values that wait need no allocation to be settled.
     void InternValueLater(ElementNode& element, std::size_t length);
     /// Gives every element given to `InternValueLater` its text.
     void SettleValues() noexcept {
@@ -116,7 +116,7 @@ private:
         static bool IsSame(BSTR stored, StringView text) noexcept;
         /// Reads eight bytes at a time, which covers a short text in a few steps.
         static std::uint32_t HashOf(StringView text) noexcept;
-        /// The same as `HashOf`, for units followed by zeros up to a multiple of four, which are read a word at a time.
+        /// The same as `HashOf`, for units followed by zeros up to the end of a word, which are read a word at a time.
         static std::uint32_t HashOfPadded(const char16_t* units, std::size_t count) noexcept;
 
         void Reserve(std::size_t count);
