@@ -1,5 +1,7 @@
 #include "messages/soap/soap_rpc_decoder.h"
 
+#include <cstring>
+
 #include "hubkit/xml_vocabulary.h"
 #include "module/report_error.h"
 #include "vemo/messages.h"
@@ -184,7 +186,7 @@ void SoapRpcDecoder::StartFaultChild(const XmlName& name) {
 }
 
 void SoapRpcDecoder::StartMember(const XmlName& name, std::span<const XmlAttribute> attributes) {
-    m_text.clear();
+    ForgetText();
     const Markers markers = attributes.empty() ? Markers{} : MarkersOf(attributes);
     const XmlAttribute* typeAttribute = markers.type;
     KnownName* const known = KnownNameOf(name);
@@ -226,9 +228,13 @@ HRESULT SoapRpcDecoder::EndElement(const XmlName&) {
 }
 
 void SoapRpcDecoder::EndMember() {
-    if (!m_text.empty())
-        m_open.back().node->text = m_isTextHashed ? m_factory.Intern(m_text, m_textHash) : m_factory.Intern(m_text);
-    m_text.clear();
+    ElementNode& member = *m_open.back().node;
+    if (m_isLongText) {
+        member.text = m_factory.Intern(m_text);
+    } else if (m_gathered > 0) {
+        m_factory.InternValueLater(member, m_gathered);
+    }
+    ForgetText();
     CloseElement();
 }
 
@@ -236,12 +242,15 @@ void SoapRpcDecoder::CloseElement() {
     const OpenElement element = m_open.back();
     // The arena keeps what it hands out, so a list that grew one child at a time would leave each smaller block behind.
     // When it refuses the block, the element stays open with its children, so that none of them goes to its parent.
-    m_factory.SetChildren(*element.node, std::span(m_children).subspan(element.firstChild));
+    if (element.firstChild < m_children.size()) {
+        m_factory.SetChildren(*element.node, std::span(m_children).subspan(element.firstChild));
+        m_children.resize(element.firstChild);
+    }
     m_open.pop_back();
-    m_children.resize(element.firstChild);
 }
 
 void SoapRpcDecoder::Finish() {
+    m_factory.SettleValues();
     while (!m_open.empty()) CloseElement();
 }
 
@@ -250,12 +259,15 @@ void SoapRpcDecoder::EndFault() { m_fault->code = String(ResolveQName(Trim(m_fau
 HRESULT SoapRpcDecoder::Characters(StringView text) {
     if (m_faultField) *m_faultField += text;
     if (m_state != State::InCall || m_skippedDepth > 0) return S_OK;
-    // The value of a member is interned at its end tag, which the parser reaches only after a while. It nearly always
-    // comes in one piece, whose hash is then the value's.
-    m_isTextHashed = m_text.empty() && m_open.size() > 1 && text.size() <= ElementFactory::kLongestSharedText;
-    if (m_isTextHashed) {
-        m_textHash = ElementFactory::HashOf(text);
-        m_factory.Expect(m_textHash);
+    // A short value is gathered where the factory looks it up; a longer one, which is copied without a search, here.
+    if (!m_isLongText && text.size() <= ElementFactory::kLongestSharedText - m_gathered) {
+        std::memcpy(m_factory.ValueRoom() + m_gathered, text.data(), text.size() * sizeof(char16_t));
+        m_gathered += text.size();
+        return S_OK;
+    }
+    if (!m_isLongText) {
+        m_text.assign(m_factory.ValueRoom(), m_gathered);
+        m_isLongText = true;
     }
     m_text += text;
     return S_OK;

@@ -89,6 +89,12 @@ private:
     void StartMember(const XmlName& name, std::span<const XmlAttribute> attributes);
     void EndMember();
     void CloseElement();
+    /// Only the text after the last child of an element is its own.
+    void ForgetText() noexcept {
+        m_gathered = 0;
+        m_isLongText = false;
+        m_text.clear();
+    }
     void EndFault();
 
     QualifiedName ResolveQName(StringView text);
@@ -144,9 +150,9 @@ private:
     String* m_faultField = nullptr;        ///< Where the text of that element goes, if anywhere.
     std::vector<OpenElement> m_open;       ///< From the call element down to the current one.
     std::vector<ElementNode*> m_children;  ///< Those of the open elements, each list of them sized once it ends.
-    String m_text;                         ///< Since the last tag.
-    bool m_isTextHashed = false;           ///< Whether `m_textHash` is that of `m_text`.
-    std::uint32_t m_textHash = 0;
+    std::size_t m_gathered = 0;            ///< Of the text since the last tag, in the factory's room for a value.
+    bool m_isLongText = false;             ///< Whether that text outgrew the room, and is in `m_text` instead.
+    String m_text;
     std::vector<BSTR> m_uris;  ///< By the parser's number, so that a long one is not copied for each element.
     std::vector<Vocabulary> m_vocabularies;  ///< By the parser's number, so that a URI is compared once.
     std::vector<KnownName> m_names;          ///< By the parser's number; those it has not met have no local name.

@@ -183,5 +183,106 @@ TEST(SoapRpcDecoder, ReadsNamesWithoutTheirNumbersAsWithThem) {
               u"type|http://www.w3.org/2001/XMLSchema-instance|(none)|(none)|8|{}}");
 }
 
+/// The value of the member at that place in `Members`: new ones and repeats of a few, some in pieces around an entity,
+/// of lengths around the longest that is shared.
+std::string ValueOf(int at) {
+    switch (at % 6) {
+        case 0: return std::to_string(at);
+        case 1: return "r" + std::to_string(at % 5);
+        case 2: return "piece " + std::to_string(at % 3) + " &amp; " + std::to_string(at % 4);
+        case 3: return std::string(31 + at % 4, static_cast<char>('a' + at % 3));
+        case 4: return "";
+        default: return "d" + std::to_string(at % 9) + "<i>child</i>";
+    }
+}
+
+/// What a reader sees of that value: the text after the last child, with the entity replaced.
+std::u16string TextOf(int at) {
+    std::string value = ValueOf(at);
+    if (const std::size_t entity = value.find("&amp;"); entity != std::string::npos) value.replace(entity, 5, "&");
+    if (const std::size_t child = value.find("<i>"); child != std::string::npos) value.clear();
+    return std::u16string(value.begin(), value.end());
+}
+
+/// Members named m with those values, a nil one that leaves no node after each tenth.
+std::string Members(int count) {
+    std::string document =
+        "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'"
+        " xmlns:i='http://www.w3.org/2001/XMLSchema-instance'"
+        " xmlns:d='http://www.w3.org/2001/XMLSchema'><s:Body><Go>";
+    for (int at = 0; at < count; ++at) {
+        document += "<m>" + ValueOf(at) + "</m>";
+        if (at % 10 == 9) document += "before<n i:nil='true' i:type='d:int'/>";
+    }
+    return document + "</Go></s:Body></s:Envelope>";
+}
+
+// Each member has its own value, and each short value has one copy that the table knows, even when equal values wait
+// to be looked up at the same time, or a name equal to one is interned meanwhile.
+TEST(SoapRpcDecoder, GivesEachMemberItsValueAndEachShortValueOneCopy) {
+    constexpr int kCount = 3000;
+    ElementFactory factory;
+    SoapRpcDecoder decoder(factory);
+    std::string document = Members(kCount);
+    document.insert(document.find("<m>r2</m>") + 9, "<r2>1</r2><r3>r3</r3>");
+    ASSERT_EQ(ParseXml(document, decoder), S_OK);
+    decoder.Finish();
+    const ElementNode& call = factory.CallElement();
+    ASSERT_EQ(call.children.size(), kCount + 2u);
+    int at = 0;
+    for (const ElementNode* member : call.children) {
+        if (View(member->localName) != u"m") continue;
+        const std::u16string text = TextOf(at++);
+        ASSERT_EQ(View(member->text), text) << at - 1;
+        if (text.empty()) {
+            EXPECT_EQ(member->text, nullptr) << at - 1;
+        } else if (text.size() <= ElementFactory::kLongestSharedText) {
+            EXPECT_EQ(member->text, factory.Intern(text)) << at - 1;
+        } else {
+            EXPECT_NE(member->text, factory.Intern(text)) << at - 1;
+        }
+    }
+    EXPECT_EQ(at, kCount);
+}
+
+void ParseMembersWithRefusals(int count) {
+    const std::string document = Members(count);
+    bool refusedAny = false;
+    for (long refused = 0;; ++refused) {
+        ElementFactory factory;
+        SoapRpcDecoder decoder(factory);
+        alignedUntilRefusal = refused;
+        HRESULT result = ParseXml(document, decoder);
+        try {
+            decoder.Finish();
+        } catch (const std::bad_alloc&) {
+            result = E_OUTOFMEMORY;
+        }
+        const bool reached = alignedUntilRefusal < 0;
+        alignedUntilRefusal = -1;
+        if (!reached) {
+            ASSERT_EQ(result, S_OK);
+            break;
+        }
+        refusedAny = true;
+        EXPECT_EQ(result, E_OUTOFMEMORY);
+        // The member whose end was refused has no value yet; every one before it has its own.
+        const ChildList& members = factory.CallElement().children;
+        for (std::size_t at = 0; at + 1 < members.size(); ++at)
+            ASSERT_EQ(View(members[at]->text), TextOf(static_cast<int>(at))) << "refusal " << refused << ", " << at;
+        if (!members.empty() && members.back()->text) {
+            ASSERT_EQ(View(members.back()->text), TextOf(static_cast<int>(members.size() - 1)))
+                << "refusal " << refused;
+        }
+    }
+    EXPECT_TRUE(refusedAny);
+}
+
+// A parse that a refused block of the arena ends keeps the value of every member that it read before.
+TEST(SoapRpcDecoder, KeepsEveryValueThatItReadWhenTheArenaRefusesABlock) {
+    // The counts differ, so that the arena runs out of room for a value, a name, an element or a list of children.
+    for (int count = 500; count < 3000; count += 23) ParseMembersWithRefusals(count);
+}
+
 }  // namespace
 }  // namespace vemo::test

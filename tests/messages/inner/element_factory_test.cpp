@@ -30,11 +30,31 @@ TEST(ElementFactory, StoresEachShortTextOnceThroughEveryGrowth) {
     EXPECT_EQ(std::set<BSTR>(first.begin(), first.end()).size(), first.size());
 }
 
-TEST(ElementFactory, TellsApartTextsThatDifferOnlyInTheirLengthOrLastUnit) {
+TEST(ElementFactory, TellsApartTextsThatDifferInOneUnitOrInTheirLength) {
     using namespace std::literals;
     ElementFactory factory;
-    const StringView texts[] = {u""sv,    u"\0"sv,       u"\0\0"sv,     u"ab"sv,         u"ab\0"sv,        u"abc"sv,
-                                u"abd"sv, u"abcdefgh"sv, u"abcdefgi"sv, u"abcdefgh\0"sv, u"\xD800\xDC00"sv};
+    // Texts of each length up to past two words, apart by one unit at the start, in the middle or at the end.
+    const StringView texts[] = {u""sv,
+                                u"\0"sv,
+                                u"\0\0"sv,
+                                u"ab"sv,
+                                u"ab\0"sv,
+                                u"abc"sv,
+                                u"abd"sv,
+                                u"xbc"sv,
+                                u"abcde"sv,
+                                u"abXde"sv,
+                                u"abcdefg"sv,
+                                u"abcXefg"sv,
+                                u"abcdefgh"sv,
+                                u"abcdefgi"sv,
+                                u"abcdefgh\0"sv,
+                                u"abcdXfghi"sv,
+                                u"abcdefghi"sv,
+                                u"Xbcdefghijklm"sv,
+                                u"abcdefghijklm"sv,
+                                u"abcdefgXijklm"sv,
+                                u"\xD800\xDC00"sv};
     std::set<BSTR> copies;
     for (const StringView text : texts) {
         const BSTR copy = factory.Intern(text);
