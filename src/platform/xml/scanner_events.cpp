@@ -1,7 +1,11 @@
 #include "platform/xml/scanner_events.h"
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace vemo {
 namespace {
@@ -17,6 +21,26 @@ struct MallocHeap final : MemoryManager {
     }
     void deallocate(void* block) override { std::free(block); }
 };
+
+/// The names and values of attributes, which end with a zero, are measured for every tag: eight units at a time, in
+/// blocks on their own alignment, none of which reaches into another page. The units around the text in its first and
+/// last block are looked at and left alone.
+__attribute__((no_sanitize("address", "thread"))) StringView MeasureToNul(const XMLCh* text) noexcept {
+    if (!text) return {};
+    constexpr std::uintptr_t kBlock = sizeof(__m128i);
+    const auto zerosAt = [](std::uintptr_t block) {
+        const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
+    };
+    const auto start = reinterpret_cast<std::uintptr_t>(text);
+    std::uintptr_t block = start & ~(kBlock - 1);
+    // A unit never straddles two blocks: the text is aligned for its units.
+    unsigned zeros = zerosAt(block) >> (start - block);
+    if (zeros != 0) return {text, static_cast<std::size_t>(std::countr_zero(zeros)) / sizeof(XMLCh)};
+    for (block += kBlock; (zeros = zerosAt(block)) == 0; block += kBlock) {
+    }
+    return {text, (block - start + static_cast<std::size_t>(std::countr_zero(zeros))) / sizeof(XMLCh)};
+}
 
 bool IsVersionNumber(StringView version) noexcept {
     return version.size() > 2 && version.starts_with(u"1.") && std::ranges::all_of(version.substr(2), IsDigit);
@@ -92,8 +116,29 @@ void ScannerEvents::DeclareNamespaces() {
 }
 
 void ScannerEvents::ResolveAttributes() {
-    for (XmlAttribute& attribute : m_attributes)
-        attribute.name = Resolved(m_scopes.AttributeName(attribute.name.qualifiedName));
+    for (XmlAttribute& attribute : m_attributes) {
+        XmlName& name = attribute.name;
+        const StringView qualifiedName = name.qualifiedName;
+        if (qualifiedName.size() > kLongestKnownAttribute) {
+            name = Resolved(m_scopes.AttributeName(qualifiedName));
+            continue;
+        }
+        // Few names are in use at once, and their lengths and last letters mostly tell them apart.
+        KnownAttribute& known =
+            m_knownAttributes[(qualifiedName.size() + qualifiedName.back()) % m_knownAttributes.size()];
+        if (known.scope != m_scopes.Scope() || known.size != qualifiedName.size() ||
+            std::memcmp(known.name.data(), qualifiedName.data(), qualifiedName.size() * sizeof(char16_t)) != 0) {
+            name = Resolved(m_scopes.AttributeName(qualifiedName));
+            std::ranges::copy(qualifiedName, known.name.begin());
+            known.size = static_cast<BYTE>(qualifiedName.size());
+            known.scope = m_scopes.Scope();
+            known.uri = name.uri;
+            known.uriId = name.uriId;
+            continue;
+        }
+        name.uri = known.uri;
+        name.uriId = known.uriId;
+    }
     // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
     if (m_attributes.size() < 2) return;
     m_expandedNames.clear();
@@ -110,12 +155,15 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
     if (++m_depth > m_deepestNesting) Refuse(u"elements are nested too deeply");
     CheckAttributeCount(count);
     m_attributes.clear();
+    bool mayDeclare = false;
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr& source = *attributes.elementAt(i);
-        m_attributes.push_back({{source.getQName(), {}}, source.getValue()});
+        const StringView qualifiedName = MeasureToNul(source.getQName());
+        mayDeclare |= qualifiedName.starts_with(kDeclarationPrefix);
+        m_attributes.push_back({{qualifiedName, {}}, MeasureToNul(source.getValue())});
     }
     if (count > 0) {  // Most tags have none.
-        DeclareNamespaces();
+        if (mayDeclare) DeclareNamespaces();
         ResolveAttributes();
     }
     const XmlName name = ElementName(element);
