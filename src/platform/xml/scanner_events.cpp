@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/xml/utf8_transcoder.h"
+
 namespace vemo {
 namespace {
 
@@ -51,6 +53,7 @@ MemoryManager* StartXerces() {
     alignas(MallocHeap) static std::byte storage[sizeof(MallocHeap)];
     auto* heap = ::new (storage) MallocHeap;
     XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, heap);
+    AddValidUtf8Encoding();
     return heap;
 }
 
