@@ -117,10 +117,11 @@ bool IsTakenAsUtf8(std::string_view bytes) noexcept {
 
 /// Whether the text is valid UTF-8 in which no run of bytes between two '<' holds more '=' than a start tag may have
 /// attributes. Such a tag is refused when the scanner next asks for bytes, and it asks at other places when our
-/// transcoder serves it. One pass, which takes ASCII a block at a time; the runs are mostly short, and only long ones
-/// are counted.
+/// transcoder serves it. One pass, which takes ASCII four blocks or a block at a time; the runs are mostly short, and
+/// only long ones are counted.
 bool IsFitForDecoding(std::string_view text) noexcept {
     constexpr std::size_t kBlock = sizeof(__m128i);
+    constexpr std::size_t kChunk = 4 * kBlock;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const __m128i opening = _mm_set1_epi8('<');
     std::size_t runStart = 0;
@@ -130,6 +131,26 @@ bool IsFitForDecoding(std::string_view text) noexcept {
                    kMostXmlAttributes;
     };
     for (std::size_t at = 0; at < text.size();) {
+        if (text.size() - at >= kChunk) {
+            __m128i
+                blocks[kChunk / kBlock];  // NOLINT(*-avoid-c-arrays): a vector type's attributes leave an array class.
+            for (std::size_t k = 0; k < std::size(blocks); ++k)
+                blocks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + k * kBlock));
+            const __m128i all = _mm_or_si128(_mm_or_si128(blocks[0], blocks[1]), _mm_or_si128(blocks[2], blocks[3]));
+            if (_mm_movemask_epi8(all) == 0) {
+                std::uint64_t opened = 0;
+                for (std::size_t k = 0; k < std::size(blocks); ++k) {
+                    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks[k], opening)));
+                    opened |= std::uint64_t{mask} << (k * kBlock);
+                }
+                if (opened != 0) {
+                    if (hasTooMany(at + static_cast<std::size_t>(std::countr_zero(opened)))) return false;
+                    runStart = at + static_cast<std::size_t>(std::bit_width(opened)) - 1;
+                }
+                at += kChunk;
+                continue;
+            }
+        }
         if (text.size() - at >= kBlock) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
             const auto others = static_cast<unsigned>(_mm_movemask_epi8(block));
