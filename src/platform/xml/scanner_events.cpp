@@ -95,19 +95,22 @@ XmlName ScannerEvents::Resolved(const std::optional<XmlName>& name) {
     return *name;
 }
 
-XmlName ScannerEvents::ElementName(const XMLElementDecl& element) {
+const XmlName& ScannerEvents::OpenElement(const XMLElementDecl& element) {
     // A document names few elements, each start tag of a name with the same declaration. Its name then needs neither
     // measuring nor resolving again until a namespace is declared or its declaration ends.
     KnownElement* known = nullptr;
     if (m_knowsElements) {
         known = &m_knownElements[(reinterpret_cast<std::uintptr_t>(&element) >> 4) % m_knownElements.size()];
-        if (known->element == &element && known->scope == m_scopes.Scope()) return known->name;
+        if (known->element == &element && known->scope == m_scopes.Scope())
+            return m_openElements.emplace_back(known->name);
     }
     XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
-    if (!known) return name;
-    name.nameId = m_nameIds.try_emplace(&element, static_cast<UINT>(m_nameIds.size() + 1)).first->second;
-    *known = {&element, m_scopes.Scope(), name};
-    return name;
+    if (known) {
+        name.nameId = m_nameIds.try_emplace(&element, static_cast<UINT>(m_nameIds.size() + 1)).first->second;
+        *known = {&element, m_scopes.Scope(), name};
+    }
+    m_openElements.push_back(name);
+    return m_openElements.back();
 }
 
 void ScannerEvents::DeclareNamespaces() {
@@ -171,18 +174,16 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
         if (mayDeclare) DeclareNamespaces();
         ResolveAttributes();
     }
-    const XmlName name = ElementName(element);
-    m_openElements.push_back(name);
-    Check(m_handler.StartElement(name, m_attributes));
+    Check(m_handler.StartElement(OpenElement(element), m_attributes));
     if (isEmpty) endElement(element, uriId, isRoot, prefix);
 }
 
 void ScannerEvents::endElement(const XMLElementDecl& element, unsigned, bool, const XMLCh*) {
     // The scanner has matched the end tag with the start tag, whose declarations are still in force.
-    XmlName name = m_openElements.back();
-    m_openElements.pop_back();
+    XmlName& name = m_openElements.back();
     if (!m_knowsElements) name.qualifiedName = element.getFullName();
     Check(m_handler.EndElement(name));
+    m_openElements.pop_back();
     for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back()) {
         m_scopes.Undeclare(m_declarations.back().prefix);
         Check(m_handler.EndPrefixMapping(m_declarations.back().prefix));

@@ -89,7 +89,8 @@ private:
         if (FAILED(result)) throw Stop{result};
     }
     XmlName Resolved(const std::optional<XmlName>& name);
-    XmlName ElementName(const xercesc::XMLElementDecl& element);
+    /// Resolves the name of an element that starts, and keeps it until the element ends.
+    const XmlName& OpenElement(const xercesc::XMLElementDecl& element);
     void DeclareNamespaces();
     void ResolveAttributes();
 
