@@ -132,17 +132,21 @@ bool IsFitForDecoding(std::string_view text) noexcept {
     };
     for (std::size_t at = 0; at < text.size();) {
         if (text.size() - at >= kChunk) {
-            __m128i
-                blocks[kChunk / kBlock];  // NOLINT(*-avoid-c-arrays): a vector type's attributes leave an array class.
-            for (std::size_t k = 0; k < std::size(blocks); ++k)
-                blocks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + k * kBlock));
-            const __m128i all = _mm_or_si128(_mm_or_si128(blocks[0], blocks[1]), _mm_or_si128(blocks[2], blocks[3]));
+            const auto load = [&](std::size_t block) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + block * kBlock));
+            };
+            const __m128i first = load(0);
+            const __m128i second = load(1);
+            const __m128i third = load(2);
+            const __m128i fourth = load(3);
+            const __m128i all = _mm_or_si128(_mm_or_si128(first, second), _mm_or_si128(third, fourth));
             if (_mm_movemask_epi8(all) == 0) {
-                std::uint64_t opened = 0;
-                for (std::size_t k = 0; k < std::size(blocks); ++k) {
-                    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks[k], opening)));
-                    opened |= std::uint64_t{mask} << (k * kBlock);
-                }
+                const auto openings = [&](__m128i block, std::size_t place) {
+                    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)))}
+                           << (place * kBlock);
+                };
+                const std::uint64_t opened =
+                    openings(first, 0) | openings(second, 1) | openings(third, 2) | openings(fourth, 3);
                 if (opened != 0) {
                     if (hasTooMany(at + static_cast<std::size_t>(std::countr_zero(opened)))) return false;
                     runStart = at + static_cast<std::size_t>(std::bit_width(opened)) - 1;
