@@ -46,6 +46,23 @@ StringView MeasureToNul(const XMLCh* text) noexcept {
     return {text, (block - start + static_cast<std::size_t>(std::countr_zero(zeros))) / sizeof(XMLCh)};
 }
 
+/// Four units at a time, where a call would take longer than the comparing.
+bool IsSameShortText(const char16_t* kept, StringView text) noexcept {
+    constexpr std::size_t kStep = sizeof(std::uint64_t) / sizeof(char16_t);
+    std::size_t at = 0;
+    for (; text.size() - at >= kStep; at += kStep) {
+        std::uint64_t mine = 0;
+        std::uint64_t theirs = 0;
+        std::memcpy(&mine, kept + at, sizeof mine);
+        std::memcpy(&theirs, text.data() + at, sizeof theirs);
+        if (mine != theirs) return false;
+    }
+    for (; at < text.size(); ++at) {
+        if (kept[at] != text[at]) return false;
+    }
+    return true;
+}
+
 bool IsVersionNumber(StringView version) noexcept {
     return version.size() > 2 && version.starts_with(u"1.") && std::ranges::all_of(version.substr(2), IsDigit);
 }
@@ -135,7 +152,7 @@ void ScannerEvents::ResolveAttributes() {
         KnownAttribute& known =
             m_knownAttributes[(qualifiedName.size() + qualifiedName.back()) % m_knownAttributes.size()];
         if (known.scope != m_scopes.Scope() || known.size != qualifiedName.size() ||
-            std::memcmp(known.name.data(), qualifiedName.data(), qualifiedName.size() * sizeof(char16_t)) != 0) {
+            !IsSameShortText(known.name.data(), qualifiedName)) {
             name = Resolved(m_scopes.AttributeName(qualifiedName));
             std::ranges::copy(qualifiedName, known.name.begin());
             known.size = static_cast<BYTE>(qualifiedName.size());
