@@ -74,6 +74,29 @@ TEST(Text, BadUnicodeBecomesTheReplacementCharacter) {
     EXPECT_EQ(Utf8Text(BSTR{}), "");
 }
 
+TEST(Text, DecodesACharacterOfEveryWidthAtEveryPlaceOfTheBlocks) {
+    // Texts of ASCII are taken many bytes at a time: the other characters, good or bad, must come out whole wherever
+    // they stand, and nothing may come after the end.
+    const struct {
+        std::string_view bytes;
+        StringView units;
+    } characters[] = {{"", u""},
+                      {"\xC3\xA9", u"\u00E9"},
+                      {"\xE2\x82\xAC", u"\u20AC"},
+                      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                      {"\xE2\x82", u"\uFFFD"},
+                      {"\x80", u"\uFFFD"}};
+    for (const auto& [bytes, units] : characters) {
+        for (std::size_t size = 0; size <= 70; ++size) {
+            for (std::size_t at = 0; at <= size; ++at) {
+                const std::string text = std::string(at, 'x') + std::string(bytes) + std::string(size - at, 'y');
+                const String expected = String(at, u'x') + String(units) + String(size - at, u'y');
+                ASSERT_EQ(ToUtf16(text), expected) << size << " " << at << " " << bytes.size();
+            }
+        }
+    }
+}
+
 TEST(Text, ATextHoldsNothingOfOneFreedBefore) {
     // Freed blocks of short texts serve again, so each size is freed full of letters and then asked for empty.
     for (const UINT length : {0u, 1u, 3u, 4u, 7u, 8u, 60u, 61u, 124u, 125u, 126u, 200u}) {

@@ -41,22 +41,28 @@ char* EncodeUtf8(StringView text, char* out) noexcept {
 
 char16_t* DecodeUtf8(std::string_view text, char16_t* out) noexcept {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    std::size_t written = 0;
-    std::size_t i = 0;
-    // Blocks of ASCII alone, the usual text, in a loop of their own.
-    for (__m128i block; text.size() - i >= kBlockSize && _mm_movemask_epi8(block = LoadBlock(bytes + i)) == 0;) {
+    const auto store = [&](std::size_t written, __m128i block) {
         auto* const units = reinterpret_cast<__m128i*>(out + written);
         _mm_storeu_si128(units, _mm_unpacklo_epi8(block, _mm_setzero_si128()));
         _mm_storeu_si128(units + 1, _mm_unpackhi_epi8(block, _mm_setzero_si128()));
-        i += kBlockSize;
-        written += kBlockSize;
-    }
+    };
+    std::size_t written = 0;
+    std::size_t i = 0;
     while (i < text.size()) {
+        // The usual text is ASCII alone, which goes two blocks at a time.
+        while (text.size() - i >= 2 * kBlockSize) {
+            const __m128i first = LoadBlock(bytes + i);
+            const __m128i second = LoadBlock(bytes + i + kBlockSize);
+            if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0) break;
+            store(written, first);
+            store(written + kBlockSize, second);
+            i += 2 * kBlockSize;
+            written += 2 * kBlockSize;
+        }
+        if (i == text.size()) break;
         if (bytes[i] < 0x80 && text.size() - i >= kBlockSize) {
             const __m128i block = LoadBlock(bytes + i);
-            auto* const units = reinterpret_cast<__m128i*>(out + written);
-            _mm_storeu_si128(units, _mm_unpacklo_epi8(block, _mm_setzero_si128()));
-            _mm_storeu_si128(units + 1, _mm_unpackhi_epi8(block, _mm_setzero_si128()));
+            store(written, block);
             const std::size_t count = LeadingAsciiCount(block);
             i += count;
             written += count;

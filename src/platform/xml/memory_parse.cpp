@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/xml/scanner_events.h"
+#include "platform/xml/utf8_transcoder.h"
 
 namespace vemo {
 namespace {
@@ -36,61 +37,33 @@ private:
 /// How the bytes reach the scanner.
 enum class Feed {
     AsTheyAre,
-    /// Valid UTF-8 that the scanner would take as UTF-8, handed over as UTF-16, which it only has to copy: that is
+    /// Valid UTF-8 that the scanner would take as UTF-8, read by our transcoder, which need not check it: that is
     /// several times faster than its own decoding, and the characters that it reads are the same.
-    AsUtf16,
+    Decoded,
 };
 
 /// A call for more bytes is the only chance to stop the scanner in the middle of a tag.
 class MemoryInput final : public BinInputStream {
 public:
     MemoryInput(std::string_view bytes, Feed feed, ScannerWithoutDtd& scanner) noexcept
-        : m_bytes(bytes), m_feed(feed), m_scanner(scanner) {
-        // The scanner would skip the mark, as it does that of UTF-8.
-        if (feed == Feed::AsUtf16 && m_bytes.starts_with(kUtf8Mark)) m_position = kUtf8Mark.size();
+        : m_bytes(bytes), m_scanner(scanner) {
+        // The scanner would skip the mark, which our transcoder does not know.
+        if (feed == Feed::Decoded && m_bytes.starts_with(kUtf8Mark)) m_position = kUtf8Mark.size();
     }
 
     XMLFilePos curPos() const override { return m_position; }
     const XMLCh* getContentType() const override { return nullptr; }
     XMLSize_t readBytes(XMLByte* bytes, XMLSize_t room) override {
         m_scanner.CheckAttributeCount();
-        if (m_feed == Feed::AsUtf16) return ReadAsUtf16(bytes, room);
         const std::size_t count = m_bytes.copy(reinterpret_cast<char*>(bytes), room, m_position);
         m_position += count;
         return count;
     }
 
 private:
-    /// No byte of UTF-8 makes more than one unit of UTF-16, and no character is split.
-    XMLSize_t ReadAsUtf16(XMLByte* bytes, XMLSize_t room) {
-        static_assert(std::endian::native == std::endian::little);
-        const auto isInside = [&](std::size_t at) {
-            return at < m_bytes.size() && (static_cast<BYTE>(m_bytes[at]) & 0xC0) == 0x80;
-        };
-        std::size_t end = m_position + std::min(room / sizeof(char16_t), m_bytes.size() - m_position);
-        while (end > m_position && isInside(end)) --end;
-        // A room too small for half as many bytes still takes one character, which makes at most four.
-        if (end == m_position && m_position < m_bytes.size() && room >= 2 * sizeof(char16_t)) {
-            for (++end; isInside(end); ++end) {
-            }
-        }
-        const std::string_view piece = m_bytes.substr(m_position, end - m_position);
-        m_position = end;
-        if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
-            auto* const units = reinterpret_cast<char16_t*>(bytes);
-            return (DecodeUtf8(piece, units) - units) * sizeof(char16_t);
-        }
-        m_units.resize(piece.size());
-        const std::size_t size = (DecodeUtf8(piece, m_units.data()) - m_units.data()) * sizeof(char16_t);
-        std::memcpy(bytes, m_units.data(), size);
-        return size;
-    }
-
     const std::string_view m_bytes;
-    const Feed m_feed;
     ScannerWithoutDtd& m_scanner;
     std::size_t m_position = 0;
-    String m_units;  ///< For a buffer that is not aligned for UTF-16.
 };
 
 class MemorySource final : public InputSource {
@@ -143,10 +116,12 @@ bool IsTakenAsUtf8(std::string_view bytes) noexcept {
 }
 
 /// Whether the text is valid UTF-8 in which no run of bytes between two '<' holds more '=' than a start tag may have
-/// attributes. Such a tag is refused when the scanner next asks for bytes, and it asks at other places when it is given
-/// UTF-16. One pass, which takes ASCII a block at a time; the runs are mostly short, and only long ones are counted.
-bool IsFitForUtf16(std::string_view text) noexcept {
+/// attributes. Such a tag is refused when the scanner next asks for bytes, and it asks at other places when our
+/// transcoder serves it. One pass, which takes ASCII four blocks or a block at a time; the runs are mostly short, and
+/// only long ones are counted.
+bool IsFitForDecoding(std::string_view text) noexcept {
     constexpr std::size_t kBlock = sizeof(__m128i);
+    constexpr std::size_t kChunk = 4 * kBlock;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const __m128i opening = _mm_set1_epi8('<');
     std::size_t runStart = 0;
@@ -156,6 +131,30 @@ bool IsFitForUtf16(std::string_view text) noexcept {
                    kMostXmlAttributes;
     };
     for (std::size_t at = 0; at < text.size();) {
+        if (text.size() - at >= kChunk) {
+            const auto load = [&](std::size_t block) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + block * kBlock));
+            };
+            const __m128i first = load(0);
+            const __m128i second = load(1);
+            const __m128i third = load(2);
+            const __m128i fourth = load(3);
+            const __m128i all = _mm_or_si128(_mm_or_si128(first, second), _mm_or_si128(third, fourth));
+            if (_mm_movemask_epi8(all) == 0) {
+                const auto openings = [&](__m128i block, std::size_t place) {
+                    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)))}
+                           << (place * kBlock);
+                };
+                const std::uint64_t opened =
+                    openings(first, 0) | openings(second, 1) | openings(third, 2) | openings(fourth, 3);
+                if (opened != 0) {
+                    if (hasTooMany(at + static_cast<std::size_t>(std::countr_zero(opened)))) return false;
+                    runStart = at + static_cast<std::size_t>(std::bit_width(opened)) - 1;
+                }
+                at += kChunk;
+                continue;
+            }
+        }
         if (text.size() - at >= kBlock) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
             const auto others = static_cast<unsigned>(_mm_movemask_epi8(block));
@@ -194,10 +193,10 @@ bool HasPlainFirstLine(std::string_view text) noexcept {
 
 Feed FeedFor(std::string_view bytes, bool isUtf8) noexcept {
     if (!isUtf8 && !IsTakenAsUtf8(bytes)) return Feed::AsTheyAre;
-    // The scanner skips a mark of UTF-16, which would stand at the start.
+    // The scanner skips a mark of UTF-16, which would stand at the start: our transcoder knows none.
     const std::string_view text = bytes.substr(bytes.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0);
-    if (text.starts_with(kUtf8Mark) || !HasPlainFirstLine(text) || !IsFitForUtf16(text)) return Feed::AsTheyAre;
-    return Feed::AsUtf16;
+    if (text.starts_with(kUtf8Mark) || !HasPlainFirstLine(text) || !IsFitForDecoding(text)) return Feed::AsTheyAre;
+    return Feed::Decoded;
 }
 
 }  // namespace
@@ -208,8 +207,8 @@ HRESULT ParseXml(std::string_view bytes, XmlHandler& handler, XmlError* error, X
     const bool isUtf8 = options.isUtf8 || WronglyDeclaresUtf16(bytes);
     const Feed feed = FeedFor(bytes, isUtf8);
     MemorySource source(bytes, feed, scanner);
-    if (feed == Feed::AsUtf16) {
-        source.setEncoding(XMLUni::fgUTF16LEncodingString);
+    if (feed == Feed::Decoded) {
+        source.setEncoding(kValidUtf8Encoding.data());
     } else if (isUtf8) {
         source.setEncoding(u"UTF-8");
     }

@@ -1,7 +1,13 @@
 #include "platform/xml/scanner_events.h"
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/xml/utf8_transcoder.h"
 
 namespace vemo {
 namespace {
@@ -18,6 +24,45 @@ struct MallocHeap final : MemoryManager {
     void deallocate(void* block) override { std::free(block); }
 };
 
+/// The zero units of an aligned block, two bits for each.
+__attribute__((no_sanitize("address", "thread"))) unsigned ZerosOf(std::uintptr_t block) noexcept {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
+}
+
+/// The names and values of attributes, which end with a zero, are measured for every tag: eight units at a time, in
+/// blocks on their own alignment, none of which reaches into another page. The units around the text in its first and
+/// last block are looked at and left alone.
+StringView MeasureToNul(const XMLCh* text) noexcept {
+    if (!text) return {};
+    constexpr std::uintptr_t kBlock = sizeof(__m128i);
+    const auto start = reinterpret_cast<std::uintptr_t>(text);
+    std::uintptr_t block = start & ~(kBlock - 1);
+    // A unit never straddles two blocks: the text is aligned for its units.
+    unsigned zeros = ZerosOf(block) >> (start - block);
+    if (zeros != 0) return {text, static_cast<std::size_t>(std::countr_zero(zeros)) / sizeof(XMLCh)};
+    for (block += kBlock; (zeros = ZerosOf(block)) == 0; block += kBlock) {
+    }
+    return {text, (block - start + static_cast<std::size_t>(std::countr_zero(zeros))) / sizeof(XMLCh)};
+}
+
+/// Four units at a time, where a call would take longer than the comparing.
+bool IsSameShortText(const char16_t* kept, StringView text) noexcept {
+    constexpr std::size_t kStep = sizeof(std::uint64_t) / sizeof(char16_t);
+    std::size_t at = 0;
+    for (; text.size() - at >= kStep; at += kStep) {
+        std::uint64_t mine = 0;
+        std::uint64_t theirs = 0;
+        std::memcpy(&mine, kept + at, sizeof mine);
+        std::memcpy(&theirs, text.data() + at, sizeof theirs);
+        if (mine != theirs) return false;
+    }
+    for (; at < text.size(); ++at) {
+        if (kept[at] != text[at]) return false;
+    }
+    return true;
+}
+
 bool IsVersionNumber(StringView version) noexcept {
     return version.size() > 2 && version.starts_with(u"1.") && std::ranges::all_of(version.substr(2), IsDigit);
 }
@@ -27,6 +72,7 @@ MemoryManager* StartXerces() {
     alignas(MallocHeap) static std::byte storage[sizeof(MallocHeap)];
     auto* heap = ::new (storage) MallocHeap;
     XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, heap);
+    AddValidUtf8Encoding();
     return heap;
 }
 
@@ -66,19 +112,22 @@ XmlName ScannerEvents::Resolved(const std::optional<XmlName>& name) {
     return *name;
 }
 
-XmlName ScannerEvents::ElementName(const XMLElementDecl& element) {
+const XmlName& ScannerEvents::OpenElement(const XMLElementDecl& element) {
     // A document names few elements, each start tag of a name with the same declaration. Its name then needs neither
     // measuring nor resolving again until a namespace is declared or its declaration ends.
     KnownElement* known = nullptr;
     if (m_knowsElements) {
         known = &m_knownElements[(reinterpret_cast<std::uintptr_t>(&element) >> 4) % m_knownElements.size()];
-        if (known->element == &element && known->scope == m_scopes.Scope()) return known->name;
+        if (known->element == &element && known->scope == m_scopes.Scope())
+            return m_openElements.emplace_back(known->name);
     }
     XmlName name = Resolved(m_scopes.ElementName(element.getFullName()));
-    if (!known) return name;
-    name.nameId = m_nameIds.try_emplace(&element, static_cast<UINT>(m_nameIds.size() + 1)).first->second;
-    *known = {&element, m_scopes.Scope(), name};
-    return name;
+    if (known) {
+        name.nameId = m_nameIds.try_emplace(&element, static_cast<UINT>(m_nameIds.size() + 1)).first->second;
+        *known = {&element, m_scopes.Scope(), name};
+    }
+    m_openElements.push_back(name);
+    return m_openElements.back();
 }
 
 void ScannerEvents::DeclareNamespaces() {
@@ -92,8 +141,29 @@ void ScannerEvents::DeclareNamespaces() {
 }
 
 void ScannerEvents::ResolveAttributes() {
-    for (XmlAttribute& attribute : m_attributes)
-        attribute.name = Resolved(m_scopes.AttributeName(attribute.name.qualifiedName));
+    for (XmlAttribute& attribute : m_attributes) {
+        XmlName& name = attribute.name;
+        const StringView qualifiedName = name.qualifiedName;
+        if (qualifiedName.size() > kLongestKnownAttribute) {
+            name = Resolved(m_scopes.AttributeName(qualifiedName));
+            continue;
+        }
+        // Few names are in use at once, and their lengths and last letters mostly tell them apart.
+        KnownAttribute& known =
+            m_knownAttributes[(qualifiedName.size() + qualifiedName.back()) % m_knownAttributes.size()];
+        if (known.scope != m_scopes.Scope() || known.size != qualifiedName.size() ||
+            !IsSameShortText(known.name.data(), qualifiedName)) {
+            name = Resolved(m_scopes.AttributeName(qualifiedName));
+            std::ranges::copy(qualifiedName, known.name.begin());
+            known.size = static_cast<BYTE>(qualifiedName.size());
+            known.scope = m_scopes.Scope();
+            known.uri = name.uri;
+            known.uriId = name.uriId;
+            continue;
+        }
+        name.uri = known.uri;
+        name.uriId = known.uriId;
+    }
     // The scanner has compared the names as they are spelled, but two prefixes may stand for one namespace.
     if (m_attributes.size() < 2) return;
     m_expandedNames.clear();
@@ -110,26 +180,27 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
     if (++m_depth > m_deepestNesting) Refuse(u"elements are nested too deeply");
     CheckAttributeCount(count);
     m_attributes.clear();
+    bool mayDeclare = false;
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr& source = *attributes.elementAt(i);
-        m_attributes.push_back({{source.getQName(), {}}, source.getValue()});
+        const StringView qualifiedName = MeasureToNul(source.getQName());
+        mayDeclare |= qualifiedName.starts_with(kDeclarationPrefix);
+        m_attributes.push_back({{qualifiedName, {}}, MeasureToNul(source.getValue())});
     }
     if (count > 0) {  // Most tags have none.
-        DeclareNamespaces();
+        if (mayDeclare) DeclareNamespaces();
         ResolveAttributes();
     }
-    const XmlName name = ElementName(element);
-    m_openElements.push_back(name);
-    Check(m_handler.StartElement(name, m_attributes));
+    Check(m_handler.StartElement(OpenElement(element), m_attributes));
     if (isEmpty) endElement(element, uriId, isRoot, prefix);
 }
 
 void ScannerEvents::endElement(const XMLElementDecl& element, unsigned, bool, const XMLCh*) {
     // The scanner has matched the end tag with the start tag, whose declarations are still in force.
-    XmlName name = m_openElements.back();
-    m_openElements.pop_back();
+    XmlName& name = m_openElements.back();
     if (!m_knowsElements) name.qualifiedName = element.getFullName();
     Check(m_handler.EndElement(name));
+    m_openElements.pop_back();
     for (; !m_declarations.empty() && m_declarations.back().depth == m_depth; m_declarations.pop_back()) {
         m_scopes.Undeclare(m_declarations.back().prefix);
         Check(m_handler.EndPrefixMapping(m_declarations.back().prefix));

@@ -65,6 +65,16 @@ private:
         String prefix;
         std::size_t depth;
     };
+    static constexpr std::size_t kLongestKnownAttribute = 28;
+    /// The name of an attribute as it was last resolved. A document gives its attributes few names, which then need no
+    /// resolving again until a namespace is declared or ends.
+    struct KnownAttribute {
+        ULONGLONG scope = 0;
+        StringView uri;
+        UINT uriId = 0;
+        BYTE size = 0;
+        std::array<char16_t, kLongestKnownAttribute> name;
+    };
     /// The name of an element declaration of the scanner, as it was last resolved.
     struct KnownElement {
         const xercesc::XMLElementDecl* element = nullptr;
@@ -72,11 +82,15 @@ private:
         XmlName name;
     };
 
+    /// Every namespace declaration starts so, and few other names do.
+    static constexpr StringView kDeclarationPrefix = u"xmlns";
+
     static void Check(HRESULT result) {
         if (FAILED(result)) throw Stop{result};
     }
     XmlName Resolved(const std::optional<XmlName>& name);
-    XmlName ElementName(const xercesc::XMLElementDecl& element);
+    /// Resolves the name of an element that starts, and keeps it until the element ends.
+    const XmlName& OpenElement(const xercesc::XMLElementDecl& element);
     void DeclareNamespaces();
     void ResolveAttributes();
 
@@ -114,6 +128,7 @@ private:
     /// Only while the scanner keeps one declaration for each name of the document, and their names with them.
     const bool m_knowsElements;
     std::array<KnownElement, 64> m_knownElements{};
+    std::array<KnownAttribute, 16> m_knownAttributes{};
     /// Each declaration, and so each element name, is numbered when first met.
     boost::unordered_flat_map<const xercesc::XMLElementDecl*, UINT> m_nameIds;
     XmlError m_error;
