@@ -1,8 +1,5 @@
 #include "platform/xml/scanner_events.h"
 
-#include <emmintrin.h>
-
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,28 +20,6 @@ struct MallocHeap final : MemoryManager {
     }
     void deallocate(void* block) override { std::free(block); }
 };
-
-/// The zero units of an aligned block, two bits for each.
-__attribute__((no_sanitize("address", "thread"))) unsigned ZerosOf(std::uintptr_t block) noexcept {
-    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
-}
-
-/// The names and values of attributes, which end with a zero, are measured for every tag: eight units at a time, in
-/// blocks on their own alignment, none of which reaches into another page. The units around the text in its first and
-/// last block are looked at and left alone.
-StringView MeasureToNul(const XMLCh* text) noexcept {
-    if (!text) return {};
-    constexpr std::uintptr_t kBlock = sizeof(__m128i);
-    const auto start = reinterpret_cast<std::uintptr_t>(text);
-    std::uintptr_t block = start & ~(kBlock - 1);
-    // A unit never straddles two blocks: the text is aligned for its units.
-    unsigned zeros = ZerosOf(block) >> (start - block);
-    if (zeros != 0) return {text, static_cast<std::size_t>(std::countr_zero(zeros)) / sizeof(XMLCh)};
-    for (block += kBlock; (zeros = ZerosOf(block)) == 0; block += kBlock) {
-    }
-    return {text, (block - start + static_cast<std::size_t>(std::countr_zero(zeros))) / sizeof(XMLCh)};
-}
 
 /// Four units at a time, where a call would take longer than the comparing.
 bool IsSameShortText(const char16_t* kept, StringView text) noexcept {
@@ -183,9 +158,9 @@ void ScannerEvents::startElement(const XMLElementDecl& element, unsigned uriId, 
     bool mayDeclare = false;
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr& source = *attributes.elementAt(i);
-        const StringView qualifiedName = MeasureToNul(source.getQName());
+        const StringView qualifiedName = source.getQName();
         mayDeclare |= qualifiedName.starts_with(kDeclarationPrefix);
-        m_attributes.push_back({{qualifiedName, {}}, MeasureToNul(source.getValue())});
+        m_attributes.push_back({{qualifiedName, {}}, source.getValue()});
     }
     if (count > 0) {  // Most tags have none.
         if (mayDeclare) DeclareNamespaces();
