@@ -222,6 +222,28 @@ TEST(XMLReader, ReadsLongTextsOfCharactersOfEveryWidthWhole) {
         TakeErrorDescription().starts_with(u"Xml Parsing failed.\nReason:invalid character reference\nLinepos:8\n"));
 }
 
+TEST(XMLReader, PlacesAnErrorAfterCharactersOfEveryWidthAsEachFeedOfTheScannerDoes) {
+    // A comment with more '=' than a tag may have attributes leaves the decoding of the same bytes to the scanner: the
+    // reason and place of an error must not depend on who decoded the characters before it, wherever buffers cut them.
+    const auto describe = [](const std::string& xml) {
+        EXPECT_RESULT(Create<IXMLReader>(CLSID_XMLReader)->ReadFrom(StreamOf(xml).get()), E_FAIL);
+        return TakeErrorDescription();
+    };
+    for (const std::string_view character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        for (const std::size_t filler : {16'370u, 16'383u, 16'390u, 32'760u, 49'140u, 49'151u, 49'160u, 98'300u}) {
+            for (const std::string_view error : {"&#1;</a>", "</b>", "<c d='1' d='2'/></a>", "\n<p:x/></a>"}) {
+                std::string body = "<a>" + std::string(filler % 7, 'x');
+                while (body.size() < filler) body.append(character).append(filler % 3 == 0 ? "\n" : "y");
+                body.append(character).append(character).append(error);
+                const String ours = describe("<!--" + std::string(4097, 'x') + "-->" + body);
+                const String theirs = describe("<!--" + std::string(4097, '=') + "-->" + body);
+                EXPECT_EQ(ours, theirs) << character.size() << " " << filler << " " << error;
+                EXPECT_TRUE(ours.starts_with(u"Xml Parsing failed.\nReason:")) << ToUtf8(ours);
+            }
+        }
+    }
+}
+
 TEST(XMLReader, SurvivesEveryRefusedAllocation) {
     // Characters of every width, and names that are met again under other declarations.
     const std::string xml =
