@@ -6,7 +6,7 @@
 #include "json/model/json_object.h"
 #include "json/reader/json_reader.h"
 #include "platform/system/stack.h"
-#include "platform/text/short_copy.h"
+#include "platform/text/short_texts.h"
 
 namespace vemo::json {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "json/model/json_array.h"
 #include "json/model/json_object.h"
-#include "platform/text/short_copy.h"
+#include "platform/text/short_texts.h"
 
 namespace vemo::json {
 

@@ -6,7 +6,7 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include "platform/text/short_copy.h"
+#include "platform/text/short_texts.h"
 
 namespace vemo::json {
 namespace {

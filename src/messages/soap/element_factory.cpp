@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/text/short_texts.h"
+
 namespace vemo {
 
 namespace {
@@ -57,24 +59,7 @@ std::uint32_t ElementFactory::SharedTexts::HashOfPadded(const char16_t* units, s
 }
 
 bool ElementFactory::SharedTexts::IsSame(BSTR stored, StringView text) noexcept {
-    if (View(stored).size() != text.size()) return false;
-    // A short text is compared a word at a time, in less time than a call would take; the last word, or the last two
-    // units, may overlap those before.
-    const char16_t* const left = stored;
-    const char16_t* const right = text.data();
-    const std::size_t count = text.size();
-    if (count >= kUnitsPerWord) {
-        for (std::size_t at = 0; at + kUnitsPerWord < count; at += kUnitsPerWord) {
-            if (Load<std::uint64_t>(left + at) != Load<std::uint64_t>(right + at)) return false;
-        }
-        const std::size_t last = count - kUnitsPerWord;
-        return Load<std::uint64_t>(left + last) == Load<std::uint64_t>(right + last);
-    }
-    if (count >= 2) {
-        return Load<std::uint32_t>(left) == Load<std::uint32_t>(right) &&
-               Load<std::uint32_t>(left + count - 2) == Load<std::uint32_t>(right + count - 2);
-    }
-    return count == 0 || left[0] == right[0];
+    return View(stored).size() == text.size() && IsSameShort(stored, text.data(), text.size());
 }
 
 void ElementFactory::SharedTexts::Reserve(std::size_t count) {

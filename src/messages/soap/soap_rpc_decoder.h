@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -8,6 +7,7 @@
 #include "messages/soap/element_factory.h"
 #include "module/unknown.h"
 #include "platform/text/recent_texts.h"
+#include "platform/text/short_texts.h"
 #include "platform/xml/sax.h"
 
 namespace vemo {
@@ -128,15 +128,8 @@ private:
     /// only one, so its end tells its local name without a search for the colon.
     [[gnu::always_inline]] static Marker MarkerOf(StringView qualifiedName) noexcept;
 
-    /// Compares a word at a time: the texts are short, and a call of the C library's compare would cost more.
     static bool IsSameText(StringView left, StringView right) noexcept {
-        const std::size_t size = left.size();
-        if (size != right.size()) return false;
-        if (size < 4) return std::ranges::equal(left, right);
-        for (std::size_t at = 0; at + 4 < size; at += 4) {
-            if (FourUnitsAt(left.data() + at) != FourUnitsAt(right.data() + at)) return false;
-        }
-        return FourUnitsAt(left.data() + size - 4) == FourUnitsAt(right.data() + size - 4);
+        return left.size() == right.size() && IsSameShort(left.data(), right.data(), left.size());
     }
     static std::uint64_t FourUnitsAt(const char16_t* units) noexcept {
         std::uint64_t word = 0;

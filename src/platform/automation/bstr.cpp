@@ -12,7 +12,7 @@
 
 #include "platform/process/thread_end.h"
 #include "platform/system/seams.h"
-#include "platform/text/short_copy.h"
+#include "platform/text/short_texts.h"
 #include "vemo/platform/bstring.h"
 #include "vemo/platform/memory.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/text/short_texts.h"
 #include "platform/xml/utf8_transcoder.h"
 
 namespace vemo {
@@ -20,23 +20,6 @@ struct MallocHeap final : MemoryManager {
     }
     void deallocate(void* block) override { std::free(block); }
 };
-
-/// Four units at a time, where a call would take longer than the comparing.
-bool IsSameShortText(const char16_t* kept, StringView text) noexcept {
-    constexpr std::size_t kStep = sizeof(std::uint64_t) / sizeof(char16_t);
-    std::size_t at = 0;
-    for (; text.size() - at >= kStep; at += kStep) {
-        std::uint64_t mine = 0;
-        std::uint64_t theirs = 0;
-        std::memcpy(&mine, kept + at, sizeof mine);
-        std::memcpy(&theirs, text.data() + at, sizeof theirs);
-        if (mine != theirs) return false;
-    }
-    for (; at < text.size(); ++at) {
-        if (kept[at] != text[at]) return false;
-    }
-    return true;
-}
 
 bool IsVersionNumber(StringView version) noexcept {
     return version.size() > 2 && version.starts_with(u"1.") && std::ranges::all_of(version.substr(2), IsDigit);
@@ -127,7 +110,7 @@ void ScannerEvents::ResolveAttributes() {
         KnownAttribute& known =
             m_knownAttributes[(qualifiedName.size() + qualifiedName.back()) % m_knownAttributes.size()];
         if (known.scope != m_scopes.Scope() || known.size != qualifiedName.size() ||
-            !IsSameShortText(known.name.data(), qualifiedName)) {
+            !IsSameShort(known.name.data(), qualifiedName.data(), qualifiedName.size())) {
             name = Resolved(m_scopes.AttributeName(qualifiedName));
             std::ranges::copy(qualifiedName, known.name.begin());
             known.size = static_cast<BYTE>(qualifiedName.size());

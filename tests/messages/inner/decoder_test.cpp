@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -47,7 +48,10 @@ std::string ChainOf(int depth, int leaves) {
     return document + "</Go></s:Body></s:Envelope>";
 }
 
-void ParseWithRefusals(const std::string& document) {
+/// Parses the document once for each aligned allocation that it makes, refusing that one, until a parse needs no more
+/// than were refused; after each refused parse, `checkKept` looks at the tree that it left.
+void ParseRefusingEachBlock(const std::string& document,
+                            const std::function<void(ElementFactory& factory, long refused)>& checkKept) {
     bool refusedAny = false;
     for (long refused = 0;; ++refused) {
         ElementFactory factory;
@@ -67,6 +71,14 @@ void ParseWithRefusals(const std::string& document) {
         }
         refusedAny = true;
         EXPECT_EQ(result, E_OUTOFMEMORY);
+        checkKept(factory, refused);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(refusedAny);
+}
+
+void ParseWithRefusals(const std::string& document) {
+    ParseRefusingEachBlock(document, [](ElementFactory& factory, long refused) {
         // Each element of the chain holds only leaves and, last, the next element of the chain.
         const ElementNode* element = &factory.CallElement();
         for (int depth = 0; element; ++depth) {
@@ -82,8 +94,7 @@ void ParseWithRefusals(const std::string& document) {
             }
             element = next;
         }
-    }
-    EXPECT_TRUE(refusedAny);
+    });
 }
 
 // A parse that a refused block of the arena ends keeps each member it read under the element that it was read in.
@@ -246,26 +257,7 @@ TEST(SoapRpcDecoder, GivesEachMemberItsValueAndEachShortValueOneCopy) {
 }
 
 void ParseMembersWithRefusals(int count) {
-    const std::string document = Members(count);
-    bool refusedAny = false;
-    for (long refused = 0;; ++refused) {
-        ElementFactory factory;
-        SoapRpcDecoder decoder(factory);
-        alignedUntilRefusal = refused;
-        HRESULT result = ParseXml(document, decoder);
-        try {
-            decoder.Finish();
-        } catch (const std::bad_alloc&) {
-            result = E_OUTOFMEMORY;
-        }
-        const bool reached = alignedUntilRefusal < 0;
-        alignedUntilRefusal = -1;
-        if (!reached) {
-            ASSERT_EQ(result, S_OK);
-            break;
-        }
-        refusedAny = true;
-        EXPECT_EQ(result, E_OUTOFMEMORY);
+    ParseRefusingEachBlock(Members(count), [](ElementFactory& factory, long refused) {
         // The member whose end was refused has no value yet; every one before it has its own.
         const ChildList& members = factory.CallElement().children;
         for (std::size_t at = 0; at + 1 < members.size(); ++at)
@@ -274,8 +266,7 @@ void ParseMembersWithRefusals(int count) {
             ASSERT_EQ(View(members.back()->text), TextOf(static_cast<int>(members.size() - 1)))
                 << "refusal " << refused;
         }
-    }
-    EXPECT_TRUE(refusedAny);
+    });
 }
 
 // A parse that a refused block of the arena ends keeps the value of every member that it read before.
