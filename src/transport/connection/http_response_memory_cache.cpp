@@ -16,7 +16,8 @@ constexpr std::size_t kHashNodeBytes = 3 * sizeof(void*) + sizeof(Value) + kBloc
 
 std::size_t CachedResponse::TextBytes() const noexcept {
     std::size_t bytes = body.size() + (answer.description.size() + answer.headers.size()) * sizeof(char16_t);
-    for (const std::string& name : vary) bytes += sizeof name + name.size();
+    bytes += vary.size() * sizeof(std::string);
+    for (const std::string& name : vary) bytes += name.size();
     return bytes;
 }
 
