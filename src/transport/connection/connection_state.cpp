@@ -50,7 +50,7 @@ ConnectionState::ConnectionState()
           static_cast<LONG>(ReadInternetSetting(u"InternalCallsTimeoutSecs", kUsualInternalCallsTimeoutSecs))) {
     ApplyProxySettings();
     ApplyCertificateSettings(*connection);
-    GetHttpResponseMemoryCache();  // Made before the state, it ends after it, at the end of the process too.
+    GetHttpResponseMemoryCache();  // Made before the state is, it is destroyed after, also at the end of the process.
 }
 
 ConnectionState::~ConnectionState() { GetHttpResponseMemoryCache().RemoveCookieJar(connection->CookieJarId()); }
