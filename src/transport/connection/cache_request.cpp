@@ -122,15 +122,16 @@ void CacheRequest::CacheInsert(const HttpAnswer& answer, IStream* body) const tr
         return;
     HttpResponseMemoryCache& cache = GetHttpResponseMemoryCache();
     const std::string key = BuildCacheKey();
+    const ULONGLONG cookieJar = m_state.connection->CookieJarId();
     std::vector<std::string> vary;
     for (const String& name : ListItems(answer.headers, u"Vary")) vary.push_back(ToUtf8(MakeLower(name)));
     if (!MayBeShared(answer.headers) || std::ranges::count(vary, "*") != 0) return cache.Remove(key);
 
     auto response = std::make_shared<CachedResponse>(answer, std::string(BytesOf(*memory)));
-    if (vary.empty()) return cache.Insert(key, std::move(response));
+    if (vary.empty()) return cache.Insert(key, cookieJar, std::move(response));
     std::ranges::sort(vary);
-    cache.Insert(key + VaryKey(vary), std::move(response));
-    cache.Insert(key, std::make_shared<CachedResponse>(HttpAnswer(), std::string(), std::move(vary)));
+    cache.Insert(key + VaryKey(vary), cookieJar, std::move(response));
+    cache.Insert(key, cookieJar, std::make_shared<CachedResponse>(HttpAnswer(), std::string(), std::move(vary)));
 } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the caller still has its answer
 }
 

@@ -1,5 +1,6 @@
 #include "transport/connection/connection_state.h"
 
+#include "transport/connection/http_response_memory_cache.h"
 #include "transport/http/url_text.h"
 #include "transport/settings/encrypt.h"
 #include "transport/settings/internet_settings.h"
@@ -49,7 +50,10 @@ ConnectionState::ConnectionState()
           static_cast<LONG>(ReadInternetSetting(u"InternalCallsTimeoutSecs", kUsualInternalCallsTimeoutSecs))) {
     ApplyProxySettings();
     ApplyCertificateSettings(*connection);
+    GetHttpResponseMemoryCache();  // Made before the state is, it is destroyed after, also at the end of the process.
 }
+
+ConnectionState::~ConnectionState() { GetHttpResponseMemoryCache().RemoveCookieJar(connection->CookieJarId()); }
 
 void ConnectionState::ApplyProxySettings() {
     ComPtr<IProxyServerInfo> info;

@@ -37,6 +37,8 @@ HRESULT GetCredentials(const PropertyReader& properties, Credentials& credential
 struct ConnectionState {
     /// Takes the user's proxy and certificate settings.
     ConnectionState();
+    /// The connection's cookie jar ends with it, and so do the cached answers that only that jar could be given.
+    ~ConnectionState();
 
     /// The set is the caller's, and some of its values are read anew whenever they are needed.
     PropertyReader Properties() const noexcept { return PropertyReader(props.get()); }

@@ -4,6 +4,22 @@
 #include "hubkit/format.h"
 
 namespace vemo {
+namespace {
+
+/// What the allocator keeps beside each block that it hands out.
+constexpr std::size_t kBlockHeader = 2 * sizeof(void*);
+/// A node of a hash table holds the next node, the hash and the value, and has a bucket.
+template <class Value>
+constexpr std::size_t kHashNodeBytes = 3 * sizeof(void*) + sizeof(Value) + kBlockHeader;
+
+}  // namespace
+
+std::size_t CachedResponse::TextBytes() const noexcept {
+    std::size_t bytes = body.size() + (answer.description.size() + answer.headers.size()) * sizeof(char16_t);
+    bytes += vary.size() * sizeof(std::string);
+    for (const std::string& name : vary) bytes += name.size();
+    return bytes;
+}
 
 HttpResponseMemoryCache::Shared HttpResponseMemoryCache::Find(const std::string& key) {
     Shard& shard = ShardOf(key);
@@ -15,16 +31,14 @@ HttpResponseMemoryCache::Shared HttpResponseMemoryCache::Find(const std::string&
     return found->second->response;
 }
 
-void HttpResponseMemoryCache::Insert(const std::string& key, Shared response) {
-    const std::size_t size = response->body.size();
-    Entries added{{key, std::move(response), Clock::now()}};
+void HttpResponseMemoryCache::Insert(const std::string& key, ULONGLONG cookieJar, Shared response) {
+    Entries added{{key, cookieJar, std::move(response), Clock::now(), 0}};
+    added.front().charge = ChargeOf(added.front());
     {
         Shard& shard = ShardOf(key);
         const std::scoped_lock lock(shard.mutex);
         if (const auto old = shard.index.find(key); old != shard.index.end()) Erase(shard, old->second);
-        shard.index.emplace(added.front().key, added.begin());
-        shard.entries.splice(shard.entries.end(), added);
-        m_totalSize += size;
+        Link(shard, added);
     }
     if (const std::size_t total = m_totalSize; total > kSizeLimit) {
         Purge();
@@ -39,9 +53,48 @@ void HttpResponseMemoryCache::Remove(const std::string& key) {
     if (const auto found = shard.index.find(key); found != shard.index.end()) Erase(shard, found->second);
 }
 
+// A jar's entries lie in any shard, so its end visits them all; a jar that never reached the cache is in none.
+void HttpResponseMemoryCache::RemoveCookieJar(ULONGLONG cookieJar) {
+    if (cookieJar == 0) return;
+    for (Shard& shard : m_shards) {
+        const std::scoped_lock lock(shard.mutex);
+        const auto keys = shard.keysOfJar.extract(cookieJar);
+        if (keys.empty()) continue;
+        for (const std::string_view key : keys.mapped()) {
+            if (const auto found = shard.index.find(key); found != shard.index.end()) Erase(shard, found->second);
+        }
+    }
+}
+
+std::size_t HttpResponseMemoryCache::ChargeOf(const CacheEntry& entry) noexcept {
+    constexpr std::size_t kListNode = 2 * sizeof(void*) + sizeof(CacheEntry) + kBlockHeader;
+    constexpr std::size_t kIndexNode = kHashNodeBytes<std::pair<const std::string_view, Entries::iterator>>;
+    constexpr std::size_t kJarNode = kHashNodeBytes<std::string_view>;
+    // The answer and its two counts share a block.
+    constexpr std::size_t kAnswerBlock = 3 * sizeof(void*) + sizeof(CachedResponse) + kBlockHeader;
+    return kListNode + kIndexNode + kJarNode + kAnswerBlock + entry.key.size() + entry.response->TextBytes();
+}
+
+void HttpResponseMemoryCache::Link(Shard& shard, Entries& added) {
+    const auto entry = added.begin();
+    shard.entries.splice(shard.entries.end(), added);
+    m_totalSize += entry->charge;
+    try {
+        shard.index.emplace(entry->key, entry);
+        if (entry->cookieJar != 0) shard.keysOfJar[entry->cookieJar].insert(entry->key);
+    } catch (const std::bad_alloc&) {
+        Erase(shard, entry);  // It takes back as much as was done.
+        throw;
+    }
+}
+
 void HttpResponseMemoryCache::Erase(Shard& shard, Entries::iterator entry) noexcept {
-    m_totalSize -= entry->response->body.size();
+    m_totalSize -= entry->charge;
     shard.index.erase(entry->key);
+    if (const auto jar = shard.keysOfJar.find(entry->cookieJar); jar != shard.keysOfJar.end()) {
+        jar->second.erase(entry->key);
+        if (jar->second.empty()) shard.keysOfJar.erase(jar);
+    }
     shard.entries.erase(entry);
 }
 
