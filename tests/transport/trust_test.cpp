@@ -64,6 +64,24 @@ TEST(Trust, AnExceptionServesNoOtherPathOfItsServer) {
         EXPECT_RESULT(Fetch(connection, server.Url(path)).result, kBadCertificate);
 }
 
+TEST(Trust, AcceptingAUrlAgainKeepsTheSocket) {
+    const Server server(Hello, "selfsigned");
+    const auto connection = Connect({{u"AcceptInvalidCert", server.base + "/a"}});
+    const auto impl = As<IMessageConnectionImpl>(connection);
+    // The same URL as matching sees it: again, in other case, with a final slash.
+    for (const std::string& again : {server.base + "/a", server.base + "/A/", "HTTPS" + server.base.substr(5) + "/a"}) {
+        ASSERT_OK(impl->AddAcceptInvalidCertUrl(PathText(again)));
+        EXPECT_OK(Fetch(connection, server.Url("/a/b")).result) << again;
+        ASSERT_OK(connection->putref_ConnectionProperties(Properties({{u"AcceptInvalidCert", again}}).get()));
+        EXPECT_OK(Fetch(connection, server.Url("/a/b")).result) << again;
+    }
+    EXPECT_EQ(server.Connections(), 1u);
+
+    EXPECT_RESULT(Fetch(connection, server.Url("/c")).result, kBadCertificate);
+    ASSERT_OK(impl->AddAcceptInvalidCertUrl(PathText(server.base + "/c")));
+    for (const char* path : {"/c", "/a/b"}) EXPECT_OK(Fetch(connection, server.Url(path)).result) << path;
+}
+
 TEST(Trust, AnAcceptedCertificateStaysAcceptedWhenTlsIsResumed) {
     const Server server(Hello, "misnamed");
     server.LimitToTls12();
