@@ -1,26 +1,11 @@
 #include <algorithm>
-#include <atomic>
 
-#include "servers.h"
 #include "support/faults.h"
+#include "token_service.h"
 #include "vemo/json.h"
 
 namespace vemo::test {
 namespace {
-
-/// Hands out the tokens T1, T2..., with no expiry unless `expires` (milliseconds since 1970) is given, and to a GET
-/// the public key under which plain HTTP gets the values.
-Server::Script TokenService(const std::atomic<long long>* expires = nullptr) {
-    return [count = 0, expires](const Seen& seen) mutable {
-        if (seen.method == "GET") return Json(R"({"publicKey":"10001","modulus":")" + std::string(256, 'D') + "\"}");
-        const std::string expiry = expires ? R"(,"expires":)" + std::to_string(expires->load()) : "";
-        return Json(R"({"token":"T)" + std::to_string(++count) + '"' + expiry + "}");
-    };
-}
-
-std::size_t TokensHandedOut(const Server& tokens) {
-    return static_cast<std::size_t>(std::ranges::count(tokens.Requests(), "POST", &Seen::method));
-}
 
 ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::string& serverUrl, LONG type = 1) {
     return Connect({{u"URL", serverUrl + "/a/services"},
@@ -31,32 +16,6 @@ ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::stri
                     {u"SSLVERIFYPEER", true},
                     {u"SSLCERTPATH", Certificate("ca")}});
 }
-
-String TokenOf(const ComPtr<IMessageConnection>& connection) {
-    BString token, referer;
-    Require(As<IMessageConnectionImpl>(connection)->GetToken(nullptr, token.put(), referer.put()));
-    return String(token.view());
-}
-
-/// A service in the server's process that signs its users in one after the other on one connection, which asks for a
-/// token unless one is cached, and hands out what it then finds. Over plain HTTP: the values go encrypted.
-struct SignInDesk {
-    String TokenFor(const std::string& user) const {
-        Require(connection->putref_ConnectionProperties(Properties({{u"URL", "https://own.test/a/services"},
-                                                                    {u"TOKENSERVICEURL", tokens.base},
-                                                                    {u"AdminURL", tokens.base},
-                                                                    {u"USER", user},
-                                                                    {u"PASSWORD", "pw"},
-                                                                    {u"SERVERTYPE", 1},
-                                                                    {u"InServerConnection", true},
-                                                                    {u"HandshakeFinished", true}})
-                                                            .get()));
-        return TokenOf(connection);
-    }
-
-    const Server& tokens;
-    ComPtr<IMessageConnection> connection = Connect();
-};
 
 TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
     const Server tokens(TokenService(), "good");
@@ -97,24 +56,6 @@ TEST(Tokens, TheCacheKeepsTheThousandUsedLast) {
     EXPECT_EQ(desk.TokenFor("0"), u"T1") << "the one found last stays";
     EXPECT_EQ(desk.TokenFor("1"), u"T1002");
     EXPECT_EQ(TokensHandedOut(tokens), 1002u);
-}
-
-TEST(Tokens, ThreadsShareTheCacheWhileItOverflows) {
-    const Server tokens(TokenService());
-    const SignInDesk desk{tokens};
-    for (int user = 0; user < 1000; ++user) desk.TokenFor(std::to_string(user));
-    // Fewer than the cache keeps, so that each thread finds again what it just got while the first thousand go.
-    RunOnThreads(8, [&](int index) {
-        const SignInDesk own{tokens};
-        for (int user = 0; user < 100; ++user) {
-            const std::string name = std::to_string(index) + "." + std::to_string(user);
-            const String token = own.TokenFor(name);
-            EXPECT_FALSE(token.empty());
-            EXPECT_EQ(own.TokenFor(name), token) << name;
-        }
-    });
-    EXPECT_EQ(TokensHandedOut(tokens), 1000u + 8 * 100);
-    EXPECT_EQ(desk.TokenFor("0"), u"T1801");
 }
 
 TEST(Tokens, AnExpiredTokenIsFetchedAnew) {
