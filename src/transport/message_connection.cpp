@@ -195,7 +195,7 @@ HRESULT MessageConnection::RefreshToken() noexcept { return Run(RefreshAuthToken
 
 HRESULT MessageConnection::AddAcceptInvalidCertUrl(BSTR url) noexcept try {
     if (View(url).empty()) return E_INVALIDARG;
-    m_settings.route.acceptedUrls.push_back(ToUtf8(View(url)));
+    AcceptInvalidCertUrl(m_settings, View(url));
     return S_OK;
 }
 CATCH_RETURN

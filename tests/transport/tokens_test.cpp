@@ -1,17 +1,11 @@
 #include <algorithm>
 
-#include "servers.h"
+#include "support/faults.h"
+#include "token_service.h"
 #include "vemo/json.h"
 
 namespace vemo::test {
 namespace {
-
-/// Hands out the tokens T1, T2..., each with an expiry long past, which the cache does not heed.
-Server::Script TokenService() {
-    return [count = 0](const Seen&) mutable {
-        return Json(R"({"token":"T)" + std::to_string(++count) + R"(","expires":1})");
-    };
-}
 
 ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::string& serverUrl, LONG type = 1) {
     return Connect({{u"URL", serverUrl + "/a/services"},
@@ -21,12 +15,6 @@ ComPtr<IMessageConnection> SignedIn(const std::string& tokenUrl, const std::stri
                     {u"SERVERTYPE", type},
                     {u"SSLVERIFYPEER", true},
                     {u"SSLCERTPATH", Certificate("ca")}});
-}
-
-String TokenOf(const ComPtr<IMessageConnection>& connection) {
-    BString token, referer;
-    Require(As<IMessageConnectionImpl>(connection)->GetToken(nullptr, token.put(), referer.put()));
-    return String(token.view());
 }
 
 TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
@@ -56,6 +44,47 @@ TEST(Tokens, AreRenewedOnARefusalInEitherFormAndShared) {
     EXPECT_EQ(server.Requests().size(), 3u + 4 + 1 + 4);
     EXPECT_RESULT(connection->GetFileWithPrompt(server.Url("/file"), PathText(ScratchPath("out"))), kInvalidToken);
     EXPECT_EQ(server.Requests().size(), 3u + 4 + 1 + 4 + 4);
+}
+
+TEST(Tokens, TheCacheKeepsTheThousandUsedLast) {
+    const Server tokens(TokenService());
+    const SignInDesk desk{tokens};
+    for (int user = 0; user < 1000; ++user) desk.TokenFor(std::to_string(user));
+    EXPECT_EQ(desk.TokenFor("0"), u"T1");
+    EXPECT_EQ(desk.TokenFor("1000"), u"T1001");
+    EXPECT_EQ(TokensHandedOut(tokens), 1001u);
+    EXPECT_EQ(desk.TokenFor("0"), u"T1") << "the one found last stays";
+    EXPECT_EQ(desk.TokenFor("1"), u"T1002");
+    EXPECT_EQ(TokensHandedOut(tokens), 1002u);
+}
+
+TEST(Tokens, AnExpiredTokenIsFetchedAnew) {
+    using namespace std::chrono;
+    const auto start = floor<seconds>(system_clock::now());
+    ScopedClock clock(start);
+    const auto millisecondsAt = [](system_clock::time_point time) {
+        return duration_cast<milliseconds>(time.time_since_epoch()).count();
+    };
+    std::atomic<long long> expires = millisecondsAt(start + 1h);
+    const Server tokens(TokenService(&expires));
+    const SignInDesk desk{tokens};
+    EXPECT_EQ(desk.TokenFor("ann"), u"T1");
+    clock.Advance(59min);
+    EXPECT_EQ(desk.TokenFor("ann"), u"T1");
+    EXPECT_EQ(TokensHandedOut(tokens), 1u);
+    clock.Advance(1min);
+    EXPECT_EQ(desk.TokenFor("ann"), u"") << "one that comes expired is not kept";
+    EXPECT_EQ(TokensHandedOut(tokens), 2u);
+    expires = millisecondsAt(start + 2h);
+    EXPECT_EQ(desk.TokenFor("ann"), u"T3");
+    EXPECT_EQ(desk.TokenFor("ann"), u"T3");
+    EXPECT_EQ(TokensHandedOut(tokens), 3u);
+
+    const Server lasting(TokenService());
+    const SignInDesk lastingDesk{lasting};
+    EXPECT_EQ(lastingDesk.TokenFor("bob"), u"T1");
+    clock.Advance(24h * 365 * 100);
+    EXPECT_EQ(lastingDesk.TokenFor("bob"), u"T1") << "one without an expiry stays";
 }
 
 TEST(Tokens, PlainHttpGetsOnlyEncryptedValues) {

@@ -64,6 +64,46 @@ TEST(Trust, AnExceptionServesNoOtherPathOfItsServer) {
         EXPECT_RESULT(Fetch(connection, server.Url(path)).result, kBadCertificate);
 }
 
+TEST(Trust, AcceptingAUrlAgainKeepsTheSocket) {
+    const Server server(Hello, "selfsigned");
+    const auto connection = Connect({{u"AcceptInvalidCert", server.base + "/a"}});
+    const auto impl = As<IMessageConnectionImpl>(connection);
+    // The same URL as matching sees it: again, in other case, with a final slash.
+    for (const std::string& again : {server.base + "/a", server.base + "/A/", "HTTPS" + server.base.substr(5) + "/a"}) {
+        ASSERT_OK(impl->AddAcceptInvalidCertUrl(PathText(again)));
+        EXPECT_OK(Fetch(connection, server.Url("/a/b")).result) << again;
+        ASSERT_OK(connection->putref_ConnectionProperties(Properties({{u"AcceptInvalidCert", again}}).get()));
+        EXPECT_OK(Fetch(connection, server.Url("/a/b")).result) << again;
+    }
+    EXPECT_EQ(server.Connections(), 1u);
+
+    EXPECT_RESULT(Fetch(connection, server.Url("/c")).result, kBadCertificate);
+    ASSERT_OK(impl->AddAcceptInvalidCertUrl(PathText(server.base + "/c")));
+    for (const char* path : {"/c", "/a/b"}) EXPECT_OK(Fetch(connection, server.Url(path)).result) << path;
+}
+
+TEST(Trust, TheProcessKeepsTheThousandCertificatesUsedLast) {
+    const std::string fingerprint =
+        RunCommand("openssl x509 -outform DER -in " + Certificate("selfsigned") + " | sha256sum").substr(0, 64);
+    const auto host = Connect();
+    const auto load = [&](const std::string& text) {
+        Require(host->putref_ConnectionProperties(Properties({{u"CertInfo", text}}).get()));
+    };
+    int others = 0;
+    const auto loadOthers = [&](int count) {
+        for (int i = 0; i < count; ++i) load("127.0.0.1=" + std::to_string(++others));
+    };
+    // A server of its own each time, so that each fetch checks the certificate in a new handshake.
+    const auto result = [] { return Fetch(Connect(), Server(Hello, "selfsigned").Url()).result; };
+    load("127.0.0.1=" + fingerprint);
+    loadOthers(999);
+    EXPECT_OK(result());
+    loadOthers(999);
+    EXPECT_OK(result()) << "the one found last stays";
+    loadOthers(1000);
+    EXPECT_RESULT(result(), kBadCertificate);
+}
+
 TEST(Trust, AnAcceptedCertificateStaysAcceptedWhenTlsIsResumed) {
     const Server server(Hello, "misnamed");
     server.LimitToTls12();

@@ -26,6 +26,12 @@ std::string Unescaped(std::string_view text) {
     return {plain.get(), static_cast<std::size_t>(size)};
 }
 
+/// The path with a final "/", as a base covers it.
+String BasePath(std::string path) {
+    if (!path.ends_with('/')) path += '/';
+    return ToUtf16(path);
+}
+
 std::string_view WithoutFragment(std::string_view url) noexcept { return url.substr(0, url.find('#')); }
 
 }  // namespace
@@ -42,10 +48,16 @@ std::optional<Url> ParseUrl(const std::string& text) {
 
 bool UrlMatches(const std::string& url, const std::string& base) {
     const auto inner = ParseUrl(url);
-    auto outer = ParseUrl(base);
+    const auto outer = ParseUrl(base);
     if (!inner || !outer || inner->origin != outer->origin) return false;
-    if (!outer->path.ends_with('/')) outer->path += '/';
-    return StartsWithNoCase(ToUtf16(inner->path + '/'), ToUtf16(outer->path));
+    return StartsWithNoCase(ToUtf16(inner->path + '/'), BasePath(outer->path));
+}
+
+bool IsSameUrlBase(const std::string& one, const std::string& other) {
+    const auto first = ParseUrl(one);
+    const auto second = ParseUrl(other);
+    if (!first || !second) return !first && !second && one == other;
+    return first->origin == second->origin && EqualsNoCase(BasePath(first->path), BasePath(second->path));
 }
 
 bool IsSameOrigin(const std::string& url, const std::string& own) {

@@ -27,6 +27,9 @@ VEMO_PLATFORM_SERVICE std::optional<Url> ParseUrl(const std::string& text);
 /// Whether both have one origin, and the path of `url` is that of `base` or lies below it.
 VEMO_PLATFORM_SERVICE bool UrlMatches(const std::string& url, const std::string& base);
 
+/// Whether `UrlMatches` takes the same URLs for both bases. Texts that are no URL are the same only when equal.
+VEMO_PLATFORM_SERVICE bool IsSameUrlBase(const std::string& one, const std::string& other);
+
 /// Whether `url` lies in the protection space of `own` (RFC 9110 11.5): the same scheme, host and port.
 VEMO_PLATFORM_SERVICE bool IsSameOrigin(const std::string& url, const std::string& own);
 

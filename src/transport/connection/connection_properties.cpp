@@ -1,5 +1,8 @@
 #include "transport/connection/connection_properties.h"
 
+#include <algorithm>
+
+#include "platform/http/url.h"
 #include "transport/http/cert_set.h"
 #include "transport/http/url_text.h"
 #include "transport/tokens/authorization.h"
@@ -66,7 +69,7 @@ HRESULT PropertyApplication::Run() {
     RETURN_IF_FAILED(ApplySiteKey());
     // Hosts name here the one server whose certificate the user has accepted, whatever it presents.
     if (const String url = m_properties.TextOrEmpty(u"AcceptInvalidCert"_bstr); !url.empty())
-        m_settings.route.acceptedUrls.push_back(ToUtf8(url));
+        AcceptInvalidCertUrl(m_settings, url);
 
     const bool knowsServer = m_state.serverTypeIsOne || m_state.serverTypeIsZero;
     return knowsServer && m_properties.IsTrue(u"HandshakeFinished"_bstr) ? FetchFirstToken(m_state) : S_OK;
@@ -184,6 +187,13 @@ HRESULT PropertyApplication::ApplySiteKey() {
 }
 
 }  // namespace
+
+void AcceptInvalidCertUrl(HttpSettings& settings, StringView url) {
+    std::string text = ToUtf8(url);
+    std::vector<std::string>& accepted = settings.route.acceptedUrls;
+    const auto isSame = [&](const std::string& known) { return http::IsSameUrlBase(known, text); };
+    if (std::ranges::none_of(accepted, isSame)) accepted.push_back(std::move(text));
+}
 
 HRESULT ApplyConnectionProperties(ConnectionState& state) { return PropertyApplication(state).Run(); }
 

@@ -8,4 +8,8 @@ namespace vemo {
 /// what an earlier set gave them when this one does not name them.
 HRESULT ApplyConnectionProperties(ConnectionState& state);
 
+/// Lets any certificate pass for the URLs under `url`. Hosts accept the same URL before every request: one that covers
+/// what an earlier one covers changes nothing, so that the connection's route, and with it its open sockets, stays.
+void AcceptInvalidCertUrl(HttpSettings& settings, StringView url);
+
 }  // namespace vemo

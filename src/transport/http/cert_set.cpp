@@ -1,24 +1,26 @@
 #include "transport/http/cert_set.h"
 
 #include <mutex>
-#include <set>
+#include <variant>
+
+#include "transport/recently_used.h"
 
 namespace vemo::CertSet {
 namespace {
 
 std::mutex s_lock;
-std::set<String> s_accepted;
+RecentlyUsed<String, std::monostate> s_accepted(kMostAccepted);
 
 }  // namespace
 
 void Load(StringView text) {
     const std::scoped_lock lock(s_lock);
-    s_accepted.insert(MakeLower(text));
+    s_accepted.Put(MakeLower(text), {});
 }
 
 bool Exists(const std::string& text) {
     const std::scoped_lock lock(s_lock);
-    return s_accepted.contains(MakeLower(ToUtf16(text)));
+    return s_accepted.Find(MakeLower(ToUtf16(text))) != nullptr;
 }
 
 }  // namespace vemo::CertSet

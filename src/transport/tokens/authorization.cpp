@@ -20,9 +20,9 @@ std::string CredentialKey(ConnectionState& state) {
 }
 
 HRESULT AcquireAndStoreToken(ConnectionState& state, StringView requestUrl) {
-    String token;
+    IssuedToken token;
     RETURN_IF_FAILED(AcquireToken(state, requestUrl, token));
-    StoreToken(CredentialKey(state), token);
+    StoreToken(CredentialKey(state), token.value, token.expires);
     return S_OK;
 }
 

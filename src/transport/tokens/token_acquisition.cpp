@@ -1,5 +1,7 @@
 #include "transport/tokens/token_acquisition.h"
 
+#include <algorithm>
+
 #include "hubkit/format.h"
 #include "hubkit/stream_io.h"
 #include "messages/http/url_encoding.h"
@@ -27,6 +29,19 @@ HRESULT ParseTokenResponse(IStream* answer, ComPtr<IJSONObject>& object) {
     return ReportRESTError(answer);
 }
 
+/// Services give the end of a token in "expires", as milliseconds since 1970.
+TokenClock::time_point ExpiryOf(IJSONObject& answer) {
+    double milliseconds = 0;
+    VARIANT_BOOL found = VARIANT_FALSE;
+    if (FAILED(answer.GetValueAsDouble(u"expires"_bstr, &milliseconds, &found)) || !found)
+        return TokenClock::time_point::max();
+    // Within what the clock can count, and short of the ends that stand for "never" and "long ago".
+    constexpr double kFarthest = 9e15;
+    if (!(milliseconds < kFarthest)) return TokenClock::time_point::max();
+    const std::chrono::milliseconds sinceEpoch(static_cast<LONGLONG>(std::max(milliseconds, -kFarthest)));
+    return TokenClock::time_point(std::chrono::duration_cast<TokenClock::duration>(sinceEpoch));
+}
+
 /// Nothing for a value that no URL has room for.
 std::optional<String> EscapeUrlValue(StringView value) {
     String escaped = UrlEncodeValue(value);
@@ -50,8 +65,8 @@ public:
         m_limit.emplace(*m_connection);
     }
 
-    HRESULT Direct(StringView requestUrl, String& token);
-    HRESULT Federated(String& token);
+    HRESULT Direct(StringView requestUrl, IssuedToken& token);
+    HRESULT Federated(IssuedToken& token);
 
 private:
     bool UsesAdminService(StringView requestUrl) const;
@@ -61,7 +76,7 @@ private:
     LONG PostPreferringHttps(StringView form);
     LONG SendLegacyGet();
     HRESULT ExchangeStep(StringView form, ComPtr<IJSONObject>& answer, String& token);
-    HRESULT ReadToken(Form form, String& token) const;
+    HRESULT ReadToken(Form form, IssuedToken& token) const;
 
     ConnectionState& m_state;
     const Credentials m_credentials;
@@ -162,20 +177,21 @@ LONG SignIn::SendLegacyGet() {
     return pending.owner.Send(url, vemoHttpGet, nullptr, m_answer);
 }
 
-HRESULT SignIn::ReadToken(Form form, String& token) const {
+HRESULT SignIn::ReadToken(Form form, IssuedToken& token) const {
     if (form == Form::Server) {
         ComPtr<IJSONObject> answer;
         RETURN_IF_FAILED(ParseTokenResponse(m_answer.get(), answer));
-        token = TextMember(*answer, u"token"_bstr).value_or(String());
+        token.value = TextMember(*answer, u"token"_bstr).value_or(String());
+        token.expires = ExpiryOf(*answer);
     } else if (const auto body = Query<IMemoryBlobStream>(m_answer)) {
         // Old services answer with the token alone, so the whole body but its line break is the token.
         const std::string_view text = BytesOf(*body);
-        token = ToUtf16(text.substr(0, text.find_last_not_of("\r\n") + 1));
+        token.value = ToUtf16(text.substr(0, text.find_last_not_of("\r\n") + 1));
     }
     return S_OK;
 }
 
-HRESULT SignIn::Direct(StringView requestUrl, String& token) {
+HRESULT SignIn::Direct(StringView requestUrl, IssuedToken& token) {
     const bool isAdmin = UsesAdminService(requestUrl);
     if (isAdmin) m_serviceUrl = m_state.Properties().TextOrEmpty(u"AdminTokenUrl"_bstr);
     if (m_serviceUrl.empty()) return S_OK;
@@ -201,7 +217,7 @@ HRESULT SignIn::ExchangeStep(StringView form, ComPtr<IJSONObject>& answer, Strin
     return token.empty() ? E_UNEXPECTED : S_OK;
 }
 
-HRESULT SignIn::Federated(String& token) {
+HRESULT SignIn::Federated(IssuedToken& token) {
     if (m_serviceUrl.empty()) return S_OK;
     String form = Format("client=referer&referer={}&f=json", UrlEncodeValue(SharedClientId()));
     if (m_credentials.AreComplete()) RETURN_IF_FAILED(BuildForm(Form::Server, form));
@@ -219,14 +235,14 @@ HRESULT SignIn::Federated(String& token) {
     answer->GetValueAsBoolean(u"ssl"_bstr, &requiresSsl, &found);
     if (found && requiresSsl && !IsHttpsProtocol(serverUrl))
         return serverUrl.empty() ? E_UNEXPECTED : ReportConnectionError(E_SSL_REQUIRED, StringId::SslRequired);
-    token = std::move(serverToken);
+    token = {std::move(serverToken), ExpiryOf(*answer)};
     return S_OK;
 }
 
 }  // namespace
 
-HRESULT AcquireToken(ConnectionState& state, StringView requestUrl, String& token) {
-    token.clear();
+HRESULT AcquireToken(ConnectionState& state, StringView requestUrl, IssuedToken& token) {
+    token = {};
     RETURN_IF_NULL(state.props);
     const auto anonymous = state.Properties().Boolean(u"ANONYMOUS"_bstr);
     Credentials credentials;

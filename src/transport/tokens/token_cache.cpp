@@ -1,18 +1,24 @@
 #include "transport/tokens/token_cache.h"
 
 #include <mutex>
-#include <shared_mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/crypto/crypto.h"
+#include "platform/system/seams.h"
+#include "transport/recently_used.h"
 
 namespace vemo {
 namespace {
 
-std::shared_mutex s_sharedSettingsLock;
-// Hosts renew a token when a server refuses it, so one is kept until then and has no expiry of its own.
-std::unordered_map<std::string, String> s_tokenCache;
+struct CachedToken {
+    String value;
+    TokenClock::time_point expires;
+};
+
+// Not shared: a lookup that hits moves its entry to the front.
+std::mutex s_sharedSettingsLock;
+// A service that signs many users in, or sees passwords change, would otherwise keep every token it was ever given.
+RecentlyUsed<std::string, CachedToken> s_tokenCache(kMostCachedTokens);
 
 String MakeClientId() {
     GUID guid{};
@@ -40,15 +46,22 @@ std::string DigestOfFields(std::initializer_list<StringView> fields) {
 
 String FindToken(const std::string& credentialKey) {
     if (credentialKey.empty()) return {};
-    const std::shared_lock lock(s_sharedSettingsLock);
-    const auto found = s_tokenCache.find(credentialKey);
-    return found == s_tokenCache.end() ? String() : found->second;
+    const std::scoped_lock lock(s_sharedSettingsLock);
+    const CachedToken* found = s_tokenCache.Find(credentialKey);
+    if (!found) return {};
+    if (found->expires > Now()) return found->value;
+    s_tokenCache.Erase(credentialKey);
+    return {};
 }
 
-void StoreToken(const std::string& credentialKey, StringView token) {
+void StoreToken(const std::string& credentialKey, StringView token, TokenClock::time_point expires) {
     if (credentialKey.empty() || token.empty()) return;
     const std::scoped_lock lock(s_sharedSettingsLock);
-    s_tokenCache[credentialKey] = token;
+    if (expires > Now()) {
+        s_tokenCache.Put(credentialKey, {String(token), expires});
+    } else {
+        s_tokenCache.Erase(credentialKey);
+    }
 }
 
 }  // namespace vemo
