@@ -57,11 +57,10 @@ String FindToken(const std::string& credentialKey) {
 void StoreToken(const std::string& credentialKey, StringView token, TokenClock::time_point expires) {
     if (credentialKey.empty() || token.empty()) return;
     const std::scoped_lock lock(s_sharedSettingsLock);
-    if (expires > Now()) {
-        s_tokenCache.Put(credentialKey, {String(token), expires});
-    } else {
-        s_tokenCache.Erase(credentialKey);
-    }
+    // A service whose clock is behind ours hands out tokens that look expired here; dropping them would leave the
+    // connection without any. The server judges them, and a refusal renews them.
+    if (expires <= Now()) expires = TokenClock::time_point::max();
+    s_tokenCache.Put(credentialKey, {String(token), expires});
 }
 
 }  // namespace vemo

@@ -22,8 +22,8 @@ inline constexpr std::size_t kMostCachedTokens = 1000;
 /// Empty when there is none, or when the one kept has expired, which it then drops. A hit counts as a use.
 String FindToken(const std::string& credentialKey);
 
-/// An empty key or token is not stored. A token that has expired already takes away the one that the key had. When
-/// its service gave no expiry, a token is kept until a server refuses it and it is renewed, or until it is dropped.
+/// An empty key or token is not stored. When its service gave no expiry, or one that has passed by this process's
+/// clock, a token is kept until a server refuses it and it is renewed, or until newer ones push it out.
 void StoreToken(const std::string& credentialKey, StringView token,
                 TokenClock::time_point expires = TokenClock::time_point::max());
 
