@@ -70,7 +70,7 @@ Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request r
 
 // The handle keeps its options for the next request on the slot, which resets them unless it sets the same.
 Exchange::~Exchange() {
-    if (m_ports) m_engine->Idle().Give(*m_ports, CURL_SOCKET_BAD);
+    if (m_socket) m_engine->Idle().Give(*m_socket, false);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     m_slot.user = nullptr;
 }
@@ -265,9 +265,11 @@ void Exchange::SetCallbacks() {
         return Guard(self, work) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
     };
 
-    const curl_prereq_callback onPrepared = [](void* self, char*, char*, int remotePort, int localPort) {
-        return static_cast<Slot*>(self)->user->MaySendOn(localPort, remotePort) ? CURL_PREREQFUNC_OK
-                                                                                : CURL_PREREQFUNC_ABORT;
+    const curl_prereq_callback onPrepared = [](void* self, char* remoteIp, char* localIp, int remotePort,
+                                               int localPort) {
+        return static_cast<Slot*>(self)->user->MaySendOn(localIp, localPort, remoteIp, remotePort)
+                   ? CURL_PREREQFUNC_OK
+                   : CURL_PREREQFUNC_ABORT;
     };
 
     const curl_sockopt_callback onOpened = [](void* self, curl_socket_t socket, curlsocktype) {
@@ -300,9 +302,13 @@ void Exchange::SetCallbacks() {
         Set(option, &m_slot);
 }
 
-bool Exchange::MaySendOn(long localPort, long remotePort) noexcept {
-    if (m_ports) m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), CURL_SOCKET_BAD);
-    IdleSockets::Sending sending{{localPort, remotePort}};
+bool Exchange::MaySendOn(const char* localIp, long localPort, const char* remoteIp, long remotePort) noexcept {
+    IdleSockets& idle = m_engine->Idle();
+    if (m_socket) idle.Give(*std::exchange(m_socket, std::nullopt), false);
+    const auto ends = IdleSockets::EndsOf(localIp, localPort, remoteIp, remotePort);
+    const std::optional<IdleSockets::Socket> socket = ends ? idle.SocketBetween(*ends) : std::nullopt;
+    if (!socket) return true;  // Not opened through the engine's handles, so never left idle by them.
+    IdleSockets::Sending sending{*socket};
     curl_tlssessioninfo* info = nullptr;
     curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &info);
     if (info && info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
@@ -313,29 +319,29 @@ bool Exchange::MaySendOn(long localPort, long remotePort) noexcept {
         sending.isMultiplexed = std::string_view(reinterpret_cast<const char*>(protocol), length) == "h2";
         sending.tlsHoldsBytes = SSL_pending(tls) > 0;
     }
-    m_refusedSocket = !m_engine->Idle().Take(sending, m_slot.connectsAfresh);
-    if (!m_refusedSocket) m_ports = sending.ports;
+    m_refusedSocket = !idle.Take(sending, m_slot.connectsAfresh);
+    if (!m_refusedSocket) m_socket = socket;
     return !m_refusedSocket;
 }
 
 void Exchange::GiveSocketBack(CURLcode code) {
-    if (!m_ports) return;
+    if (!m_socket) return;
+    IdleSockets& idle = m_engine->Idle();
+    const IdleSockets::Socket socket = *std::exchange(m_socket, std::nullopt);
     long version = 0;
-    curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(Curl(), CURLINFO_HTTP_VERSION, &version);
-    // Found only while libcurl keeps the socket open.
-    if (code == CURLE_OK && (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1))
-        socket = m_engine->Idle().SocketBetween(*m_ports);
+    const bool isReusable = code == CURLE_OK &&
+                            (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1) &&
+                            idle.IsOpen(socket);
     // libcurl reads no further than the body's length, which leaves the rest of a TLS record in the TLS layer. That
     // session lives as long as the socket.
     auto* const tls = static_cast<SSL*>(std::exchange(m_tls, nullptr));
-    const bool holdsBytes = socket != CURL_SOCKET_BAD && tls && SSL_pending(tls) > 0;
-    m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), socket, holdsBytes);
+    idle.Give(socket, isReusable, isReusable && tls && SSL_pending(tls) > 0);
 }
 
 void Exchange::NoteTlsSession() noexcept {
     curl_tlssessioninfo* tls = nullptr;
-    if (m_ports) curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &tls);
+    if (m_socket) curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &tls);
     m_tls = tls && tls->backend == CURLSSLBACKEND_OPENSSL ? tls->internals : nullptr;
 }
 

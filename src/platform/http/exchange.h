@@ -40,8 +40,8 @@ private:
     void SetBody(const HandleSetup& setup);
     void SetTrust(const HandleSetup& setup);
     void SetCallbacks();
-    /// Before libcurl sends a request on a socket that it kept open.
-    bool MaySendOn(long localPort, long remotePort) noexcept;
+    /// Before libcurl sends a request on the socket between these ends, which it may have kept open.
+    bool MaySendOn(const char* localIp, long localPort, const char* remoteIp, long remotePort) noexcept;
     /// When a hop that libcurl ended with `code` leaves the socket that it took.
     void GiveSocketBack(CURLcode code);
     /// Of the socket on which an answer begins.
@@ -93,8 +93,8 @@ private:
     bool m_finished = false;
     bool m_connectsAfresh = false;  ///< This hop, since the socket that libcurl picked held bytes.
     bool m_refusedSocket = false;
-    std::optional<IdleSockets::Ports> m_ports;  ///< Of the socket that the hop under way took.
-    void* m_tls = nullptr;                      ///< libcurl's TLS session on that socket, while the hop lasts.
+    std::optional<IdleSockets::Socket> m_socket;  ///< That the hop under way took.
+    void* m_tls = nullptr;                        ///< libcurl's TLS session on that socket, while the hop lasts.
 };
 
 }  // namespace vemo::http
