@@ -30,6 +30,8 @@ sockaddr_in Address(const std::string& host, int port) { return {AF_INET, htons(
 /// On `port`, or on a free one when it is 0, which it then becomes.
 int Listen(const std::string& host, int& port) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;  // A server that takes the port of one before it gets it while their sockets wait to end.
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address = Address(host, port);
     socklen_t size = sizeof address;
     auto* const generic = reinterpret_cast<sockaddr*>(&address);

@@ -61,10 +61,12 @@ std::string ProxyFor(std::string_view url, std::string_view list) {
 
 }  // namespace
 
-Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request request, BodySink& sink)
+Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, AcceptedKeys& acceptedKeys, Request request,
+                   BodySink& sink)
     : m_engine(std::move(engine)),
       m_slot(m_engine->Occupy(*this)),
       m_cookies(cookies),
+      m_acceptedKeys(acceptedKeys),
       m_request(std::move(request)),
       m_sink(sink) {}
 
@@ -88,6 +90,7 @@ void Exchange::Start() {
     m_headersComplete = false;
     m_silence = {};
     if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
+    PinAcceptedKey();
     HandleSetup setup = Describe();
     // Credentials also leave behind the scheme that an answer picked, which the next host would get unasked.
     const bool mayKeep = !SendsCredentials() && m_engine->GetRoute().proxyCredentials.user.empty();
@@ -305,14 +308,18 @@ void Exchange::SetCallbacks() {
 bool Exchange::MaySendOn(const char* localIp, long localPort, const char* remoteIp, long remotePort) noexcept {
     IdleSockets& idle = m_engine->Idle();
     if (m_socket) idle.Give(*std::exchange(m_socket, std::nullopt), false);
+    curl_tlssessioninfo* info = nullptr;
+    curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &info);
+    auto* const tls = info && info->backend == CURLSSLBACKEND_OPENSSL ? static_cast<SSL*>(info->internals) : nullptr;
+    if (tls && !m_keyFingerprint.empty() && !ShowsCertificate(tls, m_keyFingerprint)) {
+        m_showsOtherCertificate = true;
+        return false;
+    }
     const auto ends = IdleSockets::EndsOf(localIp, localPort, remoteIp, remotePort);
     const std::optional<IdleSockets::Socket> socket = ends ? idle.SocketBetween(*ends) : std::nullopt;
     if (!socket) return true;  // Not opened through the engine's handles, so never left idle by them.
     IdleSockets::Sending sending{*socket};
-    curl_tlssessioninfo* info = nullptr;
-    curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &info);
-    if (info && info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
-        auto* const tls = static_cast<SSL*>(info->internals);
+    if (tls) {
         const unsigned char* protocol = nullptr;
         unsigned length = 0;
         SSL_get0_alpn_selected(tls, &protocol, &length);
@@ -406,6 +413,8 @@ void Exchange::OnHopEnded(CURLcode code) try {
         m_connectsAfresh = true;
         return Start();
     }
+    const bool showsOther = std::exchange(m_showsOtherCertificate, false) && code == CURLE_ABORTED_BY_CALLBACK;
+    if (showsOther || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return OnOtherCertificate();
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
     if (code == CURLE_PEER_FAILED_VERIFICATION && ReconsiderCertificate()) {
         m_slot.Reset();
@@ -451,7 +460,7 @@ void Exchange::FollowRedirect() {
     const auto to = ParseUrl(m_request.url);
     if (!from || !to || from->origin != to->origin) {
         m_atOrigin = false;
-        m_keyPin.clear();
+        Unpin();
     }
     if (++m_redirects > kMostRedirects || (m_request.stayAtOrigin && !m_atOrigin))
         return Finish(Failure::Redirects, CURLE_TOO_MANY_REDIRECTS);
@@ -477,8 +486,38 @@ bool Exchange::ReconsiderCertificate() {
     std::string text = url->origin.host + '=' + seen.Fingerprint();
     if (!m_request.isAcceptedCertificate(text)) return false;
     m_keyPin = seen.KeyPin();
+    m_keyFingerprint = seen.Fingerprint();
+    m_acceptedKeys.Keep(url->origin, {text, m_keyFingerprint, m_keyPin});
     m_reply.acceptedCertificate = std::move(text);
     return true;
+}
+
+void Exchange::PinAcceptedKey() {
+    if (!m_keyPin.empty() || m_acceptedKeys.IsEmpty() || !m_request.isAcceptedCertificate || IsExempt()) return;
+    const auto url = ParseUrl(m_request.url);
+    const AcceptedKeys::Key* const key = url ? m_acceptedKeys.Find(url->origin) : nullptr;
+    // What accepts certificates may have changed its mind.
+    if (!key || !m_request.isAcceptedCertificate(key->certificate)) return;
+    m_keyPin = key->pin;
+    m_keyFingerprint = key->fingerprint;
+    m_keyIsKept = true;
+    m_reply.acceptedCertificate = key->certificate;
+}
+
+void Exchange::OnOtherCertificate() {
+    if (const auto url = ParseUrl(m_request.url)) m_acceptedKeys.Forget(url->origin);
+    if (!m_keyIsKept) return Finish(Failure::CertificateAuthority, CURLE_SSL_PINNEDPUBKEYNOTMATCH);
+    // Accepted for an earlier request: this one checks the certificate that it is shown, as if it were the first.
+    Unpin();
+    m_reply.acceptedCertificate.clear();
+    m_slot.Reset();
+    Start();
+}
+
+void Exchange::Unpin() noexcept {
+    m_keyPin.clear();
+    m_keyFingerprint.clear();
+    m_keyIsKept = false;
 }
 
 Failure Exchange::FailureOfHop(CURLcode code) const noexcept {
