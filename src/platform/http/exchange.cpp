@@ -315,8 +315,7 @@ bool Exchange::MaySendOn(const char* localIp, long localPort, const char* remote
         m_showsOtherCertificate = true;
         return false;
     }
-    const auto ends = IdleSockets::EndsOf(localIp, localPort, remoteIp, remotePort);
-    const std::optional<IdleSockets::Socket> socket = ends ? idle.SocketBetween(*ends) : std::nullopt;
+    const auto socket = idle.SocketBetween(localIp, localPort, remoteIp, remotePort);
     if (!socket) return true;  // Not opened through the engine's handles, so never left idle by them.
     IdleSockets::Sending sending{*socket};
     if (tls) {

@@ -60,13 +60,6 @@ bool HoldsBytes(curl_socket_t socket) noexcept {
 
 }  // namespace
 
-std::optional<IdleSockets::Ends> IdleSockets::EndsOf(const char* localIp, long localPort, const char* remoteIp,
-                                                     long remotePort) noexcept {
-    const auto local = EndOf(localIp, localPort);
-    const auto remote = EndOf(remoteIp, remotePort);
-    return local && remote ? std::optional<Ends>({*local, *remote}) : std::nullopt;
-}
-
 std::optional<IdleSockets::Ends> IdleSockets::EndsOf(Open& open) noexcept {
     // They never change once the socket is connected.
     if (!open.ends) {
@@ -114,7 +107,12 @@ void IdleSockets::Closed(curl_socket_t descriptor) noexcept {
     std::erase_if(m_idle, [&](const Entry& entry) { return entry.socket.descriptor == descriptor; });
 }
 
-std::optional<IdleSockets::Socket> IdleSockets::SocketBetween(const Ends& ends) noexcept {
+std::optional<IdleSockets::Socket> IdleSockets::SocketBetween(const char* localIp, long localPort, const char* remoteIp,
+                                                              long remotePort) noexcept {
+    const auto local = EndOf(localIp, localPort);
+    const auto remote = EndOf(remoteIp, remotePort);
+    if (!local || !remote) return std::nullopt;
+    const Ends ends{*local, *remote};
     const auto found = std::ranges::find_if(m_open, [&](Open& open) { return EndsOf(open) == ends; });
     return found != m_open.end() ? std::optional(found->socket) : std::nullopt;
 }

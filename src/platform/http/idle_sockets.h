@@ -25,24 +25,6 @@ public:
         friend bool operator==(const Socket&, const Socket&) = default;
     };
 
-    /// One end of a connection: an IPv6 address, or an IPv4 one mapped into that space, and a port.
-    struct End {
-        std::array<unsigned char, 16> address{};
-        long port = 0;
-
-        friend bool operator==(const End&, const End&) = default;
-    };
-    /// Both ends of a connection, which no other connected socket has.
-    struct Ends {
-        End local;
-        End remote;
-
-        friend bool operator==(const Ends&, const Ends&) = default;
-    };
-    /// From the addresses in text, as libcurl tells them before it sends a request; nothing when one is no address.
-    static std::optional<Ends> EndsOf(const char* localIp, long localPort, const char* remoteIp,
-                                      long remotePort) noexcept;
-
     /// The socket on which libcurl is about to send a request.
     struct Sending {
         Socket socket;
@@ -62,12 +44,29 @@ public:
     /// Of each socket that libcurl opens for the engine, and closes. A socket that is closed is no longer idle.
     void Opened(curl_socket_t descriptor);
     void Closed(curl_socket_t descriptor) noexcept;
-    /// The open socket between `ends`, if libcurl opened it for the engine. libcurl tells no descriptor before it
-    /// sends.
-    std::optional<Socket> SocketBetween(const Ends& ends) noexcept;
+    /// The open socket between these addresses and ports, if libcurl opened it for the engine: before it sends a
+    /// request, libcurl tells them in text, and no descriptor.
+    std::optional<Socket> SocketBetween(const char* localIp, long localPort, const char* remoteIp,
+                                        long remotePort) noexcept;
     bool IsOpen(const Socket& socket) const noexcept;
 
+    /// One end of a connection: an IPv6 address, or an IPv4 one mapped into that space, and a port.
+    struct End {
+        std::array<unsigned char, 16> address{};
+        long port = 0;
+
+        friend bool operator==(const End&, const End&) = default;
+    };
+
 private:
+    /// Both ends of a connection, which no other connected socket has.
+    struct Ends {
+        End local;
+        End remote;
+
+        friend bool operator==(const Ends&, const Ends&) = default;
+    };
+
     struct Entry {
         Socket socket;
         bool isSpoilt;
