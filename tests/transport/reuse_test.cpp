@@ -1,5 +1,7 @@
 // What the client does with an open socket between two requests.
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <set>
 
 #include "servers.h"
@@ -238,6 +240,44 @@ TEST(Reuse, EveryKindOfRequestLeavesItsSocketForTheNext) {
         }
     }
     SetSetting(u"UseOldWininetWrapper", 0);
+}
+
+// Linux gives a socket the local port of another that goes to a different address, and the first port of its range
+// to every socket that it can. With a range of two, as a network namespace of the test's own may set, two sockets to
+// two hosts on one server port have the same pair of ports; the second port serves a socket that takes the place of
+// one just closed. The second host writes a second answer a while after its first; neither socket may be taken for the
+// other.
+TEST(Reuse, TwoSocketsWithTheSamePortsAreToldApart) {
+    if (const std::string refused = NamespacesRefused(); !refused.empty()) GTEST_SKIP() << refused;
+    InFreshProcess([] {
+        ASSERT_EQ(EnterOwnNamespaces(), "");
+        ASSERT_TRUE(WriteProcFile("/proc/sys/net/ipv4/ip_local_port_range", "40000 40001")) << strerror(errno);
+        // A socket that is closed leaves its ends free at once, not a minute later.
+        ASSERT_TRUE(WriteProcFile("/proc/sys/net/ipv4/tcp_max_tw_buckets", "0")) << strerror(errno);
+        for (const auto& [certificate, port] : {std::pair{"", 8080}, {"good", 8443}}) {
+            const Server first(AnswersWithExtra({}, false), certificate, "127.0.0.1", port);
+            const Server second(
+                [](const Seen& seen) {
+                    if (seen.target == "/first") return std::vector{Answer(200, seen.target), kSmuggled};
+                    return std::vector{Answer(200, seen.target)};
+                },
+                certificate, "127.0.0.2", port);
+            for (const DWORD old : {0, 1}) {
+                SetSetting(u"UseOldWininetWrapper", old);
+                const auto connection = ConnectTo();
+                const std::string context = std::string(certificate) + (old ? ", old connection" : "");
+                EXPECT_EQ(Fetch(connection, first.Url("/plain")).body, "/plain") << context;
+                EXPECT_EQ(Fetch(connection, second.Url("/first")).body, "/first") << context;
+                WaitForExtra(true);
+                for (const char* path : {"/next", "/third"}) {
+                    const Fetched fetched = Fetch(connection, second.Url(path));
+                    EXPECT_OK(fetched.result) << context;
+                    EXPECT_EQ(fetched.body, path) << context;
+                }
+                EXPECT_EQ(Fetch(connection, first.Url("/last")).body, "/last") << context;
+            }
+        }
+    });
 }
 
 /// Gives up once its time has passed.

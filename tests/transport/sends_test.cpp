@@ -1,10 +1,5 @@
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -357,43 +352,9 @@ for part in email.message_from_bytes(open('mail', 'rb').read()).get_payload():
 
 // A name server of a test's own takes port 53 and a mount over /etc/resolv.conf. In namespaces of its own, a process
 // of any user has the rights for both, and no other process sees them.
-constexpr int kOwnNamespaces = CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET;
-
-/// Why the kernel gives this user no namespaces of its own; empty when it gives them. Only a process of one thread may
-/// enter a user namespace, so a child of the test asks.
-std::string NamespacesRefused() {
-    const pid_t child = fork();
-    if (child == 0) _exit(unshare(kOwnNamespaces) == 0 ? 0 : errno);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return std::string("no child to ask: ") + strerror(errno);
-    const int refusal = WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
-    return refusal ? std::string("the kernel gives no user namespace here: ") + strerror(refusal) : std::string();
-}
-
-bool WriteProcFile(const char* path, const std::string& text) {
-    const int file = open(path, O_WRONLY | O_CLOEXEC);
-    const bool written = file >= 0 && write(file, text.data(), text.size()) == std::ssize(text);
-    if (file >= 0) close(file);
-    return written;
-}
-
-/// Moves this process into user, mount and network namespaces of its own, as the same user, with the loopback up, and
-/// makes `resolv` its /etc/resolv.conf. Empty on success, or what failed.
+/// Makes `resolv` the /etc/resolv.conf of this process, in namespaces of its own. Empty on success, or what failed.
 std::string UseNameServers(const std::string& resolv) {
-    const std::string uid = std::to_string(getuid()) + ' ' + std::to_string(getuid()) + " 1";
-    const std::string gid = std::to_string(getgid()) + ' ' + std::to_string(getgid()) + " 1";
-    if (unshare(kOwnNamespaces) != 0) return std::string("unshare: ") + strerror(errno);
-    if (!WriteProcFile("/proc/self/uid_map", uid) || !WriteProcFile("/proc/self/setgroups", "deny") ||
-        !WriteProcFile("/proc/self/gid_map", gid))
-        return std::string("the user's map: ") + strerror(errno);
-    ifreq loopback{};
-    std::strcpy(loopback.ifr_name, "lo");
-    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    bool up = ioctl(probe, SIOCGIFFLAGS, &loopback) == 0;
-    loopback.ifr_flags |= IFF_UP;
-    up = up && ioctl(probe, SIOCSIFFLAGS, &loopback) == 0;
-    close(probe);
-    if (!up) return std::string("the loopback: ") + strerror(errno);
+    if (std::string failed = EnterOwnNamespaces(); !failed.empty()) return failed;
     WriteFile(ScratchPath("resolv.conf"), resolv);
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount(ScratchPath("resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)

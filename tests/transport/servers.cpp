@@ -1,11 +1,16 @@
 #include "servers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
 #include <openssl/ssl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/registry/reg_key.h"
@@ -22,9 +27,12 @@ namespace {
 
 sockaddr_in Address(const std::string& host, int port) { return {AF_INET, htons(port), {inet_addr(host.c_str())}, {}}; }
 
+/// On `port`, or on a free one when it is 0, which it then becomes.
 int Listen(const std::string& host, int& port) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Address(host, 0);
+    const int reuse = 1;  // A server that takes the port of one before it gets it while their sockets wait to end.
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address = Address(host, port);
     socklen_t size = sizeof address;
     auto* const generic = reinterpret_cast<sockaddr*>(&address);
     Require(bind(listener, generic, size) || listen(listener, 128) || getsockname(listener, generic, &size) ? E_FAIL
@@ -47,14 +55,14 @@ std::string Answer(int status, std::string_view body, std::string_view headers) 
            std::string(headers) + "\r\n" + std::string(body);
 }
 
-Server::Server(Script script, const std::string& certificate, const std::string& host) : m_script(std::move(script)) {
+Server::Server(Script script, const std::string& certificate, const std::string& host, int port)
+    : m_script(std::move(script)) {
     if (!certificate.empty()) {
         const std::string path = Certificate(certificate);
         m_tls.reset(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
         SSL_CTX_use_certificate_file(m_tls.get(), path.c_str(), SSL_FILETYPE_PEM);
         SSL_CTX_use_PrivateKey_file(m_tls.get(), path.c_str(), SSL_FILETYPE_PEM);
     }
-    int port = 0;
     m_listener = Listen(host, port);
     base = (m_tls ? "https://" : "http://") + host + ':' + std::to_string(port);
     m_acceptor = std::thread([this] {
@@ -70,7 +78,8 @@ Server::Server(Writer writer) : Server(Script()) {
     m_writer = std::move(writer);
 }
 
-Server::Server(Pieces pieces, const std::string& certificate) : Server(Script(), certificate) {
+Server::Server(Pieces pieces, const std::string& certificate, const std::string& host, int port)
+    : Server(Script(), certificate, host, port) {
     const std::scoped_lock lock(m_mutex);
     m_pieces = std::move(pieces);
 }
@@ -251,6 +260,43 @@ ScopedClass OfferDialog(REFCLSID dialog, const std::function<HRESULT(IPropertySe
 
 void SetSetting(StringView name, DWORD value) {
     Require(RegKey::Create(HKEY_CURRENT_USER, kSettingsKey).WriteDword(name, value) ? S_OK : E_FAIL);
+}
+
+// No other process sees what a test does in them.
+constexpr int kOwnNamespaces = CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET;
+
+// Only a process of one thread may enter a user namespace, so a child of the test asks.
+std::string NamespacesRefused() {
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(kOwnNamespaces) == 0 ? 0 : errno);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return std::string("no child to ask: ") + strerror(errno);
+    const int refusal = WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+    return refusal ? std::string("the kernel gives no user namespace here: ") + strerror(refusal) : std::string();
+}
+
+bool WriteProcFile(const char* path, const std::string& text) {
+    const int file = open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = file >= 0 && write(file, text.data(), text.size()) == std::ssize(text);
+    if (file >= 0) close(file);
+    return written;
+}
+
+std::string EnterOwnNamespaces() {
+    const std::string uid = std::to_string(getuid()) + ' ' + std::to_string(getuid()) + " 1";
+    const std::string gid = std::to_string(getgid()) + ' ' + std::to_string(getgid()) + " 1";
+    if (unshare(kOwnNamespaces) != 0) return std::string("unshare: ") + strerror(errno);
+    if (!WriteProcFile("/proc/self/uid_map", uid) || !WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/gid_map", gid))
+        return std::string("the user's map: ") + strerror(errno);
+    ifreq loopback{};
+    std::strcpy(loopback.ifr_name, "lo");
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bool up = ioctl(probe, SIOCGIFFLAGS, &loopback) == 0;
+    loopback.ifr_flags |= IFF_UP;
+    up = up && ioctl(probe, SIOCSIFFLAGS, &loopback) == 0;
+    close(probe);
+    return up ? std::string() : std::string("the loopback: ") + strerror(errno);
 }
 
 void InFreshProcess(const std::function<void()>& test) {

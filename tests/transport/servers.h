@@ -51,10 +51,12 @@ public:
     using Pieces = std::function<std::vector<std::string>(const Seen&)>;
     static constexpr std::chrono::milliseconds kPause{200};
 
-    /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP.
-    explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1");
+    /// `certificate` is a name that `Certificate` knows, or empty for plain HTTP. A port of 0 is any free one.
+    explicit Server(Script script, const std::string& certificate = {}, const std::string& host = "127.0.0.1",
+                    int port = 0);
     explicit Server(Writer writer);
-    explicit Server(Pieces pieces, const std::string& certificate = {});
+    explicit Server(Pieces pieces, const std::string& certificate = {}, const std::string& host = "127.0.0.1",
+                    int port = 0);
     ~Server();
 
     BString Url(std::string_view path = "/") const { return PathText(base + std::string(path)); }
@@ -137,6 +139,14 @@ Fetched Send(const ComPtr<IMessageConnection>& connection, const ComPtr<IHttpReq
 ScopedClass OfferDialog(REFCLSID dialog, const std::function<HRESULT(IPropertySet& choices)>& show);
 
 void SetSetting(StringView name, DWORD value);
+
+/// Why the kernel gives this user no user, mount and network namespaces of its own; empty when it gives them.
+std::string NamespacesRefused();
+/// Moves this process, which must have one thread, into user, mount and network namespaces of its own, as the same
+/// user, with the loopback up. Empty on success, or what failed.
+std::string EnterOwnNamespaces();
+/// Writes a file of /proc or /sys, where a text must go in one write.
+bool WriteProcFile(const char* path, const std::string& text);
 
 /// For what a process decides only once. That process has this test's $VEMO_HOME and scratch folder.
 void InFreshProcess(const std::function<void()>& test);

@@ -115,6 +115,57 @@ TEST(Trust, AnAcceptedCertificateStaysAcceptedWhenTlsIsResumed) {
     for (int i = 0; i < 2; ++i) EXPECT_OK(Fetch(connect("127.0.0.1=" + digest), server.Url()).result);
 }
 
+/// A certificate of its own for 127.0.0.1, over the key of `keyOf` when given, else over a new key; for `Certificate`.
+std::string SelfSigned(const std::string& name, const std::string& keyOf = {}) {
+    const std::string key = keyOf.empty() ? "openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256"
+                                          : "openssl pkey -in " + keyOf + ".pem";
+    RunCommand("exec 2>/dev/null; " + key + " -out " + name + ".pem && openssl req -x509 -key " + name +
+               ".pem -subj /CN=" + name + " -addext subjectAltName=IP:127.0.0.1 >> " + name + ".pem");
+    return name;
+}
+
+std::string AcceptedText(const std::string& certificate) {
+    return "127.0.0.1=" +
+           RunCommand("openssl x509 -outform DER -in " + Certificate(certificate) + " | sha256sum").substr(0, 64);
+}
+
+// Once a connection has accepted a host's certificate by its fingerprint, it pins that key from the start: its socket
+// serves the next requests, with no failed handshake before each. A host that shows another certificate later, over
+// the same key or over another, is checked again as before.
+TEST(Trust, ACertificateAcceptedByItsFingerprintKeepsItsSocket) {
+    for (const DWORD old : {0, 1}) {
+        SetSetting(u"UseOldWininetWrapper", old);
+        // The old connection answers as if the user had declined the certificate.
+        const HRESULT refused = old ? ResultCode(0x80045310) : kBadCertificate;
+        const std::string own = SelfSigned("own" + std::to_string(old));
+        const int port = FreePort();
+        const auto connection = Connect({{u"CertInfo", AcceptedText(own)}});
+        {
+            const Server server(Hello, own, "127.0.0.1", port);
+            EXPECT_OK(Fetch(connection, server.Url()).result) << old;
+            const std::size_t connections = server.Connections();
+            for (int i = 0; i < 2; ++i) EXPECT_OK(Fetch(connection, server.Url()).result) << old;
+            EXPECT_EQ(server.Connections(), connections) << old;
+        }
+        // The host shows a certificate over the same key, one over another key, and one accepted before it is shown.
+        const std::pair<std::string, bool> others[] = {{SelfSigned("renewed" + own, own), false},
+                                                       {SelfSigned("other" + own), false},
+                                                       {SelfSigned("next" + own), true}};
+        for (const auto& [other, isAccepted] : others) {
+            const Server server(Hello, other, "127.0.0.1", port);
+            if (!isAccepted) {
+                EXPECT_RESULT(Fetch(connection, server.Url()).result, refused) << other;
+            }
+            Connect({{u"CertInfo", AcceptedText(other)}});
+            EXPECT_OK(Fetch(connection, server.Url()).result) << other;
+            const std::size_t connections = server.Connections();
+            EXPECT_OK(Fetch(connection, server.Url()).result) << other;
+            EXPECT_EQ(server.Connections(), connections) << other;
+        }
+    }
+    SetSetting(u"UseOldWininetWrapper", 0);
+}
+
 TEST(Trust, TheTokenIsItsOwnParameterAndIsTakenOutOfARedirectHoweverEscaped) {
     const Server foreign(Hello, {}, "127.0.0.2");
     const Server own(

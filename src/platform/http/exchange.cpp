@@ -61,16 +61,18 @@ std::string ProxyFor(std::string_view url, std::string_view list) {
 
 }  // namespace
 
-Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request request, BodySink& sink)
+Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, AcceptedKeys& acceptedKeys, Request request,
+                   BodySink& sink)
     : m_engine(std::move(engine)),
       m_slot(m_engine->Occupy(*this)),
       m_cookies(cookies),
+      m_acceptedKeys(acceptedKeys),
       m_request(std::move(request)),
       m_sink(sink) {}
 
 // The handle keeps its options for the next request on the slot, which resets them unless it sets the same.
 Exchange::~Exchange() {
-    if (m_ports) m_engine->Idle().Give(*m_ports, CURL_SOCKET_BAD);
+    if (m_socket) m_engine->Idle().Give(*m_socket, false);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
     m_slot.user = nullptr;
 }
@@ -88,6 +90,7 @@ void Exchange::Start() {
     m_headersComplete = false;
     m_silence = {};
     if (m_request.body && !m_request.body->Rewind()) return Finish(Failure::Source, CURLE_READ_ERROR);
+    PinAcceptedKey();
     HandleSetup setup = Describe();
     // Credentials also leave behind the scheme that an answer picked, which the next host would get unasked.
     const bool mayKeep = !SendsCredentials() && m_engine->GetRoute().proxyCredentials.user.empty();
@@ -265,9 +268,11 @@ void Exchange::SetCallbacks() {
         return Guard(self, work) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
     };
 
-    const curl_prereq_callback onPrepared = [](void* self, char*, char*, int remotePort, int localPort) {
-        return static_cast<Slot*>(self)->user->MaySendOn(localPort, remotePort) ? CURL_PREREQFUNC_OK
-                                                                                : CURL_PREREQFUNC_ABORT;
+    const curl_prereq_callback onPrepared = [](void* self, char* remoteIp, char* localIp, int remotePort,
+                                               int localPort) {
+        return static_cast<Slot*>(self)->user->MaySendOn(localIp, localPort, remoteIp, remotePort)
+                   ? CURL_PREREQFUNC_OK
+                   : CURL_PREREQFUNC_ABORT;
     };
 
     const curl_sockopt_callback onOpened = [](void* self, curl_socket_t socket, curlsocktype) {
@@ -300,42 +305,49 @@ void Exchange::SetCallbacks() {
         Set(option, &m_slot);
 }
 
-bool Exchange::MaySendOn(long localPort, long remotePort) noexcept {
-    if (m_ports) m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), CURL_SOCKET_BAD);
-    IdleSockets::Sending sending{{localPort, remotePort}};
+bool Exchange::MaySendOn(const char* localIp, long localPort, const char* remoteIp, long remotePort) noexcept {
+    IdleSockets& idle = m_engine->Idle();
+    if (m_socket) idle.Give(*std::exchange(m_socket, std::nullopt), false);
     curl_tlssessioninfo* info = nullptr;
     curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &info);
-    if (info && info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
-        auto* const tls = static_cast<SSL*>(info->internals);
+    auto* const tls = info && info->backend == CURLSSLBACKEND_OPENSSL ? static_cast<SSL*>(info->internals) : nullptr;
+    if (tls && !m_keyFingerprint.empty() && !ShowsCertificate(tls, m_keyFingerprint)) {
+        m_showsOtherCertificate = true;
+        return false;
+    }
+    const auto socket = idle.SocketBetween(localIp, localPort, remoteIp, remotePort);
+    if (!socket) return true;  // Not opened through the engine's handles, so never left idle by them.
+    IdleSockets::Sending sending{*socket};
+    if (tls) {
         const unsigned char* protocol = nullptr;
         unsigned length = 0;
         SSL_get0_alpn_selected(tls, &protocol, &length);
         sending.isMultiplexed = std::string_view(reinterpret_cast<const char*>(protocol), length) == "h2";
         sending.tlsHoldsBytes = SSL_pending(tls) > 0;
     }
-    m_refusedSocket = !m_engine->Idle().Take(sending, m_slot.connectsAfresh);
-    if (!m_refusedSocket) m_ports = sending.ports;
+    m_refusedSocket = !idle.Take(sending, m_slot.connectsAfresh);
+    if (!m_refusedSocket) m_socket = socket;
     return !m_refusedSocket;
 }
 
 void Exchange::GiveSocketBack(CURLcode code) {
-    if (!m_ports) return;
+    if (!m_socket) return;
+    IdleSockets& idle = m_engine->Idle();
+    const IdleSockets::Socket socket = *std::exchange(m_socket, std::nullopt);
     long version = 0;
-    curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(Curl(), CURLINFO_HTTP_VERSION, &version);
-    // Found only while libcurl keeps the socket open.
-    if (code == CURLE_OK && (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1))
-        socket = m_engine->Idle().SocketBetween(*m_ports);
+    const bool isReusable = code == CURLE_OK &&
+                            (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1) &&
+                            idle.IsOpen(socket);
     // libcurl reads no further than the body's length, which leaves the rest of a TLS record in the TLS layer. That
     // session lives as long as the socket.
     auto* const tls = static_cast<SSL*>(std::exchange(m_tls, nullptr));
-    const bool holdsBytes = socket != CURL_SOCKET_BAD && tls && SSL_pending(tls) > 0;
-    m_engine->Idle().Give(*std::exchange(m_ports, std::nullopt), socket, holdsBytes);
+    idle.Give(socket, isReusable, isReusable && tls && SSL_pending(tls) > 0);
 }
 
 void Exchange::NoteTlsSession() noexcept {
     curl_tlssessioninfo* tls = nullptr;
-    if (m_ports) curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &tls);
+    if (m_socket) curl_easy_getinfo(Curl(), CURLINFO_TLS_SSL_PTR, &tls);
     m_tls = tls && tls->backend == CURLSSLBACKEND_OPENSSL ? tls->internals : nullptr;
 }
 
@@ -400,6 +412,8 @@ void Exchange::OnHopEnded(CURLcode code) try {
         m_connectsAfresh = true;
         return Start();
     }
+    const bool showsOther = std::exchange(m_showsOtherCertificate, false) && code == CURLE_ABORTED_BY_CALLBACK;
+    if (showsOther || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return OnOtherCertificate();
     if (m_reply.failure != Failure::None) return Finish(m_reply.failure, code);
     if (code == CURLE_PEER_FAILED_VERIFICATION && ReconsiderCertificate()) {
         m_slot.Reset();
@@ -445,7 +459,7 @@ void Exchange::FollowRedirect() {
     const auto to = ParseUrl(m_request.url);
     if (!from || !to || from->origin != to->origin) {
         m_atOrigin = false;
-        m_keyPin.clear();
+        Unpin();
     }
     if (++m_redirects > kMostRedirects || (m_request.stayAtOrigin && !m_atOrigin))
         return Finish(Failure::Redirects, CURLE_TOO_MANY_REDIRECTS);
@@ -471,8 +485,38 @@ bool Exchange::ReconsiderCertificate() {
     std::string text = url->origin.host + '=' + seen.Fingerprint();
     if (!m_request.isAcceptedCertificate(text)) return false;
     m_keyPin = seen.KeyPin();
+    m_keyFingerprint = seen.Fingerprint();
+    m_acceptedKeys.Keep(url->origin, {text, m_keyFingerprint, m_keyPin});
     m_reply.acceptedCertificate = std::move(text);
     return true;
+}
+
+void Exchange::PinAcceptedKey() {
+    if (!m_keyPin.empty() || m_acceptedKeys.IsEmpty() || !m_request.isAcceptedCertificate || IsExempt()) return;
+    const auto url = ParseUrl(m_request.url);
+    const AcceptedKeys::Key* const key = url ? m_acceptedKeys.Find(url->origin) : nullptr;
+    // What accepts certificates may have changed its mind.
+    if (!key || !m_request.isAcceptedCertificate(key->certificate)) return;
+    m_keyPin = key->pin;
+    m_keyFingerprint = key->fingerprint;
+    m_keyIsKept = true;
+    m_reply.acceptedCertificate = key->certificate;
+}
+
+void Exchange::OnOtherCertificate() {
+    if (const auto url = ParseUrl(m_request.url)) m_acceptedKeys.Forget(url->origin);
+    if (!m_keyIsKept) return Finish(Failure::CertificateAuthority, CURLE_SSL_PINNEDPUBKEYNOTMATCH);
+    // Accepted for an earlier request: this one checks the certificate that it is shown, as if it were the first.
+    Unpin();
+    m_reply.acceptedCertificate.clear();
+    m_slot.Reset();
+    Start();
+}
+
+void Exchange::Unpin() noexcept {
+    m_keyPin.clear();
+    m_keyFingerprint.clear();
+    m_keyIsKept = false;
 }
 
 Failure Exchange::FailureOfHop(CURLcode code) const noexcept {

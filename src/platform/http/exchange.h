@@ -11,7 +11,8 @@ class Exchange {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request request, BodySink& sink);
+    Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, AcceptedKeys& acceptedKeys, Request request,
+             BodySink& sink);
     Exchange(const Exchange&) = delete;
     ~Exchange();
 
@@ -40,8 +41,8 @@ private:
     void SetBody(const HandleSetup& setup);
     void SetTrust(const HandleSetup& setup);
     void SetCallbacks();
-    /// Before libcurl sends a request on a socket that it kept open.
-    bool MaySendOn(long localPort, long remotePort) noexcept;
+    /// Before libcurl sends a request on the socket between these ends, which it may have kept open.
+    bool MaySendOn(const char* localIp, long localPort, const char* remoteIp, long remotePort) noexcept;
     /// When a hop that libcurl ended with `code` leaves the socket that it took.
     void GiveSocketBack(CURLcode code);
     /// Of the socket on which an answer begins.
@@ -62,6 +63,11 @@ private:
     void FollowRedirect();
     /// Whether the hop is worth sending again after its certificate failed.
     bool ReconsiderCertificate();
+    /// Before a hop: the key of the origin's certificate, when the client has accepted it before.
+    void PinAcceptedKey();
+    /// The server showed another certificate than the one whose key is pinned.
+    void OnOtherCertificate();
+    void Unpin() noexcept;
     Failure FailureOf(CURLcode code) const noexcept;
     void Finish(Failure failure, CURLcode code) noexcept;
 
@@ -72,11 +78,15 @@ private:
     const std::shared_ptr<Engine> m_engine;
     Slot& m_slot;
     CookieJar& m_cookies;
+    AcceptedKeys& m_acceptedKeys;
     Request m_request;
     BodySink& m_sink;
     Reply m_reply;
 
-    std::string m_keyPin;  ///< Of the accepted certificate of this origin.
+    std::string m_keyPin;          ///< Of the accepted certificate of this origin.
+    std::string m_keyFingerprint;  ///< Of that certificate.
+    bool m_keyIsKept = false;      ///< The client accepted it for an earlier request.
+    bool m_showsOtherCertificate = false;
     ContentDecoder::Coding m_coding = ContentDecoder::Coding::Identity;
     std::optional<ContentDecoder> m_decoder;
     Clock::duration m_served{};
@@ -93,8 +103,8 @@ private:
     bool m_finished = false;
     bool m_connectsAfresh = false;  ///< This hop, since the socket that libcurl picked held bytes.
     bool m_refusedSocket = false;
-    std::optional<IdleSockets::Ports> m_ports;  ///< Of the socket that the hop under way took.
-    void* m_tls = nullptr;                      ///< libcurl's TLS session on that socket, while the hop lasts.
+    std::optional<IdleSockets::Socket> m_socket;  ///< That the hop under way took.
+    void* m_tls = nullptr;                        ///< libcurl's TLS session on that socket, while the hop lasts.
 };
 
 }  // namespace vemo::http

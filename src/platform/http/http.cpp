@@ -4,6 +4,8 @@
 
 namespace vemo::http {
 
+Client::Client() noexcept = default;
+
 Client::~Client() {
     m_engine.reset();  // Its handles let go of the cookie jar.
     curl_share_cleanup(m_cookies.share);
@@ -16,7 +18,9 @@ Transfer::Transfer(Client& client, Request request, BodySink& sink) {
         if (!share) throw std::bad_alloc();
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
-    m_exchange = std::make_unique<Exchange>(client.m_engine, client.m_cookies, std::move(request), sink);
+    if (!client.m_acceptedKeys) client.m_acceptedKeys = std::make_unique<AcceptedKeys>();
+    m_exchange =
+        std::make_unique<Exchange>(client.m_engine, client.m_cookies, *client.m_acceptedKeys, std::move(request), sink);
     m_exchange->Start();
 }
 

@@ -120,6 +120,7 @@ struct Reply {
     std::string acceptedCertificate;  ///< The one that `isAcceptedCertificate` let pass.
 };
 
+class AcceptedKeys;
 class Engine;
 class Exchange;
 
@@ -128,10 +129,11 @@ struct CookieJar {
     ULONGLONG id = 0;       ///< 0 until a server sets a cookie.
 };
 
-/// The cookies of one party, and its sockets, which go to a pool of the process afterwards. For one thread at a time.
+/// The cookies of one party, the certificates that it accepted, and its sockets, which go to a pool of the process
+/// afterwards. For one thread at a time.
 class VEMO_PLATFORM_SERVICE Client {
 public:
-    Client() noexcept = default;
+    Client() noexcept;
     Client(const Client&) = delete;
     ~Client();
 
@@ -143,6 +145,7 @@ private:
 
     std::shared_ptr<Engine> m_engine;
     CookieJar m_cookies;
+    std::unique_ptr<AcceptedKeys> m_acceptedKeys;
 };
 
 /// One request on its way, with its redirects. Client, body and sink must outlive it; its end cancels it.

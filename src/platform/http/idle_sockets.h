@@ -3,8 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace vemo::http {
@@ -14,13 +15,19 @@ namespace vemo::http {
 /// not watched: a multiplexed connection has frames of its own between answers.
 class IdleSockets {
 public:
-    /// The local and the remote port, as libcurl tells them before it sends a request. They tell the engine's sockets
-    /// apart.
-    using Ports = std::pair<long, long>;
+    /// One socket that libcurl opened for the engine. Its descriptor names another socket once it is closed; the number
+    /// of its opening does not. Ports do not tell sockets apart: Linux gives sockets to two hosts on one server port
+    /// the same local port.
+    struct Socket {
+        curl_socket_t descriptor = CURL_SOCKET_BAD;
+        std::uint64_t opening = 0;
+
+        friend bool operator==(const Socket&, const Socket&) = default;
+    };
 
     /// The socket on which libcurl is about to send a request.
     struct Sending {
-        Ports ports;
+        Socket socket;
         bool isMultiplexed = false;  ///< HTTP/2, which is not watched.
         bool tlsHoldsBytes = false;  ///< Its TLS layer holds bytes that it has read.
     };
@@ -29,36 +36,54 @@ public:
     /// close. Otherwise the socket is busy until `Give`. A new socket is not looked at. One that another request has
     /// just left, before that request gives it back, is looked at here.
     bool Take(const Sending& sending, bool isNew) noexcept;
-    /// When the request that took the socket has ended. `socket` is that socket when the answer came in full over
-    /// HTTP/1.x and libcurl keeps it open, else CURL_SOCKET_BAD. A socket that already holds more, or whose TLS layer
-    /// `holdsBytes` that it has read, is shut at once.
-    void Give(Ports ports, curl_socket_t socket, bool holdsBytes = false);
+    /// When the request that took `socket` has ended. `isReusable` when the answer came in full over HTTP/1.x and
+    /// libcurl keeps the socket open. A socket that already holds more, or whose TLS layer `holdsBytes` that it has
+    /// read, is shut at once.
+    void Give(const Socket& socket, bool isReusable, bool holdsBytes = false);
 
     /// Of each socket that libcurl opens for the engine, and closes. A socket that is closed is no longer idle.
-    void Opened(curl_socket_t socket);
-    void Closed(curl_socket_t socket) noexcept;
-    /// The open socket between `ports`, or CURL_SOCKET_BAD.
-    curl_socket_t SocketBetween(Ports ports) noexcept;
+    void Opened(curl_socket_t descriptor);
+    void Closed(curl_socket_t descriptor) noexcept;
+    /// The open socket between these addresses and ports, if libcurl opened it for the engine: before it sends a
+    /// request, libcurl tells them in text, and no descriptor.
+    std::optional<Socket> SocketBetween(const char* localIp, long localPort, const char* remoteIp,
+                                        long remotePort) noexcept;
+    bool IsOpen(const Socket& socket) const noexcept;
+
+    /// One end of a connection: an IPv6 address, or an IPv4 one mapped into that space, and a port.
+    struct End {
+        std::array<unsigned char, 16> address{};
+        long port = 0;
+
+        friend bool operator==(const End&, const End&) = default;
+    };
 
 private:
+    /// Both ends of a connection, which no other connected socket has.
+    struct Ends {
+        End local;
+        End remote;
+
+        friend bool operator==(const Ends&, const Ends&) = default;
+    };
+
     struct Entry {
-        curl_socket_t socket;
-        Ports ports;
+        Socket socket;
         bool isSpoilt;
     };
 
     struct Open {
-        curl_socket_t socket;
-        std::optional<Ports> ports;  ///< Once it is connected.
+        Socket socket;
+        std::optional<Ends> ends;  ///< Once it is connected.
     };
 
-    static std::optional<Ports> PortsOf(Open& open) noexcept;
-    bool IsBetween(curl_socket_t socket, Ports ports) noexcept;
+    static std::optional<Ends> EndsOf(Open& open) noexcept;
 
     std::vector<Entry> m_idle;
     std::vector<Open> m_open;
-    /// A socket may be taken by the next request before its last request has been given it back.
-    std::vector<Ports> m_busy;
+    /// A socket may be taken by the next request before its last request has given it back.
+    std::vector<Socket> m_busy;
+    std::uint64_t m_openings = 0;
 };
 
 }  // namespace vemo::http

@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -109,6 +110,28 @@ Failure CertificateCheck::Problem() const noexcept {
         case X509_V_ERR_OUT_OF_MEM: return Failure::Memory;
         default: return Failure::CertificateAuthority;
     }
+}
+
+const AcceptedKeys::Key* AcceptedKeys::Find(const Origin& origin) const noexcept {
+    const auto found = std::ranges::find(m_keys, origin, &std::pair<Origin, Key>::first);
+    return found != m_keys.end() ? &found->second : nullptr;
+}
+
+void AcceptedKeys::Keep(const Origin& origin, Key key) {
+    Forget(origin);
+    if (m_keys.size() >= kMostOrigins) m_keys.erase(m_keys.begin());
+    m_keys.emplace_back(origin, std::move(key));
+}
+
+void AcceptedKeys::Forget(const Origin& origin) noexcept {
+    std::erase_if(m_keys, [&](const auto& kept) { return kept.first == origin; });
+}
+
+bool ShowsCertificate(const void* tlsSession, const std::string& fingerprint) noexcept try {
+    const X509* const certificate = SSL_get0_peer_certificate(static_cast<const SSL*>(tlsSession));
+    return certificate && crypto::ToHex(DigestOf(certificate, i2d_X509)) == fingerprint;
+} catch (...) {
+    return false;
 }
 
 }  // namespace vemo::http

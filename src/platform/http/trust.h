@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include "platform/http/http.h"
+#include "platform/http/url.h"
 
 namespace vemo::http {
 
@@ -31,5 +32,33 @@ private:
     std::string m_fingerprint;
     std::string m_keyPin;
 };
+
+/// The keys of the certificates that one client has accepted by their fingerprints, by origin. Its later requests pin
+/// them from the start: a handshake that checked the chain first would fail, and the pinned one after it would take a
+/// new socket each time.
+class AcceptedKeys {
+public:
+    struct Key {
+        std::string certificate;  ///< As `Request::isAcceptedCertificate` let it pass.
+        std::string fingerprint;  ///< As `CertificateCheck::Fingerprint` gives it.
+        std::string pin;          ///< As `CertificateCheck::KeyPin` gives it.
+    };
+
+    bool IsEmpty() const noexcept { return m_keys.empty(); }
+    /// Null when none is kept for `origin`.
+    const Key* Find(const Origin& origin) const noexcept;
+    /// Replaces the one of `origin`. The oldest goes when more origins have one than a client is expected to meet.
+    void Keep(const Origin& origin, Key key);
+    void Forget(const Origin& origin) noexcept;
+
+private:
+    static constexpr std::size_t kMostOrigins = 32;
+
+    std::vector<std::pair<Origin, Key>> m_keys;  ///< The last kept last.
+};
+
+/// Whether the server of an OpenSSL session showed the certificate of `fingerprint`, in the form of
+/// `CertificateCheck::Fingerprint`. A pinned key lets any certificate over that key pass.
+bool ShowsCertificate(const void* tlsSession, const std::string& fingerprint) noexcept;
 
 }  // namespace vemo::http
