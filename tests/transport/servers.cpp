@@ -60,6 +60,7 @@ Server::Server(Script script, const std::string& certificate, const std::string&
     m_acceptor = std::thread([this] {
         for (int peer = 0; (peer = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
             const std::scoped_lock lock(m_mutex);
+            ++m_open;
             m_connections.emplace_back(peer, std::thread(&Server::Serve, this, peer));
         }
     });
@@ -133,6 +134,8 @@ void Server::Serve(int socket) {
     }
     BIO_free_all(chain);
     shutdown(socket, SHUT_RDWR);
+    const std::scoped_lock lock(m_mutex);
+    --m_open;
 }
 
 bool Server::Ending() const {
@@ -160,6 +163,11 @@ std::vector<Seen> Server::Requests() const {
 std::size_t Server::Connections() const {
     const std::scoped_lock lock(m_mutex);
     return m_connections.size();
+}
+
+std::size_t Server::OpenConnections() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_open;
 }
 
 void Server::LimitToTls12() const { SSL_CTX_set_max_proto_version(m_tls.get(), TLS1_2_VERSION); }

@@ -72,7 +72,7 @@ Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, Request r
 Exchange::~Exchange() {
     if (m_ports) m_engine->Idle().Give(*m_ports, CURL_SOCKET_BAD);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
-    m_slot.user = nullptr;
+    m_engine->Vacate(m_slot);
 }
 
 void Exchange::Set(CURLoption option, auto value) const {

@@ -37,6 +37,7 @@ public:
     /// Of each socket that libcurl opens for the engine, and closes. A socket that is closed is no longer idle.
     void Opened(curl_socket_t socket);
     void Closed(curl_socket_t socket) noexcept;
+    std::size_t OpenCount() const noexcept { return m_open.size(); }
     /// The open socket between `ports`, or CURL_SOCKET_BAD.
     curl_socket_t SocketBetween(Ports ports) noexcept;
 
