@@ -1,4 +1,6 @@
 // What the process keeps of its servers between requests, over all its connections.
+#include <sys/resource.h>
+
 #include "servers.h"
 #include "support/faults.h"
 
@@ -39,27 +41,41 @@ ComPtr<IMessageConnection> ConnectAs(int user) {
     return Connect({{u"USER", "user" + std::to_string(user)}, {u"PASSWORD", "p"}});
 }
 
+/// The idle sockets that a process may keep under its soft descriptor limit, or as it is when 0.
+std::size_t IdleSocketsUnder(rlim_t limit) {
+    if (limit != 0) {
+        rlimit limits{};
+        getrlimit(RLIMIT_NOFILE, &limits);
+        limits.rlim_cur = limit;
+        Require(setrlimit(RLIMIT_NOFILE, &limits) == 0 ? S_OK : E_FAIL);
+    }
+    return limit == 0 ? kMostIdleSockets : std::min<std::size_t>(kMostIdleSockets, limit / 4);
+}
+
 // A live connection keeps its engine between requests, and the pool keeps the engines of ended ones: over many
 // identities and hosts, the sockets of either must not add up to the descriptor limit.
 TEST(ProcessSockets, StayWithinOneBoundOverIdentitiesAndHosts) {
-    InFreshProcess([] {
-        const Servers servers = StartServers(20);
-        std::vector<ComPtr<IMessageConnection>> connections;
-        for (int user = 0; user < 24; ++user) {
-            connections.push_back(ConnectAs(user));
-            for (const auto& server : servers) ASSERT_OK(Fetch(connections.back(), server->Url()).result);
-        }
-        EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= kMostIdleSockets; }))
-            << OpenConnections(servers) << " sockets held by live connections";
+    for (const rlim_t limit : {rlim_t(0), rlim_t(600)}) {
+        InFreshProcess([limit] {
+            const std::size_t most = IdleSocketsUnder(limit);
+            const Servers servers = StartServers(20);
+            std::vector<ComPtr<IMessageConnection>> connections;
+            for (int user = 0; user < 24; ++user) {
+                connections.push_back(ConnectAs(user));
+                for (const auto& server : servers) ASSERT_OK(Fetch(connections.back(), server->Url()).result);
+            }
+            EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= most; }))
+                << OpenConnections(servers) << " sockets held by live connections, under a limit of " << limit;
 
-        connections.clear();
-        for (int user = 24; user < 48; ++user) {
-            for (const auto& server : servers) ASSERT_OK(Fetch(ConnectAs(user), server->Url()).result);
-        }
-        EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= kMostIdleSockets; }))
-            << OpenConnections(servers) << " sockets held by the pool";
-        for (const auto& server : servers) EXPECT_OK(Fetch(ConnectAs(47), server->Url()).result);
-    });
+            connections.clear();
+            for (int user = 24; user < 48; ++user) {
+                for (const auto& server : servers) ASSERT_OK(Fetch(ConnectAs(user), server->Url()).result);
+            }
+            EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= most; }))
+                << OpenConnections(servers) << " sockets held by the pool, under a limit of " << limit;
+            for (const auto& server : servers) EXPECT_OK(Fetch(ConnectAs(47), server->Url()).result);
+        });
+    }
 }
 
 // Nobody drives the engine of a connection between its requests, nor an engine in the pool; libcurl would close such a

@@ -86,9 +86,10 @@ Server::~Server() {
     m_acceptor.join();
     close(m_listener);
     for (auto& [peer, thread] : m_connections) {
-        shutdown(peer, SHUT_RDWR);
+        std::unique_lock lock(m_mutex);
+        if (peer >= 0) shutdown(peer, SHUT_RDWR);
+        lock.unlock();
         thread.join();
-        close(peer);
     }
 }
 
@@ -133,8 +134,10 @@ void Server::Serve(int socket) {
         open = pieces.front().substr(0, 200).find("Connection: close") == std::string::npos;
     }
     BIO_free_all(chain);
-    shutdown(socket, SHUT_RDWR);
+    // Closed at once, so that a test of many connections stays within the descriptor limit.
     const std::scoped_lock lock(m_mutex);
+    std::ranges::find(m_connections, socket, &std::pair<int, std::thread>::first)->first = -1;
+    close(socket);
     --m_open;
 }
 

@@ -47,8 +47,8 @@ struct Engine::Pool {
 
     std::mutex mutex;
     std::vector<std::unique_ptr<Engine>> idle;  ///< The most recently used last.
-    std::vector<Engine*> all;                   ///< Of the process, idle or held.
-    std::atomic<std::size_t> engines{0};
+    std::vector<Engine*> all;                   ///< In the pool, or held by clients.
+    std::atomic<std::size_t> held{0};
     std::atomic<std::size_t> openSockets{0};
     std::atomic<std::size_t> budget{IdleSocketBudget()};
     std::atomic<Nanoseconds> lastSweep{0};
@@ -67,12 +67,13 @@ std::vector<std::unique_ptr<Engine>> Engine::Sweep(Pool& pool, Nanoseconds now) 
     std::size_t open = pool.openSockets;
     const std::size_t budget = pool.budget;
 
-    // The pool's engines go first, the least recently used first.
+    // The pool's engines go first, the least recently used first. A forked child leaves its parent's alone: their TLS
+    // sessions would say goodbye on the parent's sockets.
     std::vector<std::unique_ptr<Engine>> closing;
     for (auto& engine : pool.idle) {
-        if (!isOld(*engine) && open <= budget) continue;
+        if ((!isOld(*engine) && open <= budget) || engine->m_process != getpid()) continue;
         open -= std::min(open, engine->m_published.load());
-        engine->m_isPooled = false;
+        std::erase(pool.all, engine.get());
         closing.push_back(std::move(engine));
     }
     std::erase(pool.idle, nullptr);
@@ -117,9 +118,10 @@ void Engine::GiveBack(Engine* engine) noexcept {
         const std::scoped_lock lock(pool.mutex);
         pool.idle.emplace_back(engine);
         engine->m_isPooled = true;
+        --pool.held;
         if (pool.idle.size() > kMostIdleEngines) {
             oldest = std::move(pool.idle.front());
-            oldest->m_isPooled = false;
+            std::erase(pool.all, oldest.get());
             pool.idle.erase(pool.idle.begin());
         }
     }
@@ -139,6 +141,7 @@ std::shared_ptr<Engine> Engine::Borrow(const Request& request) {
         if (found != pool.idle.rend()) {
             engine = std::move(*found);
             engine->m_isPooled = false;
+            ++pool.held;
             pool.idle.erase(std::next(found).base());
         }
     }
@@ -147,32 +150,30 @@ std::shared_ptr<Engine> Engine::Borrow(const Request& request) {
 }
 
 Engine::Engine(const Request& request)
-    : m_route(request.route),
-      m_credentials(request.credentials),
-      m_multi((ThePool(), curl_multi_init())),
-      m_lastUsed(NowNanoseconds()) {
+    : m_route(request.route), m_credentials(request.credentials), m_multi(NewMulti()), m_lastUsed(NowNanoseconds()) {
     if (!m_multi) throw std::bad_alloc();
     Pool& pool = ThePool();
     {
         const std::scoped_lock lock(pool.mutex);
         pool.all.push_back(this);
     }
-    ++pool.engines;
+    ++pool.held;
     pool.budget = IdleSocketBudget();
     TakeShare();
 }
 
-Engine::~Engine() {
-    Pool& pool = ThePool();
-    const std::scoped_lock lock(pool.mutex);
-    std::erase(pool.all, this);
-    --pool.engines;
-    pool.openSockets -= m_published;
+// The pool no longer lists it.
+Engine::~Engine() { ThePool().openSockets -= m_published; }
+
+COwner<CURLM, curl_multi_cleanup> Engine::NewMulti() {
+    ThePool();  // Sets libcurl up before its first handle.
+    return COwner<CURLM, curl_multi_cleanup>(curl_multi_init());
 }
 
+// The pool's engines give way first, when the process is over its budget, so only the clients' count.
 void Engine::TakeShare() {
     const Pool& pool = ThePool();
-    const auto share = static_cast<long>(pool.budget / std::max<std::size_t>(pool.engines, 1));
+    const auto share = static_cast<long>(pool.budget / std::max<std::size_t>(pool.held, 1));
     const long most = std::clamp(share, 1L, kMostOpenSockets);
     if (most == m_mostOpen) return;
     curl_multi_setopt(Multi(), CURLMOPT_MAXCONNECTS, most);
@@ -188,7 +189,7 @@ void Engine::Publish() noexcept {
 }
 
 void Engine::StartAfresh() {
-    COwner<CURLM, curl_multi_cleanup> fresh(curl_multi_init());
+    auto fresh = NewMulti();
     if (!fresh) return;  // The old one serves on.
     m_multi = std::move(fresh);
     m_mostOpen = 0;
@@ -197,13 +198,17 @@ void Engine::StartAfresh() {
     Publish();
 }
 
-void Engine::MeetHost(CURL* curl) {
+void Engine::MeetHost(CURL* curl) noexcept {
     long connects = 0;
     curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
     const char* url = nullptr;
-    if (connects == 0 || m_hosts.size() >= kMostHosts || curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) || !url)
+    if (connects == 0 || m_hosts.size() >= kMostHosts ||
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
         return;
-    if (auto parsed = ParseUrl(url)) m_hosts.insert(parsed->origin.host + ':' + parsed->origin.port);
+    try {
+        if (auto parsed = ParseUrl(url)) m_hosts.insert(parsed->origin.host + ':' + parsed->origin.port);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a host that is not noted only puts off the fresh start
+    }
 }
 
 // The cookie list must go before the reset, which alone would leak it.

@@ -48,7 +48,8 @@ struct Slot {
 ///
 /// The idle sockets of all engines of the process, whether in the pool or held by a client between its requests, stay
 /// within one budget, well under the descriptor limit; and no engine keeps a socket longer idle than libcurl would.
-/// Both are seen to whenever any engine starts a request, since nobody drives an engine between requests.
+/// Both are seen to whenever an engine starts a request or goes back to the pool, since nobody drives an engine between
+/// its requests; the library has no thread of its own for it, which would outlive an unload and a fork.
 class Engine {
 public:
     /// An idle engine of the process, or a new one. It is idle again when its last holder lets go.
@@ -80,6 +81,7 @@ private:
     struct Pool;
 
     static Pool& ThePool();
+    static COwner<CURLM, curl_multi_cleanup> NewMulti();
     static void GiveBack(Engine* engine) noexcept;
     /// Under the pool's lock: starts afresh the held engines that have been idle too long, or while the process is over
     /// its budget, the least recently used first, and answers such engines of the pool, which the caller closes after
@@ -93,10 +95,10 @@ private:
     /// Tells the pool how many sockets are open.
     void Publish() noexcept;
     /// Notes the host of a hop that opened a socket.
-    void MeetHost(CURL* curl);
+    void MeetHost(CURL* curl) noexcept;
     /// A new multi handle, with none of the sockets, names and hosts of the old one. Only while nobody occupies it.
     void StartAfresh();
-    /// Its sockets at most, however many engines the process has.
+    /// Lets libcurl keep no more sockets than the engine's share of the budget.
     void TakeShare();
 
     const Route m_route;
@@ -106,7 +108,8 @@ private:
     IdleSockets m_idle;
     COwner<CURLM, curl_multi_cleanup> m_multi;
     long m_mostOpen = 0;  ///< Set on the multi handle.
-    /// The origins of the sockets that the multi handle has opened; libcurl keeps a name and a bundle of each.
+    /// The origins of the sockets that the multi handle has opened. libcurl keeps a name and a bundle of each, which it
+    /// walks on each request.
     std::set<std::string> m_hosts;
 
     /// A sweep may close the sockets of an engine that a client holds while it has no exchange; the lock keeps the
