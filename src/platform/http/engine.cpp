@@ -183,6 +183,7 @@ void Engine::TakeShare() {
 void Engine::Publish() noexcept {
     const std::size_t open = m_idle.OpenCount();
     const std::size_t old = m_published.exchange(open);
+    if (open == old) return;
     Pool& pool = ThePool();
     pool.openSockets += open;
     pool.openSockets -= old;
