@@ -112,6 +112,13 @@ TEST(ProcessSockets, EngineStartsAfreshAfterSoManyNewHosts) {
         }
         EXPECT_EQ(known.Connections(), 2u);
         EXPECT_EQ(known.Requests().size(), fresh.size());
+
+        // A batch keeps several requests under way at once, on sockets that a fresh start must leave alone.
+        std::vector<String> urls;
+        for (const auto& server : fresh) urls.emplace_back(server->Url("/batch").view());
+        std::unordered_map<String, Response> responses;
+        EXPECT_EQ(As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync(urls, responses), 1u);
+        for (const String& url : urls) EXPECT_EQ(responses[url].GetStatusCode(), 200);
     });
 }
 
