@@ -68,6 +68,7 @@ Server::Server(Script script, const std::string& certificate, const std::string&
     m_acceptor = std::thread([this] {
         for (int peer = 0; (peer = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
             const std::scoped_lock lock(m_mutex);
+            ++m_open;
             m_connections.emplace_back(peer, std::thread(&Server::Serve, this, peer));
         }
     });
@@ -94,9 +95,10 @@ Server::~Server() {
     m_acceptor.join();
     close(m_listener);
     for (auto& [peer, thread] : m_connections) {
-        shutdown(peer, SHUT_RDWR);
+        std::unique_lock lock(m_mutex);
+        if (peer >= 0) shutdown(peer, SHUT_RDWR);
+        lock.unlock();
         thread.join();
-        close(peer);
     }
 }
 
@@ -141,7 +143,11 @@ void Server::Serve(int socket) {
         open = pieces.front().substr(0, 200).find("Connection: close") == std::string::npos;
     }
     BIO_free_all(chain);
-    shutdown(socket, SHUT_RDWR);
+    // Closed at once, so that a test of many connections stays within the descriptor limit.
+    const std::scoped_lock lock(m_mutex);
+    std::ranges::find(m_connections, socket, &std::pair<int, std::thread>::first)->first = -1;
+    close(socket);
+    --m_open;
 }
 
 bool Server::Ending() const {
@@ -169,6 +175,11 @@ std::vector<Seen> Server::Requests() const {
 std::size_t Server::Connections() const {
     const std::scoped_lock lock(m_mutex);
     return m_connections.size();
+}
+
+std::size_t Server::OpenConnections() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_open;
 }
 
 void Server::LimitToTls12() const { SSL_CTX_set_max_proto_version(m_tls.get(), TLS1_2_VERSION); }

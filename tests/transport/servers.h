@@ -63,6 +63,8 @@ public:
     std::vector<Seen> Requests() const;
     Seen Last() const { return Requests().at(Requests().size() - 1); }
     std::size_t Connections() const;
+    /// Of those, the ones whose peer has not hung up.
+    std::size_t OpenConnections() const;
     /// Before the first request. That version hands out its resumption ticket within the handshake.
     void LimitToTls12() const;
 
@@ -82,6 +84,7 @@ private:
     bool m_ending = false;
     std::vector<Seen> m_requests;
     std::vector<std::pair<int, std::thread>> m_connections;
+    std::size_t m_open = 0;
     std::thread m_acceptor;
 };
 

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <list>
+#include <mutex>
+#include <set>
 
 #include "platform/crypto/c_owner.h"
 #include "platform/http/idle_sockets.h"
@@ -42,12 +45,19 @@ struct Slot {
 };
 
 /// The open sockets, resolved names and TLS sessions of one route and identity, and the loop that serves them.
+///
+/// The idle sockets of all engines of the process, whether in the pool or held by a client between its requests, stay
+/// within one budget, well under the descriptor limit; and no engine keeps a socket longer idle than libcurl would.
+/// Both are seen to whenever an engine starts a request or goes back to the pool, since nobody drives an engine between
+/// its requests; the library has no thread of its own for it, which would outlive an unload and a fork.
 class Engine {
 public:
     /// An idle engine of the process, or a new one. It is idle again when its last holder lets go.
     static std::shared_ptr<Engine> Borrow(const Request& request);
 
     explicit Engine(const Request& request);
+    Engine(const Engine&) = delete;
+    ~Engine();
 
     bool Serves(const Request& request) const noexcept {
         return m_route == request.route && m_credentials == request.credentials;
@@ -56,8 +66,10 @@ public:
     CURLM* Multi() const noexcept { return m_multi.get(); }
     IdleSockets& Idle() noexcept { return m_idle; }
 
-    /// The slot is free again when its `user` is null.
+    /// The slot is free again when the exchange calls `Vacate`.
     Slot& Occupy(Exchange& user);
+    /// Once the exchange has left its handle and its socket.
+    void Vacate(Slot& slot) noexcept;
 
     void Advance();
 
@@ -65,8 +77,29 @@ public:
     void Release() noexcept;
 
 private:
+    using Nanoseconds = std::int64_t;  ///< Of the time of day, since 1970.
+    struct Pool;
+
+    static Pool& ThePool();
+    static COwner<CURLM, curl_multi_cleanup> NewMulti();
+    static void GiveBack(Engine* engine) noexcept;
+    /// Under the pool's lock: starts afresh the held engines that have been idle too long, or while the process is over
+    /// its budget, the least recently used first, and answers such engines of the pool, which the caller closes after
+    /// the lock. An engine that an exchange occupies is left alone.
+    static std::vector<std::unique_ptr<Engine>> Sweep(Pool& pool, Nanoseconds now);
+    /// Once a second, and whenever the process is over its budget.
+    static void SweepIfDue() noexcept;
+
     bool FinishCompleted();
     void FinishOverdue(std::chrono::steady_clock::time_point servedSince);
+    /// Tells the pool how many sockets are open.
+    void Publish() noexcept;
+    /// Notes the host of a hop that opened a socket.
+    void MeetHost(CURL* curl) noexcept;
+    /// A new multi handle, with none of the sockets, names and hosts of the old one. Only while nobody occupies it.
+    void StartAfresh();
+    /// Lets libcurl keep no more sockets than the engine's share of the budget.
+    void TakeShare();
 
     const Route m_route;
     const Credentials m_credentials;
@@ -74,6 +107,18 @@ private:
     std::list<Slot> m_slots;
     IdleSockets m_idle;
     COwner<CURLM, curl_multi_cleanup> m_multi;
+    long m_mostOpen = 0;  ///< Set on the multi handle.
+    /// The origins of the sockets that the multi handle has opened. libcurl keeps a name and a bundle of each, which it
+    /// walks on each request.
+    std::set<std::string> m_hosts;
+
+    /// A sweep may close the sockets of an engine that a client holds while it has no exchange; the lock keeps the
+    /// client's next exchange waiting meanwhile.
+    std::mutex m_use;
+    std::size_t m_occupants = 0;          ///< Under `m_use`.
+    std::atomic<Nanoseconds> m_lastUsed;  ///< When the last exchange began or ended.
+    std::atomic<std::size_t> m_published{0};
+    bool m_isPooled = false;  ///< Under the pool's lock.
 };
 
 }  // namespace vemo::http

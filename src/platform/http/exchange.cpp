@@ -74,7 +74,7 @@ Exchange::Exchange(std::shared_ptr<Engine> engine, CookieJar& cookies, AcceptedK
 Exchange::~Exchange() {
     if (m_socket) m_engine->Idle().Give(*m_socket, false);
     curl_multi_remove_handle(m_engine->Multi(), Curl());
-    m_slot.user = nullptr;
+    m_engine->Vacate(m_slot);
 }
 
 void Exchange::Set(CURLoption option, auto value) const {

@@ -49,6 +49,7 @@ public:
     std::optional<Socket> SocketBetween(const char* localIp, long localPort, const char* remoteIp,
                                         long remotePort) noexcept;
     bool IsOpen(const Socket& socket) const noexcept;
+    std::size_t OpenCount() const noexcept { return m_open.size(); }
 
     /// One end of a connection: an IPv6 address, or an IPv4 one mapped into that space, and a port.
     struct End {

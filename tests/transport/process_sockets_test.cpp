@@ -1,0 +1,126 @@
+// What the process keeps of its servers between requests, over all its connections.
+#include <sys/resource.h>
+
+#include "servers.h"
+#include "support/faults.h"
+
+namespace vemo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The idle sockets of the whole process, when its descriptor limit is high.
+constexpr std::size_t kMostIdleSockets = 256;
+/// The hosts that an engine meets before it starts afresh.
+constexpr std::size_t kMostHostsOfAnEngine = 256;
+
+using Servers = std::vector<std::unique_ptr<Server>>;
+
+Servers StartServers(std::size_t count) {
+    Servers servers;
+    for (std::size_t index = 0; index < count; ++index) servers.push_back(std::make_unique<Server>(Hello));
+    return servers;
+}
+
+std::size_t OpenConnections(const Servers& servers) {
+    std::size_t open = 0;
+    for (const auto& server : servers) open += server->OpenConnections();
+    return open;
+}
+
+/// A server hears of a closed socket a little after the client has closed it.
+bool Eventually(const std::function<bool()>& holds) {
+    for (int attempt = 0; attempt < 500; ++attempt, std::this_thread::sleep_for(10ms)) {
+        if (holds()) return true;
+    }
+    return holds();
+}
+
+/// Each user has an engine of its own.
+ComPtr<IMessageConnection> ConnectAs(int user) {
+    return Connect({{u"USER", "user" + std::to_string(user)}, {u"PASSWORD", "p"}});
+}
+
+/// The idle sockets that a process may keep under its soft descriptor limit, or as it is when 0.
+std::size_t IdleSocketsUnder(rlim_t limit) {
+    if (limit != 0) {
+        rlimit limits{};
+        getrlimit(RLIMIT_NOFILE, &limits);
+        limits.rlim_cur = limit;
+        Require(setrlimit(RLIMIT_NOFILE, &limits) == 0 ? S_OK : E_FAIL);
+    }
+    return limit == 0 ? kMostIdleSockets : std::min<std::size_t>(kMostIdleSockets, limit / 4);
+}
+
+// A live connection keeps its engine between requests, and the pool keeps the engines of ended ones: over many
+// identities and hosts, the sockets of either must not add up to the descriptor limit.
+TEST(ProcessSockets, StayWithinOneBoundOverIdentitiesAndHosts) {
+    for (const rlim_t limit : {rlim_t(0), rlim_t(600)}) {
+        InFreshProcess([limit] {
+            const std::size_t most = IdleSocketsUnder(limit);
+            const Servers servers = StartServers(20);
+            std::vector<ComPtr<IMessageConnection>> connections;
+            for (int user = 0; user < 24; ++user) {
+                connections.push_back(ConnectAs(user));
+                for (const auto& server : servers) ASSERT_OK(Fetch(connections.back(), server->Url()).result);
+            }
+            EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= most; }))
+                << OpenConnections(servers) << " sockets held by live connections, under a limit of " << limit;
+
+            connections.clear();
+            for (int user = 24; user < 48; ++user) {
+                for (const auto& server : servers) ASSERT_OK(Fetch(ConnectAs(user), server->Url()).result);
+            }
+            EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= most; }))
+                << OpenConnections(servers) << " sockets held by the pool, under a limit of " << limit;
+            for (const auto& server : servers) EXPECT_OK(Fetch(ConnectAs(47), server->Url()).result);
+        });
+    }
+}
+
+// Nobody drives the engine of a connection between its requests, nor an engine in the pool; libcurl would close such a
+// socket only when its engine is driven again.
+TEST(ProcessSockets, IdleLongerThanTheirAgeCloseWithoutAnotherRequestOnTheirEngine) {
+    InFreshProcess([] {
+        ScopedClock clock(std::chrono::system_clock::now());
+        const Server held(Hello), pooled(Hello), young(Hello);
+        const auto holder = ConnectAs(1);
+        ASSERT_OK(Fetch(holder, held.Url()).result);
+        ASSERT_OK(Fetch(ConnectAs(2), pooled.Url()).result);
+        clock.Advance(100s);
+        ASSERT_OK(Fetch(ConnectAs(3), young.Url()).result);
+        clock.Advance(20s);
+        ASSERT_OK(Fetch(ConnectAs(4), young.Url()).result);
+
+        EXPECT_TRUE(Eventually([&] { return held.OpenConnections() == 0; })) << "held by a live connection";
+        EXPECT_TRUE(Eventually([&] { return pooled.OpenConnections() == 0; })) << "in the pool";
+        EXPECT_EQ(young.OpenConnections(), 2u);
+        EXPECT_OK(Fetch(holder, held.Url()).result);
+    });
+}
+
+// Each new host leaves its name and its bundle in libcurl's state of the engine, which every later request walks: an
+// engine starts afresh after so many hosts, but keeps serving the hosts that it knows.
+TEST(ProcessSockets, EngineStartsAfreshAfterSoManyNewHosts) {
+    InFreshProcess([] {
+        const Server known(Hello);
+        const Servers fresh = StartServers(kMostHostsOfAnEngine + 10);
+        const auto connection = ConnectAs(1);
+        for (const auto& server : fresh) {
+            ASSERT_OK(Fetch(connection, known.Url()).result);
+            ASSERT_OK(Fetch(connection, server->Url()).result);
+        }
+        EXPECT_EQ(known.Connections(), 2u);
+        EXPECT_EQ(known.Requests().size(), fresh.size());
+
+        // A batch keeps several requests under way at once, on sockets that a fresh start must leave alone.
+        std::vector<String> urls;
+        for (const auto& server : fresh) urls.emplace_back(server->Url("/batch").view());
+        std::unordered_map<String, Response> responses;
+        EXPECT_EQ(As<ICPPMessageConnection>(connection)->DownloadManyStreamsSync(urls, responses), 1u);
+        for (const String& url : urls) EXPECT_EQ(responses[url].GetStatusCode(), 200);
+    });
+}
+
+}  // namespace
+}  // namespace vemo::test
