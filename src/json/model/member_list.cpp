@@ -19,26 +19,71 @@ bool AreEqual(StringView a, StringView b, bool caseSensitive) noexcept {
 
 }  // namespace
 
-/// An open-addressed table of the first member of each name. It catches up with new members when it is asked.
+/// An open-addressed table of the names of a list, for one way of comparing them. The members whose names compare
+/// equal form a ring in the order of their places, and the table holds the last of each ring, whose next is the first.
+/// The table catches up with new members when it is asked, and forgets each member as it leaves.
 class MemberList::Index {
 public:
     explicit Index(bool caseSensitive) noexcept : m_caseSensitive(caseSensitive) {}
 
     std::size_t Find(const MemberList& list, StringView name) {
-        if (m_slots.size() < list.Size() * 2) {
-            m_slots = std::vector<ULONG>(std::bit_ceil(list.Size() * 3), kFree);
-            m_covered = 0;
-        }
-        for (; m_covered < list.Size(); ++m_covered) {
-            ULONG& slot = SlotOf(list, list.NameAt(m_covered));
-            slot = std::min(slot, m_covered);
-        }
-        const ULONG slot = SlotOf(list, name);
-        return slot == kFree ? kAbsent : slot;
+        CatchUp(list);
+        const ULONG last = SlotOf(list, name);
+        return last == kFree ? kAbsent : m_rings[last].next;
     }
+
+    /// Before the member at `place` leaves the list.
+    void Forget(const MemberList& list, std::size_t place) noexcept {
+        if (place >= m_covered) return;
+        const Ring ring = m_rings[place];
+        ULONG& slot = SlotOf(list, list.NameIn(place));
+        if (ring.next == place) {
+            slot = kRemoved;
+            return;
+        }
+        m_rings[ring.previous].next = ring.next;
+        m_rings[ring.next].previous = ring.previous;
+        if (slot == place) slot = ring.previous;
+    }
+
+    /// After the list has dropped its places from `size` on, which it has made the index forget.
+    void Shorten(std::size_t size) noexcept { m_covered = std::min<std::size_t>(m_covered, size); }
 
 private:
     static constexpr ULONG kFree = UINT32_MAX;
+    static constexpr ULONG kRemoved = UINT32_MAX - 1;  ///< Held a ring that is gone; a search goes on past it.
+
+    struct Ring {
+        ULONG previous;
+        ULONG next;
+    };
+
+    void CatchUp(const MemberList& list) {
+        // Slots that held a ring stay taken, so that the searches that passed them still find what lies beyond.
+        if ((m_taken + list.m_size - m_covered) * 2 > m_slots.size()) {
+            m_slots = std::vector<ULONG>(std::bit_ceil(std::size_t{list.m_size} * 3), kFree);
+            m_taken = 0;
+            m_covered = 0;
+        }
+        m_rings.resize(list.m_size);
+        for (; m_covered < list.m_size; ++m_covered) {
+            if (!list.IsGap(m_covered)) Join(SlotOf(list, list.NameIn(m_covered)), static_cast<ULONG>(m_covered));
+        }
+    }
+
+    /// Makes the member at `place` the last of the ring in `slot`.
+    void Join(ULONG& slot, ULONG place) noexcept {
+        if (slot == kFree) {
+            ++m_taken;
+            m_rings[place] = {place, place};
+        } else {
+            const ULONG first = m_rings[slot].next;
+            m_rings[place] = {slot, first};
+            m_rings[slot].next = place;
+            m_rings[first].previous = place;
+        }
+        slot = place;
+    }
 
     ULONG& SlotOf(const MemberList& list, StringView name) noexcept {
         constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
@@ -48,13 +93,15 @@ private:
             hash = (std::rotl(hash, 23) ^ (m_caseSensitive ? unit : ToLower(unit))) * kGoldenRatio;
         for (std::size_t at = hash >> 32;; ++at) {
             ULONG& slot = m_slots[at & (m_slots.size() - 1)];
-            if (slot == kFree || AreEqual(list.NameAt(slot), name, m_caseSensitive)) return slot;
+            if (slot == kFree || (slot != kRemoved && AreEqual(list.NameIn(slot), name, m_caseSensitive))) return slot;
         }
     }
 
     bool m_caseSensitive;
-    ULONG m_covered = 0;
+    std::size_t m_covered = 0;  ///< The places that the table has seen.
+    std::size_t m_taken = 0;    ///< Slots that are not free.
     std::vector<ULONG> m_slots;
+    std::vector<Ring> m_rings;  ///< By place.
 };
 
 struct MemberList::Indexes {
@@ -73,7 +120,7 @@ void MemberList::Free(Member* block) noexcept {
     if (block != InlineBlock()) operator delete(block);
 }
 
-std::size_t MemberList::Find(StringView name, bool caseSensitive) noexcept {
+std::size_t MemberList::PlaceOf(StringView name, bool caseSensitive) noexcept {
     if (Size() > kMostScanned) {
         try {
             if (!m_indexes) m_indexes = std::make_unique<Indexes>();
@@ -82,15 +129,27 @@ std::size_t MemberList::Find(StringView name, bool caseSensitive) noexcept {
             m_indexes.reset();  // Scanning gives the same answer.
         }
     }
-    for (std::size_t i = 0; i < Size(); ++i) {
-        if (AreEqual(NameAt(i), name, caseSensitive)) return i;
+    for (std::size_t place = 0; place < m_size; ++place) {
+        if (!IsGap(place) && AreEqual(NameIn(place), name, caseSensitive)) return place;
     }
     return kAbsent;
 }
 
+JSONValue* MemberList::Find(StringView name, bool caseSensitive) noexcept {
+    const std::size_t place = PlaceOf(name, caseSensitive);
+    return place == kAbsent ? nullptr : &m_members[place].value;
+}
+
+bool MemberList::Erase(StringView name, bool caseSensitive) noexcept {
+    const std::size_t place = PlaceOf(name, caseSensitive);
+    if (place == kAbsent) return false;
+    EraseAt(place);
+    return true;
+}
+
 HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
-    if (const std::size_t taken = Find(name, kCaseSensitive); taken != kAbsent) {
-        JSONValue& present = ValueAt(taken);
+    if (const std::size_t taken = PlaceOf(name, kCaseSensitive); taken != kAbsent) {
+        JSONValue& present = m_members[taken].value;
         // A plain failure, not E_INVALIDARG: hosts that merge documents test for E_FAIL to keep the first value.
         if (!allowReplace || present.Type() != value.Type()) return E_FAIL;
         // The old hint stays: hosts that replace a rounded value expect it written with the same decimals.
@@ -98,7 +157,7 @@ HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
         present = std::move(value);
         return S_OK;
     }
-    Reserve({RoomFor(Size() + 1, m_capacity), RoomFor(m_nameUnits + name.size(), m_nameCapacity)});
+    Reserve({RoomFor(m_size + std::size_t{1}, m_capacity), RoomFor(m_nameUnits + name.size(), m_nameCapacity)});
     Append(name, std::move(value));
     return S_OK;
 }
@@ -109,21 +168,57 @@ void MemberList::Append(StringView name, JSONValue&& value) noexcept {
     m_nameUnits += static_cast<ULONG>(name.size());
 }
 
-void MemberList::Erase(std::size_t index) noexcept {
-    const Member erased = std::move(m_members[index]);
-    char16_t* const name = Names() + erased.nameStart;
-    std::shift_left(name, Names() + m_nameUnits, erased.nameSize);
-    m_nameUnits -= erased.nameSize;
-    for (--m_size; index < m_size; ++index) {
-        m_members[index] = std::move(m_members[index + 1]);
-        m_members[index].nameStart -= erased.nameSize;
+void MemberList::EraseAt(std::size_t place) noexcept {
+    if (m_indexes) {
+        m_indexes->exact.Forget(*this, place);
+        m_indexes->folded.Forget(*this, place);
     }
-    m_indexes.reset();
+    // Released last: a value may call back as it goes, and must find the list in order.
+    const JSONValue erased = std::move(m_members[place].value);
+    if (place + 1 < m_size) {
+        m_members[place].nameSize = kGap;
+        if (++m_gaps * 2 > m_size) MoveOverGaps();
+        return;
+    }
+    DropLast();
+    for (; m_size > 0 && IsGap(m_size - 1); --m_gaps) DropLast();
+    if (m_indexes) {
+        m_indexes->exact.Shorten(m_size);
+        m_indexes->folded.Shorten(m_size);
+    }
+}
+
+/// Names lie in the order of their places, so the last name ends the text.
+void MemberList::DropLast() noexcept {
+    Member& last = m_members[--m_size];
+    m_nameUnits = last.nameStart;
+    std::destroy_at(&last);
+}
+
+void MemberList::MoveOverGaps() noexcept {
+    ULONG kept = 0;
+    ULONG units = 0;
+    for (ULONG place = 0; place < m_size; ++place) {
+        if (IsGap(place)) continue;
+        Member& member = m_members[place];
+        char16_t* const name = Names() + member.nameStart;
+        std::copy(name, name + member.nameSize, Names() + units);  // Never ahead of where it comes from.
+        member.nameStart = units;
+        units += member.nameSize;
+        if (kept != place) m_members[kept] = std::move(member);
+        ++kept;
+    }
+    std::destroy(m_members + kept, m_members + m_size);
+    m_size = kept;
+    m_nameUnits = units;
+    m_gaps = 0;
+    m_indexes.reset();  // Its places are no longer true; the next search makes a new one.
 }
 
 void MemberList::Clear() noexcept {
+    m_indexes.reset();
     // One by one: a value may call back as it is released, and must find the list in order.
-    while (m_size > 0) Erase(m_size - 1);
+    while (m_size > 0) EraseAt(m_size - 1);
 }
 
 void MemberList::Reserve(Extent extent) {
