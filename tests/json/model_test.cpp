@@ -204,9 +204,9 @@ struct ReferenceMembers {
     }
 };
 
-// Adds, deletes and lookups in a seeded random order, in objects that grow past the size at which names are indexed
-// and shrink again, checked against a plain list. Names are compared now with case, now without, so that a delete with
-// case takes any member of a group of names that are equal without it.
+// Adds, deletes, lookups and reads by index in a seeded random order, in objects that grow past the size at which names
+// are indexed and shrink again, checked against a plain list. Names are compared now with case, now without, so that a
+// delete with case takes any member of a group of names that are equal without it.
 TEST(Model, ManyDeletesKeepOrderAndLookupsInEitherCase) {
     for (const VARIANT_BOOL allowReplace : {VARIANT_FALSE, VARIANT_TRUE}) {
         SCOPED_TRACE(testing::Message() << "replace " << allowReplace);
@@ -229,9 +229,11 @@ TEST(Model, ManyDeletesKeepOrderAndLookupsInEitherCase) {
                 expected.caseSensitive = random() % 2 == 0;
                 ASSERT_OK(object->put_CaseSensitive(expected.caseSensitive ? VARIANT_TRUE : VARIANT_FALSE));
             }
-            const std::string name = randomName();
-            const BString text = Text(name);
             const auto choice = random() % 10;
+            // Some deletes take the last member, which leaves no gap.
+            const bool last = choice >= 5 && choice < 8 && random() % 3 == 0 && !expected.members.empty();
+            const std::string name = last ? expected.members.back().first : randomName();
+            const BString text = Text(name);
             if (choice < (growing ? 5u : 2u)) {
                 const auto value = static_cast<LONG>(step);
                 const auto present = expected.Find(name, true);
@@ -246,11 +248,18 @@ TEST(Model, ManyDeletesKeepOrderAndLookupsInEitherCase) {
                 const bool there = present != expected.members.end();
                 ASSERT_RESULT(object->DeleteMember(text), there ? S_OK : E_INVALIDARG) << step << name;
                 if (there) expected.members.erase(present);
-            } else {
+            } else if (choice < 9) {
                 const auto present = expected.Find(name, false);
                 const auto found = Found(As<IJSONObject3>(object), &IJSONObject::GetValueAsLong, text);
                 ASSERT_EQ(found, present == expected.members.end() ? std::nullopt : std::optional(present->second))
                     << step << name;
+            } else if (!expected.members.empty()) {
+                const std::size_t at = random() % expected.members.size();
+                BString atName;
+                Variant value;
+                ASSERT_OK(object->GetMemberAt(static_cast<LONG>(at), atName.put(), value.put()));
+                ASSERT_EQ(ToUtf8(atName.view()), expected.members[at].first) << step << ' ' << at;
+                ASSERT_EQ(value.lVal, expected.members[at].second) << step << ' ' << at;
             }
             LONG count = -1;
             ASSERT_OK(object->get_Count(&count));

@@ -163,6 +163,7 @@ HRESULT MemberList::Add(StringView name, JSONValue&& value, bool allowReplace) {
 }
 
 void MemberList::Append(StringView name, JSONValue&& value) noexcept {
+    if (m_live.IsKept()) m_live.Append();
     std::ranges::copy(name, Names() + m_nameUnits);
     new (m_members + m_size++) Member{m_nameUnits, static_cast<ULONG>(name.size()), std::move(value)};
     m_nameUnits += static_cast<ULONG>(name.size());
@@ -177,11 +178,13 @@ void MemberList::EraseAt(std::size_t place) noexcept {
     const JSONValue erased = std::move(m_members[place].value);
     if (place + 1 < m_size) {
         m_members[place].nameSize = kGap;
+        if (m_live.IsKept()) m_live.Remove(place);
         if (++m_gaps * 2 > m_size) MoveOverGaps();
         return;
     }
     DropLast();
     for (; m_size > 0 && IsGap(m_size - 1); --m_gaps) DropLast();
+    if (m_live.IsKept()) m_live.Truncate(m_size);
     if (m_indexes) {
         m_indexes->exact.Shorten(m_size);
         m_indexes->folded.Shorten(m_size);
@@ -213,12 +216,26 @@ void MemberList::MoveOverGaps() noexcept {
     m_nameUnits = units;
     m_gaps = 0;
     m_indexes.reset();  // Its places are no longer true; the next search makes a new one.
+    m_live.Drop();
+}
+
+std::size_t MemberList::PlaceAmongGaps(std::size_t index) noexcept {
+    if (!m_live.IsKept()) {
+        try {
+            m_live.Build(m_size, m_capacity, [&](std::size_t place) { return !IsGap(place); });
+        } catch (const std::bad_alloc&) {
+            MoveOverGaps();  // Then the index is the place.
+            return index;
+        }
+    }
+    return m_live.PlaceOf(index);
 }
 
 void MemberList::Clear() noexcept {
     m_indexes.reset();
     // One by one: a value may call back as it is released, and must find the list in order.
     while (m_size > 0) EraseAt(m_size - 1);
+    m_live.Drop();
 }
 
 void MemberList::Reserve(Extent extent) {
@@ -226,6 +243,7 @@ void MemberList::Reserve(Extent extent) {
     const std::size_t members = std::max<std::size_t>(extent.members, m_capacity);
     const std::size_t units = std::max<std::size_t>(extent.nameUnits, m_nameCapacity);
     if (std::max(members, units) > INT32_MAX) throw std::bad_alloc();
+    if (m_live.IsKept()) m_live.Reserve(members);
 
     auto* const block = static_cast<Member*>(operator new(members * sizeof(Member) + units * sizeof(char16_t)));
     std::copy_n(Names(), m_nameUnits, reinterpret_cast<char16_t*>(block + members));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "json/model/json_value.h"
+#include "json/model/live_places.h"
 #include "platform/text/text.h"
 
 namespace vemo::json {
@@ -25,14 +26,8 @@ public:
 
     std::size_t Size() const noexcept { return m_size - m_gaps; }
     /// The name and value of the member at `index` in the order of addition.
-    StringView NameAt(std::size_t index) noexcept {
-        CloseGaps();
-        return NameIn(index);
-    }
-    JSONValue& ValueAt(std::size_t index) noexcept {
-        CloseGaps();
-        return m_members[index].value;
-    }
+    StringView NameAt(std::size_t index) noexcept { return NameIn(PlaceAt(index)); }
+    JSONValue& ValueAt(std::size_t index) noexcept { return m_members[PlaceAt(index)].value; }
 
     /// The value of the first member of that name, or null. It stays in place until the list changes.
     JSONValue* Find(StringView name, bool caseSensitive) noexcept;
@@ -51,8 +46,7 @@ public:
 private:
     static constexpr bool kCaseSensitive = true;
     /// The name size of a place whose member was removed. Removing leaves such a gap, so that the places of the others,
-    /// which the indexes hold, stay true; the gaps are closed when they grow to half the places, or when a member is
-    /// asked for by its index.
+    /// which the indexes hold, stay true; the gaps are closed when they grow to half the places.
     static constexpr ULONG kGap = UINT32_MAX;
 
     struct Member {
@@ -73,10 +67,9 @@ private:
     std::size_t PlaceOf(StringView name, bool caseSensitive) noexcept;
     void EraseAt(std::size_t place) noexcept;
     void DropLast() noexcept;
-    void CloseGaps() noexcept {
-        if (m_gaps > 0) MoveOverGaps();
-    }
     void MoveOverGaps() noexcept;
+    std::size_t PlaceAt(std::size_t index) noexcept { return m_gaps == 0 ? index : PlaceAmongGaps(index); }
+    std::size_t PlaceAmongGaps(std::size_t index) noexcept;
 
     Member* InlineBlock() noexcept { return reinterpret_cast<Member*>(m_inline); }
     void Free(Member* block) noexcept;
@@ -92,6 +85,7 @@ private:
     ULONG m_nameUnits = 0;
     ULONG m_nameCapacity = kInlineUnits;
     std::unique_ptr<Indexes> m_indexes;
+    LivePlaces m_live;  ///< Kept from the first time that a member is asked for by its index while there are gaps.
     alignas(Member) std::byte m_inline[kInlineMembers * sizeof(Member) + kInlineUnits * sizeof(char16_t)];
 };
 
