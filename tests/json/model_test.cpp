@@ -278,6 +278,59 @@ TEST(Model, ManyDeletesKeepOrderAndLookupsInEitherCase) {
     }
 }
 
+// Appends, inserts, deletes anywhere and reads in a seeded random order, with stretches that append at the back and
+// delete at the front, checked against a plain list.
+TEST(Model, ManyDeletesKeepTheOrderOfAnArray) {
+    std::mt19937 random(11);
+    const auto array = As<IJSONArrayEx>(ArrayFrom());
+    std::vector<LONG> expected;
+    const auto json = [&] {
+        std::string text = "[";
+        for (const LONG value : expected) text += std::to_string(value) + ',';
+        if (text.size() > 1) text.pop_back();
+        return text + ']';
+    };
+    for (int step = 0; step < 20'000; ++step) {
+        const bool queue = step / 2000 % 3 == 1;
+        const bool growing = step / 2000 % 3 == 0;
+        const auto value = static_cast<LONG>(step);
+        const auto choice = random() % 10;
+        const auto at = [&](std::size_t extra) { return static_cast<LONG>(random() % (expected.size() + extra)); };
+        if (queue) {
+            ASSERT_OK(array->AddLong(value));
+            expected.push_back(value);
+            if (choice < 5) {
+                ASSERT_OK(array->DeleteAt(0));
+                expected.erase(expected.begin());
+            }
+        } else if (choice < (growing ? 4u : 2u)) {
+            ASSERT_OK(array->AddLong(value));
+            expected.push_back(value);
+        } else if (choice < 5) {
+            const LONG index = at(1);
+            ASSERT_OK(array->SetValueAt(index, Variant(value)));
+            expected.insert(expected.begin() + index, value);
+        } else if (choice < 8 && !expected.empty()) {
+            const LONG index = choice == 5 ? 0 : choice == 6 ? static_cast<LONG>(expected.size()) - 1 : at(0);
+            ASSERT_OK(array->DeleteAt(index)) << step;
+            expected.erase(expected.begin() + index);
+        } else if (!expected.empty()) {
+            const LONG index = at(0);
+            Variant got;
+            ASSERT_OK(array->GetValue(index, got.put()));
+            ASSERT_EQ(got.lVal, expected[index]) << step << ' ' << index;
+        }
+        LONG count = -1;
+        ASSERT_OK(array->get_Count(&count));
+        ASSERT_EQ(count, static_cast<LONG>(expected.size())) << step;
+        if (step % 499 == 0) {
+            ASSERT_EQ(JsonOf(array), json()) << step;
+        }
+    }
+    EXPECT_RESULT(array->DeleteAt(static_cast<LONG>(expected.size())), E_INVALIDARG);
+    ASSERT_EQ(JsonOf(array), json());
+}
+
 // Small objects and large ones are read by different paths; a name repeated in either follows the flags alike.
 TEST(Model, ARepeatedNameFollowsTheFlagsInObjectsOfAnySize) {
     struct Case {
