@@ -20,30 +20,36 @@ bool AreEqual(StringView a, StringView b, bool caseSensitive) noexcept {
 }  // namespace
 
 /// An open-addressed table of the names of a list, for one way of comparing them. The members whose names compare
-/// equal form a ring in the order of their places, and the table holds the last of each ring, whose next is the first.
-/// The table catches up with new members when it is asked, and forgets each member as it leaves.
+/// equal form a ring in the order of their places, and the table holds the first of each ring, whose previous is the
+/// last. The table catches up with new members when it is asked, and forgets each member as it leaves.
 class MemberList::Index {
 public:
     explicit Index(bool caseSensitive) noexcept : m_caseSensitive(caseSensitive) {}
 
     std::size_t Find(const MemberList& list, StringView name) {
         CatchUp(list);
-        const ULONG last = SlotOf(list, name);
-        return last == kFree ? kAbsent : m_rings[last].next;
+        const ULONG first = SlotOf(list, name, HashOf(name)).place;
+        return first == kFree ? kAbsent : first;
+    }
+
+    /// Asks the processor for the slot where a search for the name begins.
+    void Prefetch(StringView name) const noexcept {
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[(HashOf(name) >> 32) & (m_slots.size() - 1)]);
     }
 
     /// Before the member at `place` leaves the list.
     void Forget(const MemberList& list, std::size_t place) noexcept {
         if (place >= m_covered) return;
+        const StringView name = list.NameIn(place);
+        Slot& slot = SlotOf(list, name, HashOf(name));
         const Ring ring = m_rings[place];
-        ULONG& slot = SlotOf(list, list.NameIn(place));
         if (ring.next == place) {
-            slot = kRemoved;
+            slot.place = kRemoved;
             return;
         }
         m_rings[ring.previous].next = ring.next;
         m_rings[ring.next].previous = ring.previous;
-        if (slot == place) slot = ring.previous;
+        if (slot.place == place) slot.place = ring.next;
     }
 
     /// After the list has dropped its places from `size` on, which it has made the index forget.
@@ -53,6 +59,12 @@ private:
     static constexpr ULONG kFree = UINT32_MAX;
     static constexpr ULONG kRemoved = UINT32_MAX - 1;  ///< Held a ring that is gone; a search goes on past it.
 
+    /// A part of the name's hash beside the place, so that a search passes the slots of other names without reading
+    /// their members: in a large object each of those reads would be a miss of the caches.
+    struct Slot {
+        ULONG place;
+        ULONG hash;
+    };
     struct Ring {
         ULONG previous;
         ULONG next;
@@ -61,46 +73,58 @@ private:
     void CatchUp(const MemberList& list) {
         // Slots that held a ring stay taken, so that the searches that passed them still find what lies beyond.
         if ((m_taken + list.m_size - m_covered) * 2 > m_slots.size()) {
-            m_slots = std::vector<ULONG>(std::bit_ceil(std::size_t{list.m_size} * 3), kFree);
+            m_slots = std::vector<Slot>(std::bit_ceil(std::size_t{list.m_size} * 3), Slot{kFree, 0});
             m_taken = 0;
             m_covered = 0;
         }
         m_rings.resize(list.m_size);
         for (; m_covered < list.m_size; ++m_covered) {
-            if (!list.IsGap(m_covered)) Join(SlotOf(list, list.NameIn(m_covered)), static_cast<ULONG>(m_covered));
+            if (list.IsGap(m_covered)) continue;
+            const StringView name = list.NameIn(m_covered);
+            const std::uint64_t hash = HashOf(name);
+            Join(SlotOf(list, name, hash), static_cast<ULONG>(hash), static_cast<ULONG>(m_covered));
         }
     }
 
     /// Makes the member at `place` the last of the ring in `slot`.
-    void Join(ULONG& slot, ULONG place) noexcept {
-        if (slot == kFree) {
+    void Join(Slot& slot, ULONG hash, ULONG place) noexcept {
+        if (slot.place == kFree) {
             ++m_taken;
+            slot = {place, hash};
             m_rings[place] = {place, place};
-        } else {
-            const ULONG first = m_rings[slot].next;
-            m_rings[place] = {slot, first};
-            m_rings[slot].next = place;
-            m_rings[first].previous = place;
+            return;
         }
-        slot = place;
+        const ULONG last = m_rings[slot.place].previous;
+        m_rings[place] = {last, slot.place};
+        m_rings[last].next = place;
+        m_rings[slot.place].previous = place;
     }
 
-    ULONG& SlotOf(const MemberList& list, StringView name) noexcept {
+    std::uint64_t HashOf(StringView name) const noexcept {
         constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
         // Our address differs from run to run, so a text cannot be prepared with names that crowd into few slots.
         std::uint64_t hash = reinterpret_cast<std::uintptr_t>(this) + name.size();
         for (const char16_t unit : name)
             hash = (std::rotl(hash, 23) ^ (m_caseSensitive ? unit : ToLower(unit))) * kGoldenRatio;
+        return hash;
+    }
+
+    /// The slot of the name, or the free one where it would go. The high half of the hash chooses where to start.
+    Slot& SlotOf(const MemberList& list, StringView name, std::uint64_t hash) noexcept {
+        const auto check = static_cast<ULONG>(hash);
         for (std::size_t at = hash >> 32;; ++at) {
-            ULONG& slot = m_slots[at & (m_slots.size() - 1)];
-            if (slot == kFree || (slot != kRemoved && AreEqual(list.NameIn(slot), name, m_caseSensitive))) return slot;
+            Slot& slot = m_slots[at & (m_slots.size() - 1)];
+            if (slot.place == kFree) return slot;
+            if (slot.place != kRemoved && slot.hash == check &&
+                AreEqual(list.NameIn(slot.place), name, m_caseSensitive))
+                return slot;
         }
     }
 
     bool m_caseSensitive;
     std::size_t m_covered = 0;  ///< The places that the table has seen.
     std::size_t m_taken = 0;    ///< Slots that are not free.
-    std::vector<ULONG> m_slots;
+    std::vector<Slot> m_slots;
     std::vector<Ring> m_rings;  ///< By place.
 };
 
@@ -133,6 +157,10 @@ std::size_t MemberList::PlaceOf(StringView name, bool caseSensitive) noexcept {
         if (!IsGap(place) && AreEqual(NameIn(place), name, caseSensitive)) return place;
     }
     return kAbsent;
+}
+
+void MemberList::Prefetch(StringView name) const noexcept {
+    if (m_indexes) m_indexes->exact.Prefetch(name);
 }
 
 JSONValue* MemberList::Find(StringView name, bool caseSensitive) noexcept {

@@ -34,6 +34,9 @@ public:
     /// Removes the first member of that name; false when there is none.
     bool Erase(StringView name, bool caseSensitive) noexcept;
 
+    /// For a name soon to be added: a large list asks the processor for the memory where its search will begin, so
+    /// that it arrives while the value is read.
+    void Prefetch(StringView name) const noexcept;
     /// E_FAIL when the name is taken, unless a value of the same type may be replaced.
     HRESULT Add(StringView name, JSONValue&& value, bool allowReplace);
     /// For a name that the list does not hold, when `Reserve` has made room for it.
