@@ -347,6 +347,40 @@ void MeasureSmallDocuments() {
         SpeedAtLeast(0.9));
 }
 
+/// Every member of a large object deleted by name, in the order of addition, against adding them to a new object.
+void MeasureDeleting() {
+    constexpr LONG kMembers = 100'000;
+    std::vector<BString> names;
+    for (LONG i = 0; i < kMembers; ++i) names.emplace_back(ToUtf16("member " + std::to_string(i)));
+    const auto fill = [&](IJSONObject& object) {
+        for (LONG i = 0; i < kMembers; ++i) Check(object.AddLong(names[i], i));
+    };
+    const auto count = [](IJSONObject& object) {
+        LONG members = -1;
+        Check(object.get_Count(&members));
+        return members;
+    };
+    const auto object = Create<IJSONObject>(CLSID_JSONObject);
+    fill(*object);
+    const Side deleting{[&] {
+                            for (const BString& name : names) Check(object->DeleteMember(name));
+                        },
+                        1,
+                        [&] {
+                            if (count(*object) != 0) return std::string("members were left");
+                            fill(*object);  // For the next run.
+                            return std::string();
+                        }};
+    ComPtr<IJSONObject> added;
+    const Side adding{[&] {
+                          added = Create<IJSONObject>(CLSID_JSONObject);
+                          fill(*added);
+                      },
+                      1,
+                      [&] { return count(*std::exchange(added, nullptr)) == kMembers ? "" : "members are missing"; }};
+    Compare("delete each of 100,000 members by name", deleting, "adding them", adding, CostAtMost(3));
+}
+
 }  // namespace
 
 void RunBenchmarks() {
@@ -356,6 +390,7 @@ void RunBenchmarks() {
     MeasureMemory(documents);
     MeasureParsing(documents);
     MeasureSmallDocuments();
+    MeasureDeleting();
     for (const Document& document : documents) {
         MeasureReading(document);
         MeasureWriting(document);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "harness/harness.h"
+#include "vemo/platform/implements.h"
 #include "vemo/scripting.h"
 #include "vemo/services.h"
 
@@ -105,12 +106,43 @@ Side Finding(int files) {
     });
 }
 
+/// An extension that does nothing.
+class Idle final : public Implements<IExtension> {
+public:
+    HRESULT get_Name(BSTR* name) noexcept override { return CopyOut(u"idle", name); }
+    HRESULT Startup(VARIANT*) noexcept override { return S_OK; }
+    HRESULT Shutdown() noexcept override { return S_OK; }
+};
+
+/// Inserts 64,000 extensions in all into a manager and shuts them down, in rounds of the given size.
+Side ShuttingDown(int extensions) {
+    constexpr int kExtensions = 64'000;
+    const auto manager = Create<IExtensionManagerAdmin>(CLSID_ExtensionManager);
+    std::vector<ComPtr<IUID>> classes;
+    std::vector<ComPtr<IExtension>> objects;
+    for (int i = 0; i < extensions; ++i) {
+        const GUID clsid{static_cast<ULONG>(i), 0xE, 0, {}};
+        Check(Query<IUIDAdmin>(classes.emplace_back(Create<IUID>(CLSID_UID)))->SetGUID(&clsid, 0));
+        objects.emplace_back(Make<Idle>());
+    }
+    Side side = Repeat(kExtensions / extensions, [manager, classes, objects] {
+        const auto inserting = Query<IJITExtensionManager>(manager);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            Check(inserting->InsertExtension(classes[i].get(), objects[i].get()));
+        Check(manager->ShutdownExtensions());
+    });
+    side.operations = kExtensions;
+    return side;
+}
+
 }  // namespace
 
 void RunBenchmarks() {
     Scripts();
     Python();
     Compare("FindFile, per file of 100,000", Finding(100'000), "of 1,000", Finding(1'000), CostAtMost(3));
+    Compare("insert and shut down, per extension of 64,000", ShuttingDown(64'000), "of 1,000", ShuttingDown(1'000),
+            CostAtMost(3));
 }
 
 }  // namespace vemo::bench

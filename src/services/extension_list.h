@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     void Abandon() noexcept;
 
 private:
-    std::vector<Entry> m_entries;
+    /// A shutdown removes each entry from the front before the next is shut down.
+    std::deque<Entry> m_entries;
     bool m_shuttingDown = false;
 };
 

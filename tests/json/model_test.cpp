@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "documents.h"
@@ -180,6 +181,154 @@ TEST(Model, FindsMembersAtAnySize) {
         EXPECT_EQ(name.view(), u"KEY2");
         EXPECT_RESULT(object->GetMemberAt(size, nullptr, nullptr), E_INVALIDARG);
     }
+}
+
+/// The members that an object must hold, in order, and the first of a name as the object compares names.
+struct ReferenceMembers {
+    bool caseSensitive;
+    std::vector<std::pair<std::string, LONG>> members;
+
+    static bool SameNoCase(std::string_view x, std::string_view y) {
+        return std::ranges::equal(x, y, [](char p, char q) { return std::tolower(p) == std::tolower(q); });
+    }
+    auto Find(std::string_view name, bool exact) {
+        return std::ranges::find_if(members, [&](const auto& member) {
+            return exact || caseSensitive ? member.first == name : SameNoCase(member.first, name);
+        });
+    }
+    std::string Json() const {
+        std::string text = "{";
+        for (const auto& [name, value] : members) text += '"' + name + "\":" + std::to_string(value) + ',';
+        if (text.size() > 1) text.pop_back();
+        return text + '}';
+    }
+};
+
+// Adds, deletes, lookups and reads by index in a seeded random order, in objects that grow past the size at which names
+// are indexed and shrink again, checked against a plain list. Names are compared now with case, now without, so that a
+// delete with case takes any member of a group of names that are equal without it.
+TEST(Model, ManyDeletesKeepOrderAndLookupsInEitherCase) {
+    for (const VARIANT_BOOL allowReplace : {VARIANT_FALSE, VARIANT_TRUE}) {
+        SCOPED_TRACE(testing::Message() << "replace " << allowReplace);
+        std::mt19937 random(7);
+        const auto object = As<IJSONObjectEx>(ObjectFrom());
+        ASSERT_OK(object->put_AllowReplace(allowReplace));
+        ReferenceMembers expected{true, {}};
+        // Names differ in the case of their first three letters, so that groups of them compare equal.
+        const auto randomName = [&] {
+            std::string name = "key" + std::to_string(random() % 300);
+            for (int i = 0; i < 3; ++i) {
+                if (random() % 4 == 0) name[i] = static_cast<char>(std::toupper(name[i]));
+            }
+            return name;
+        };
+        for (int step = 0; step < 12'000; ++step) {
+            // Grow towards a few hundred members, then shrink towards none, and again.
+            const bool growing = step / 1500 % 2 == 0;
+            if (step % 200 == 0) {
+                expected.caseSensitive = random() % 2 == 0;
+                ASSERT_OK(object->put_CaseSensitive(expected.caseSensitive ? VARIANT_TRUE : VARIANT_FALSE));
+            }
+            const auto choice = random() % 10;
+            // Some deletes take the last member, which leaves no gap.
+            const bool last = choice >= 5 && choice < 8 && random() % 3 == 0 && !expected.members.empty();
+            const std::string name = last ? expected.members.back().first : randomName();
+            const BString text = Text(name);
+            if (choice < (growing ? 5u : 2u)) {
+                const auto value = static_cast<LONG>(step);
+                const auto present = expected.Find(name, true);
+                const HRESULT wanted = present == expected.members.end() ? S_OK : allowReplace ? S_OK : E_FAIL;
+                ASSERT_RESULT(object->AddLong(text, value), wanted) << step << name;
+                if (present == expected.members.end())
+                    expected.members.emplace_back(name, value);
+                else if (allowReplace)
+                    present->second = value;
+            } else if (choice < 8) {
+                const auto present = expected.Find(name, false);
+                const bool there = present != expected.members.end();
+                ASSERT_RESULT(object->DeleteMember(text), there ? S_OK : E_INVALIDARG) << step << name;
+                if (there) expected.members.erase(present);
+            } else if (choice < 9) {
+                const auto present = expected.Find(name, false);
+                const auto found = Found(As<IJSONObject3>(object), &IJSONObject::GetValueAsLong, text);
+                ASSERT_EQ(found, present == expected.members.end() ? std::nullopt : std::optional(present->second))
+                    << step << name;
+            } else if (!expected.members.empty()) {
+                const std::size_t at = random() % expected.members.size();
+                BString atName;
+                Variant value;
+                ASSERT_OK(object->GetMemberAt(static_cast<LONG>(at), atName.put(), value.put()));
+                ASSERT_EQ(ToUtf8(atName.view()), expected.members[at].first) << step << ' ' << at;
+                ASSERT_EQ(value.lVal, expected.members[at].second) << step << ' ' << at;
+            }
+            LONG count = -1;
+            ASSERT_OK(object->get_Count(&count));
+            ASSERT_EQ(count, static_cast<LONG>(expected.members.size())) << step;
+            if (step % 997 != 0) continue;
+            for (std::size_t i = 0; i < expected.members.size(); ++i) {
+                BString at;
+                Variant value;
+                ASSERT_OK(object->GetMemberAt(static_cast<LONG>(i), at.put(), value.put()));
+                ASSERT_EQ(ToUtf8(at.view()), expected.members[i].first) << step << ' ' << i;
+                ASSERT_EQ(value.lVal, expected.members[i].second) << step << ' ' << i;
+            }
+            ASSERT_EQ(JsonOf(object), expected.Json()) << step;
+        }
+        ASSERT_EQ(JsonOf(object), expected.Json());
+    }
+}
+
+// Appends, inserts, deletes anywhere and reads in a seeded random order, with stretches that append at the back and
+// delete at the front, checked against a plain list.
+TEST(Model, ManyDeletesKeepTheOrderOfAnArray) {
+    std::mt19937 random(11);
+    const auto array = As<IJSONArrayEx>(ArrayFrom());
+    std::vector<LONG> expected;
+    const auto json = [&] {
+        std::string text = "[";
+        for (const LONG value : expected) text += std::to_string(value) + ',';
+        if (text.size() > 1) text.pop_back();
+        return text + ']';
+    };
+    for (int step = 0; step < 20'000; ++step) {
+        const bool queue = step / 2000 % 3 == 1;
+        const bool growing = step / 2000 % 3 == 0;
+        const auto value = static_cast<LONG>(step);
+        const auto choice = random() % 10;
+        const auto at = [&](std::size_t extra) { return static_cast<LONG>(random() % (expected.size() + extra)); };
+        if (queue) {
+            ASSERT_OK(array->AddLong(value));
+            expected.push_back(value);
+            if (choice < 5) {
+                ASSERT_OK(array->DeleteAt(0));
+                expected.erase(expected.begin());
+            }
+        } else if (choice < (growing ? 4u : 2u)) {
+            ASSERT_OK(array->AddLong(value));
+            expected.push_back(value);
+        } else if (choice < 5) {
+            const LONG index = at(1);
+            ASSERT_OK(array->SetValueAt(index, Variant(value)));
+            expected.insert(expected.begin() + index, value);
+        } else if (choice < 8 && !expected.empty()) {
+            const LONG index = choice == 5 ? 0 : choice == 6 ? static_cast<LONG>(expected.size()) - 1 : at(0);
+            ASSERT_OK(array->DeleteAt(index)) << step;
+            expected.erase(expected.begin() + index);
+        } else if (!expected.empty()) {
+            const LONG index = at(0);
+            Variant got;
+            ASSERT_OK(array->GetValue(index, got.put()));
+            ASSERT_EQ(got.lVal, expected[index]) << step << ' ' << index;
+        }
+        LONG count = -1;
+        ASSERT_OK(array->get_Count(&count));
+        ASSERT_EQ(count, static_cast<LONG>(expected.size())) << step;
+        if (step % 499 == 0) {
+            ASSERT_EQ(JsonOf(array), json()) << step;
+        }
+    }
+    EXPECT_RESULT(array->DeleteAt(static_cast<LONG>(expected.size())), E_INVALIDARG);
+    ASSERT_EQ(JsonOf(array), json());
 }
 
 // Small objects and large ones are read by different paths; a name repeated in either follows the flags alike.

@@ -237,8 +237,10 @@ private:
         const std::size_t nameStart = m_names.Size();
         while (m_tokens.Type() != vemoJSONEndOfObject) {
             RETURN_IF_FAILED(m_tokens.TakeName(m_names));
+            members.Prefetch({m_names.Data() + nameStart, m_names.Size() - nameStart});
             JSONValue value;
             RETURN_IF_FAILED(TakeItem(flags, depth, value));
+            // After the value, whose own names may have moved the text.
             const StringView name(m_names.Data() + nameStart, m_names.Size() - nameStart);
             RETURN_IF_FAILED(members.Add(name, std::move(value), flags.allowReplace));
             m_names.Truncate(nameStart);

@@ -13,7 +13,6 @@ namespace vemo {
 namespace {
 
 using json::JSONValue;
-using json::MemberList;
 
 /// Replaces a stream by the object whose text it holds. Any other text stays a stream.
 HRESULT ResolveRawMember(JSONValue* cell) noexcept try {
@@ -40,14 +39,7 @@ HRESULT JSONObject::ToJSONString(IPropertySet* options, BSTR* json) noexcept {
 }
 HRESULT JSONObject::ToJSON(BSTR name, IJSONWriter* writer) noexcept { return json::Write(*this, name, writer); }
 
-std::size_t JSONObject::IndexOf(BSTR name) noexcept {
-    return name ? m_members.Find(name, m_caseSensitive) : MemberList::kAbsent;
-}
-
-JSONValue* JSONObject::FindMember(BSTR name) noexcept {
-    const std::size_t index = IndexOf(name);
-    return index == MemberList::kAbsent ? nullptr : &m_members.ValueAt(index);
-}
+JSONValue* JSONObject::FindMember(BSTR name) noexcept { return name ? m_members.Find(name, m_caseSensitive) : nullptr; }
 
 HRESULT JSONObject::IsValueNull(BSTR name, VARIANT_BOOL* isNull) noexcept {
     const JSONValue* const cell = FindMember(name);
@@ -161,10 +153,7 @@ HRESULT JSONObject::ClearMemberValue(BSTR name) noexcept {
 }
 
 HRESULT JSONObject::DeleteMember(BSTR name) noexcept {
-    const std::size_t index = IndexOf(name);
-    if (index == MemberList::kAbsent) return E_INVALIDARG;
-    m_members.Erase(index);
-    return S_OK;
+    return name && m_members.Erase(name, m_caseSensitive) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT JSONObject::DeleteAll() noexcept {

@@ -102,7 +102,6 @@ public:
     IJSONObject* AsInterface() noexcept { return static_cast<IJSONObject3*>(this); }
 
 private:
-    std::size_t IndexOf(BSTR name) noexcept;
     json::JSONValue* FindMember(BSTR name) noexcept;
     HRESULT AddMember(BSTR name, Variant value, LONG decimals = json::JSONValue::kNoHint) noexcept;
     HRESULT AddIdentity(BSTR name, IUnknown* object) noexcept;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "json/model/json_value.h"
+#include "json/model/live_places.h"
 #include "platform/text/text.h"
 
 namespace vemo::json {
@@ -23,27 +24,34 @@ public:
     MemberList(const MemberList&) = delete;
     ~MemberList();
 
-    std::size_t Size() const noexcept { return m_size; }
-    StringView NameAt(std::size_t index) const noexcept {
-        return {Names() + m_members[index].nameStart, m_members[index].nameSize};
-    }
-    JSONValue& ValueAt(std::size_t index) noexcept { return m_members[index].value; }
+    std::size_t Size() const noexcept { return m_size - m_gaps; }
+    /// The name and value of the member at `index` in the order of addition.
+    StringView NameAt(std::size_t index) noexcept { return NameIn(PlaceAt(index)); }
+    JSONValue& ValueAt(std::size_t index) noexcept { return m_members[PlaceAt(index)].value; }
 
-    /// The first member of that name, or `kAbsent`.
-    std::size_t Find(StringView name, bool caseSensitive) noexcept;
-    static constexpr bool kCaseSensitive = true;
+    /// The value of the first member of that name, or null. It stays in place until the list changes.
+    JSONValue* Find(StringView name, bool caseSensitive) noexcept;
+    /// Removes the first member of that name; false when there is none.
+    bool Erase(StringView name, bool caseSensitive) noexcept;
 
+    /// For a name soon to be added: a large list asks the processor for the memory where its search will begin, so
+    /// that it arrives while the value is read.
+    void Prefetch(StringView name) const noexcept;
     /// E_FAIL when the name is taken, unless a value of the same type may be replaced.
     HRESULT Add(StringView name, JSONValue&& value, bool allowReplace);
     /// For a name that the list does not hold, when `Reserve` has made room for it.
     void Append(StringView name, JSONValue&& value) noexcept;
-    void Erase(std::size_t index) noexcept;
     void Clear() noexcept;
 
     Extent Used() const noexcept { return {m_size, m_nameUnits}; }
     void Reserve(Extent extent);
 
 private:
+    static constexpr bool kCaseSensitive = true;
+    /// The name size of a place whose member was removed. Removing leaves such a gap, so that the places of the others,
+    /// which the indexes hold, stay true; the gaps are closed when they grow to half the places.
+    static constexpr ULONG kGap = UINT32_MAX;
+
     struct Member {
         ULONG nameStart;
         ULONG nameSize;
@@ -53,6 +61,18 @@ private:
     struct Indexes;
 
     char16_t* Names() const noexcept { return reinterpret_cast<char16_t*>(m_members + m_capacity); }
+    bool IsGap(std::size_t place) const noexcept { return m_members[place].nameSize == kGap; }
+    StringView NameIn(std::size_t place) const noexcept {
+        return {Names() + m_members[place].nameStart, m_members[place].nameSize};
+    }
+
+    /// The place of the first member of that name, or `kAbsent`.
+    std::size_t PlaceOf(StringView name, bool caseSensitive) noexcept;
+    void EraseAt(std::size_t place) noexcept;
+    void DropLast() noexcept;
+    void MoveOverGaps() noexcept;
+    std::size_t PlaceAt(std::size_t index) noexcept { return m_gaps == 0 ? index : PlaceAmongGaps(index); }
+    std::size_t PlaceAmongGaps(std::size_t index) noexcept;
 
     Member* InlineBlock() noexcept { return reinterpret_cast<Member*>(m_inline); }
     void Free(Member* block) noexcept;
@@ -62,11 +82,13 @@ private:
     static constexpr ULONG kInlineUnits = 32;
 
     Member* m_members = InlineBlock();  ///< Room for `m_capacity` members, then for `m_nameCapacity` units.
-    ULONG m_size = 0;
+    ULONG m_size = 0;                   ///< Places taken, gaps included; the last is never a gap.
+    ULONG m_gaps = 0;
     ULONG m_capacity = kInlineMembers;
     ULONG m_nameUnits = 0;
     ULONG m_nameCapacity = kInlineUnits;
     std::unique_ptr<Indexes> m_indexes;
+    LivePlaces m_live;  ///< Kept from the first time that a member is asked for by its index while there are gaps.
     alignas(Member) std::byte m_inline[kInlineMembers * sizeof(Member) + kInlineUnits * sizeof(char16_t)];
 };
 
