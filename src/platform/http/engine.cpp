@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <ranges>
 
 #include "platform/http/exchange.h"
 #include "platform/http/url.h"
@@ -78,14 +79,17 @@ std::vector<std::unique_ptr<Engine>> Engine::Sweep(Pool& pool, Nanoseconds now) 
     }
     std::erase(pool.idle, nullptr);
 
-    // A client's engine with no exchange keeps its handles and starts afresh; its next exchange waits meanwhile.
-    std::vector<Engine*> held;
+    // A client's engine with no exchange keeps its handles and starts afresh; its next exchange waits meanwhile. The
+    // sort orders a copy of the times, which the clients' threads move on: a key that changed during the sort would
+    // take it past the end of the list.
+    std::vector<std::pair<Nanoseconds, Engine*>> held;
     for (Engine* engine : pool.all) {
-        if (!engine->m_isPooled && engine->m_published != 0 && engine->m_process == getpid()) held.push_back(engine);
+        if (!engine->m_isPooled && engine->m_published != 0 && engine->m_process == getpid())
+            held.emplace_back(engine->m_lastUsed.load(), engine);
     }
-    std::ranges::sort(held, {}, [](const Engine* engine) { return engine->m_lastUsed.load(); });
-    for (Engine* engine : held) {
-        if (!isOld(*engine) && open <= budget) break;
+    std::ranges::sort(held, {}, &std::pair<Nanoseconds, Engine*>::first);
+    for (Engine* engine : held | std::views::values) {
+        if (!isOld(*engine) && open <= budget) continue;
         const std::unique_lock use(engine->m_use, std::try_to_lock);
         if (!use || engine->m_occupants != 0) continue;
         open -= std::min(open, engine->m_published.load());
