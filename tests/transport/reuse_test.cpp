@@ -242,6 +242,20 @@ TEST(Reuse, EveryKindOfRequestLeavesItsSocketForTheNext) {
     SetSetting(u"UseOldWininetWrapper", 0);
 }
 
+// A socket kept open for the next request must not pass to the programs that the host runs meanwhile.
+TEST(Reuse, AKeptSocketStaysOutOfTheProgramsThatTheHostRuns) {
+    const Server server(Hello);
+    const auto connection = ConnectTo();
+    ASSERT_EQ(Fetch(connection, server.Url()).body, "hello");
+    // The TCP sockets among the descriptors of the program.
+    EXPECT_EQ(RunCommand("for fd in /proc/self/fd/*; do link=$(readlink $fd); inode=${link#socket:[}; "
+                         "[ \"$link\" != \"$inode\" ] && grep -q \" ${inode%]} \" /proc/net/tcp /proc/net/tcp6 && "
+                         "echo $fd; done | wc -l"),
+              "0\n");
+    EXPECT_EQ(Fetch(connection, server.Url()).body, "hello");
+    EXPECT_EQ(server.Connections(), 1u);
+}
+
 // Linux gives a socket the local port of another that goes to a different address, and the first port of its range
 // to every socket that it can. With a range of two, as a network namespace of the test's own may set, two sockets to
 // two hosts on one server port have the same pair of ports; the second port serves a socket that takes the place of

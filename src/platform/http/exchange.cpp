@@ -1,5 +1,6 @@
 #include "platform/http/exchange.h"
 
+#include <fcntl.h>
 #include <openssl/ssl.h>
 #include <strings.h>
 
@@ -276,6 +277,8 @@ void Exchange::SetCallbacks() {
     };
 
     const curl_sockopt_callback onOpened = [](void* self, curl_socket_t socket, curlsocktype) {
+        // libcurl opens its sockets without this, and a program that the host runs would keep them open.
+        if (fcntl(socket, F_SETFD, FD_CLOEXEC) != 0) return static_cast<int>(CURL_SOCKOPT_ERROR);
         try {
             static_cast<IdleSockets*>(self)->Opened(socket);
             return static_cast<int>(CURL_SOCKOPT_OK);
