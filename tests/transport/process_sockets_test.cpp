@@ -1,5 +1,6 @@
 // What the process keeps of its servers between requests, over all its connections.
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "servers.h"
 #include "support/faults.h"
@@ -96,6 +97,28 @@ TEST(ProcessSockets, IdleLongerThanTheirAgeCloseWithoutAnotherRequestOnTheirEngi
         EXPECT_TRUE(Eventually([&] { return pooled.OpenConnections() == 0; })) << "in the pool";
         EXPECT_EQ(young.OpenConnections(), 2u);
         EXPECT_OK(Fetch(holder, held.Url()).result);
+    });
+}
+
+// A forked child that fills the pool of idle engines closes the oldest of its own, never one of its parent's: the TLS
+// session of that engine's socket would say goodbye to the server, which then hangs up on the parent.
+TEST(ProcessSockets, AForkedChildThatFillsThePoolLeavesItsParentsSocketsOpen) {
+    InFreshProcess([] {
+        const Server parents(Hello, "good"), childs(Hello);
+        const auto parent = [] { return Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}}); };
+        ASSERT_OK(Fetch(parent(), parents.Url()).result);
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int user = 1; user <= 20; ++user) {
+                if (FAILED(Fetch(ConnectAs(user), childs.Url()).result)) _exit(1);
+            }
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        ASSERT_OK(Fetch(parent(), parents.Url()).result);
+        EXPECT_EQ(parents.Connections(), 1u);
     });
 }
 
