@@ -124,11 +124,16 @@ void Engine::GiveBack(Engine* engine) noexcept {
         engine->m_isPooled = true;
         --pool.held;
         if (pool.idle.size() > kMostIdleEngines) {
-            oldest = std::move(pool.idle.front());
+            // A forked child closes the oldest of its own; its parent's engines it only forgets, as their handles
+            // would say goodbye on the parent's sockets.
+            const auto own = std::ranges::find(pool.idle, getpid(), &Engine::m_process);
+            const auto gone = own != pool.idle.end() ? own : pool.idle.begin();
+            oldest = std::move(*gone);
             std::erase(pool.all, oldest.get());
-            pool.idle.erase(pool.idle.begin());
+            pool.idle.erase(gone);
         }
     }
+    if (oldest && oldest->m_process != getpid()) static_cast<void>(oldest.release());
     oldest.reset();
     SweepIfDue();
 }
