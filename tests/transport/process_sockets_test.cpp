@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "servers.h"
 #include "support/faults.h"
 
@@ -119,6 +121,41 @@ TEST(ProcessSockets, AForkedChildThatFillsThePoolLeavesItsParentsSocketsOpen) {
         ASSERT_EQ(status, 0);
         ASSERT_OK(Fetch(parent(), parents.Url()).result);
         EXPECT_EQ(parents.Connections(), 1u);
+    });
+}
+
+// A sweep that runs out of memory while it closes the pool's engines leaves the pool whole for the next request.
+TEST(ProcessSockets, ASweepWithoutMemoryLeavesThePoolWhole) {
+    InFreshProcess([] {
+        const Servers servers = StartServers(2);
+        rlimit limits{};
+        getrlimit(RLIMIT_NOFILE, &limits);
+        const rlim_t high = limits.rlim_cur;
+        int user = 0;
+        SweepAllocations([&] {
+            // On a thread of its own, whose blocks are not refused: engines in the pool with two sockets each.
+            ComPtr<IPropertySet> properties;
+            std::ptrdiff_t open = 0;
+            std::thread([&] {
+                for (int i = 0; i < 8; ++i) {
+                    const auto connection = ConnectAs(++user);
+                    for (const auto& server : servers) Fetch(connection, server->Url());
+                }
+                properties = Properties({{u"USER", "user" + std::to_string(++user)}, {u"PASSWORD", "p"}});
+                open = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+            }).join();
+            // A budget that the pool's sockets pass, so that the next request's engine closes several of them.
+            limits.rlim_cur = static_cast<rlim_t>(open) + 8;
+            setrlimit(RLIMIT_NOFILE, &limits);
+            ComPtr<IMessageConnection> connection;
+            ComPtr<IStream> body;
+            HRESULT result = CreateInstanceAs(connection, CLSID_MessageConnection);
+            if (SUCCEEDED(result)) result = connection->putref_ConnectionProperties(properties.get());
+            if (SUCCEEDED(result)) result = connection->GetFile(servers[0]->Url(), body.put());
+            limits.rlim_cur = high;
+            setrlimit(RLIMIT_NOFILE, &limits);
+            return result;
+        });
     });
 }
 
