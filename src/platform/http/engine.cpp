@@ -71,6 +71,7 @@ std::vector<std::unique_ptr<Engine>> Engine::Sweep(Pool& pool, Nanoseconds now) 
     // The pool's engines go first, the least recently used first. A forked child leaves its parent's alone: their TLS
     // sessions would say goodbye on the parent's sockets.
     std::vector<std::unique_ptr<Engine>> closing;
+    closing.reserve(pool.idle.size());  // Once an engine has left its place, nothing throws until all have.
     for (auto& engine : pool.idle) {
         if ((!isOld(*engine) && open <= budget) || engine->m_process != getpid()) continue;
         open -= std::min(open, engine->m_published.load());
