@@ -124,6 +124,24 @@ TEST(ProcessSockets, AForkedChildThatFillsThePoolLeavesItsParentsSocketsOpen) {
     });
 }
 
+// A connection that a forked child goes on using talks on sockets of its own: the parent's socket would carry the
+// requests of both, and their answers, to either.
+TEST(ProcessSockets, AForkedChildSendsNothingOnItsParentsSockets) {
+    InFreshProcess([] {
+        const Server server(Hello);
+        const auto connection = ConnectAs(0);
+        ASSERT_OK(Fetch(connection, server.Url()).result);
+        const pid_t child = fork();
+        if (child == 0) _exit(Fetch(connection, server.Url("/child")).body == "hello" ? 0 : 1);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(server.Connections(), 2u);
+        ASSERT_OK(Fetch(connection, server.Url()).result);
+        EXPECT_EQ(server.Connections(), 2u);
+    });
+}
+
 // A sweep that runs out of memory while it closes the pool's engines leaves the pool whole for the next request.
 TEST(ProcessSockets, ASweepWithoutMemoryLeavesThePoolWhole) {
     InFreshProcess([] {
