@@ -144,10 +144,8 @@ std::shared_ptr<Engine> Engine::Borrow(const Request& request) {
     std::unique_ptr<Engine> engine;
     {
         const std::scoped_lock lock(pool.mutex);
-        // A forked child must not talk on its parent's sockets.
-        const auto found = std::find_if(pool.idle.rbegin(), pool.idle.rend(), [&](const auto& idle) {
-            return idle->Serves(request) && idle->m_process == getpid();
-        });
+        const auto found =
+            std::find_if(pool.idle.rbegin(), pool.idle.rend(), [&](const auto& idle) { return idle->Serves(request); });
         if (found != pool.idle.rend()) {
             engine = std::move(*found);
             engine->m_isPooled = false;
