@@ -1,5 +1,8 @@
 // What the process keeps of its servers between requests, over all its connections.
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <filesystem>
 
 #include "servers.h"
 #include "support/faults.h"
@@ -96,6 +99,81 @@ TEST(ProcessSockets, IdleLongerThanTheirAgeCloseWithoutAnotherRequestOnTheirEngi
         EXPECT_TRUE(Eventually([&] { return pooled.OpenConnections() == 0; })) << "in the pool";
         EXPECT_EQ(young.OpenConnections(), 2u);
         EXPECT_OK(Fetch(holder, held.Url()).result);
+    });
+}
+
+// A forked child that fills the pool of idle engines closes the oldest of its own, never one of its parent's: the TLS
+// session of that engine's socket would say goodbye to the server, which then hangs up on the parent.
+TEST(ProcessSockets, AForkedChildThatFillsThePoolLeavesItsParentsSocketsOpen) {
+    InFreshProcess([] {
+        const Server parents(Hello, "good"), childs(Hello);
+        const auto parent = [] { return Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}}); };
+        ASSERT_OK(Fetch(parent(), parents.Url()).result);
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int user = 1; user <= 20; ++user) {
+                if (FAILED(Fetch(ConnectAs(user), childs.Url()).result)) _exit(1);
+            }
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        ASSERT_OK(Fetch(parent(), parents.Url()).result);
+        EXPECT_EQ(parents.Connections(), 1u);
+    });
+}
+
+// A connection that a forked child goes on using talks on sockets of its own: the parent's socket would carry the
+// requests of both, and their answers, to either.
+TEST(ProcessSockets, AForkedChildSendsNothingOnItsParentsSockets) {
+    InFreshProcess([] {
+        const Server server(Hello);
+        const auto connection = ConnectAs(0);
+        ASSERT_OK(Fetch(connection, server.Url()).result);
+        const pid_t child = fork();
+        if (child == 0) _exit(Fetch(connection, server.Url("/child")).body == "hello" ? 0 : 1);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(server.Connections(), 2u);
+        ASSERT_OK(Fetch(connection, server.Url()).result);
+        EXPECT_EQ(server.Connections(), 2u);
+    });
+}
+
+// A sweep that runs out of memory while it closes the pool's engines leaves the pool whole for the next request.
+TEST(ProcessSockets, ASweepWithoutMemoryLeavesThePoolWhole) {
+    InFreshProcess([] {
+        const Servers servers = StartServers(2);
+        rlimit limits{};
+        getrlimit(RLIMIT_NOFILE, &limits);
+        const rlim_t high = limits.rlim_cur;
+        int user = 0;
+        SweepAllocations([&] {
+            // On a thread of its own, whose blocks are not refused: engines in the pool with two sockets each.
+            ComPtr<IPropertySet> properties;
+            std::ptrdiff_t open = 0;
+            std::thread([&] {
+                for (int i = 0; i < 8; ++i) {
+                    const auto connection = ConnectAs(++user);
+                    for (const auto& server : servers) Fetch(connection, server->Url());
+                }
+                properties = Properties({{u"USER", "user" + std::to_string(++user)}, {u"PASSWORD", "p"}});
+                open = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+            }).join();
+            // A budget that the pool's sockets pass, so that the next request's engine closes several of them.
+            limits.rlim_cur = static_cast<rlim_t>(open) + 8;
+            setrlimit(RLIMIT_NOFILE, &limits);
+            ComPtr<IMessageConnection> connection;
+            ComPtr<IStream> body;
+            HRESULT result = CreateInstanceAs(connection, CLSID_MessageConnection);
+            if (SUCCEEDED(result)) result = connection->putref_ConnectionProperties(properties.get());
+            if (SUCCEEDED(result)) result = connection->GetFile(servers[0]->Url(), body.put());
+            limits.rlim_cur = high;
+            setrlimit(RLIMIT_NOFILE, &limits);
+            return result;
+        });
     });
 }
 

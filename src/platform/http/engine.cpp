@@ -71,6 +71,7 @@ std::vector<std::unique_ptr<Engine>> Engine::Sweep(Pool& pool, Nanoseconds now) 
     // The pool's engines go first, the least recently used first. A forked child leaves its parent's alone: their TLS
     // sessions would say goodbye on the parent's sockets.
     std::vector<std::unique_ptr<Engine>> closing;
+    closing.reserve(pool.idle.size());  // Once an engine has left its place, nothing throws until all have.
     for (auto& engine : pool.idle) {
         if ((!isOld(*engine) && open <= budget) || engine->m_process != getpid()) continue;
         open -= std::min(open, engine->m_published.load());
@@ -124,11 +125,16 @@ void Engine::GiveBack(Engine* engine) noexcept {
         engine->m_isPooled = true;
         --pool.held;
         if (pool.idle.size() > kMostIdleEngines) {
-            oldest = std::move(pool.idle.front());
+            // A forked child closes the oldest of its own; its parent's engines it only forgets, as their handles
+            // would say goodbye on the parent's sockets.
+            const auto own = std::ranges::find(pool.idle, getpid(), &Engine::m_process);
+            const auto gone = own != pool.idle.end() ? own : pool.idle.begin();
+            oldest = std::move(*gone);
             std::erase(pool.all, oldest.get());
-            pool.idle.erase(pool.idle.begin());
+            pool.idle.erase(gone);
         }
     }
+    if (oldest && oldest->m_process != getpid()) static_cast<void>(oldest.release());
     oldest.reset();
     SweepIfDue();
 }
@@ -138,10 +144,8 @@ std::shared_ptr<Engine> Engine::Borrow(const Request& request) {
     std::unique_ptr<Engine> engine;
     {
         const std::scoped_lock lock(pool.mutex);
-        // A forked child must not talk on its parent's sockets.
-        const auto found = std::find_if(pool.idle.rbegin(), pool.idle.rend(), [&](const auto& idle) {
-            return idle->Serves(request) && idle->m_process == getpid();
-        });
+        const auto found =
+            std::find_if(pool.idle.rbegin(), pool.idle.rend(), [&](const auto& idle) { return idle->Serves(request); });
         if (found != pool.idle.rend()) {
             engine = std::move(*found);
             engine->m_isPooled = false;

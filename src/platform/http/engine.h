@@ -59,8 +59,9 @@ public:
     Engine(const Engine&) = delete;
     ~Engine();
 
+    /// A forked child gets engines of its own: its parent's sockets would carry the requests of both.
     bool Serves(const Request& request) const noexcept {
-        return m_route == request.route && m_credentials == request.credentials;
+        return m_route == request.route && m_credentials == request.credentials && m_process == getpid();
     }
     const Route& GetRoute() const noexcept { return m_route; }
     CURLM* Multi() const noexcept { return m_multi.get(); }
