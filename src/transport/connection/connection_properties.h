@@ -9,7 +9,8 @@ namespace vemo {
 HRESULT ApplyConnectionProperties(ConnectionState& state);
 
 /// Lets any certificate pass for the URLs under `url`. Hosts accept the same URL before every request: one that covers
-/// what an earlier one covers changes nothing, so that the connection's route, and with it its open sockets, stays.
+/// the same URLs as an earlier one changes nothing, so that the connection's route, and with it its open sockets,
+/// stays.
 void AcceptInvalidCertUrl(HttpSettings& settings, StringView url);
 
 }  // namespace vemo
