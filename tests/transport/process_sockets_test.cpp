@@ -12,32 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// The idle sockets of the whole process, when its descriptor limit is high.
-constexpr std::size_t kMostIdleSockets = 256;
 /// The hosts that an engine meets before it starts afresh.
 constexpr std::size_t kMostHostsOfAnEngine = 256;
-
-using Servers = std::vector<std::unique_ptr<Server>>;
-
-Servers StartServers(std::size_t count) {
-    Servers servers;
-    for (std::size_t index = 0; index < count; ++index) servers.push_back(std::make_unique<Server>(Hello));
-    return servers;
-}
-
-std::size_t OpenConnections(const Servers& servers) {
-    std::size_t open = 0;
-    for (const auto& server : servers) open += server->OpenConnections();
-    return open;
-}
-
-/// A server hears of a closed socket a little after the client has closed it.
-bool Eventually(const std::function<bool()>& holds) {
-    for (int attempt = 0; attempt < 500; ++attempt, std::this_thread::sleep_for(10ms)) {
-        if (holds()) return true;
-    }
-    return holds();
-}
 
 /// Each user has an engine of its own.
 ComPtr<IMessageConnection> ConnectAs(int user) {

@@ -6,9 +6,7 @@ namespace {
 // Over its budget the process closes the idle sockets of engines that other threads' connections hold between their
 // requests, and never one that a request is using.
 TEST(ProcessSocketsThreads, EveryRequestSucceedsWhileOtherThreadsCloseIdleSockets) {
-    constexpr std::size_t kMostIdleSockets = 256;
-    std::vector<std::unique_ptr<Server>> servers;
-    for (int index = 0; index < 20; ++index) servers.push_back(std::make_unique<Server>(Hello));
+    const Servers servers = StartServers(20);
 
     RunOnThreads(8, [&](int thread) {
         std::vector<ComPtr<IMessageConnection>> connections;
@@ -21,15 +19,7 @@ TEST(ProcessSocketsThreads, EveryRequestSucceedsWhileOtherThreadsCloseIdleSocket
         }
     });
 
-    const auto open = [&] {
-        std::size_t count = 0;
-        for (const auto& server : servers) count += server->OpenConnections();
-        return count;
-    };
-    // A server hears of a closed socket a little after the client has closed it.
-    for (int attempt = 0; attempt < 500 && open() > kMostIdleSockets; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_LE(open(), kMostIdleSockets);
+    EXPECT_TRUE(Eventually([&] { return OpenConnections(servers) <= kMostIdleSockets; })) << OpenConnections(servers);
 }
 
 }  // namespace

@@ -182,6 +182,25 @@ std::size_t Server::OpenConnections() const {
     return m_open;
 }
 
+Servers StartServers(std::size_t count) {
+    Servers servers;
+    for (std::size_t index = 0; index < count; ++index) servers.push_back(std::make_unique<Server>(Hello));
+    return servers;
+}
+
+std::size_t OpenConnections(const Servers& servers) {
+    std::size_t open = 0;
+    for (const auto& server : servers) open += server->OpenConnections();
+    return open;
+}
+
+bool Eventually(const std::function<bool()>& holds) {
+    for (int attempt = 0; attempt < 500; ++attempt, std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        if (holds()) return true;
+    }
+    return holds();
+}
+
 void Server::LimitToTls12() const { SSL_CTX_set_max_proto_version(m_tls.get(), TLS1_2_VERSION); }
 
 std::string Certificate(const std::string& name) {

@@ -90,6 +90,18 @@ private:
 
 inline std::string Hello(const Seen&) { return Answer(200, "hello"); }
 
+/// The idle sockets that the whole process keeps, when its descriptor limit is high.
+inline constexpr std::size_t kMostIdleSockets = 256;
+
+using Servers = std::vector<std::unique_ptr<Server>>;
+/// Servers that answer "hello", each on a port of its own.
+Servers StartServers(std::size_t count);
+/// Of all the servers, the connections whose peer has not hung up.
+std::size_t OpenConnections(const Servers& servers);
+/// Whether `holds` comes true within five seconds: a server hears of a closed socket a little after the client closed
+/// it.
+bool Eventually(const std::function<bool()>& holds);
+
 /// Sends `head`, then `piece` every 0.4 seconds, until the peer hangs up or the server ends.
 Server::Writer Trickle(std::string head, std::string piece);
 

@@ -7,6 +7,11 @@
 namespace vemo::test {
 namespace {
 
+/// The SHA-256 fingerprint of a certificate that `Certificate` knows, as `CertInfo` names it.
+std::string Fingerprint(const std::string& certificate) {
+    return RunCommand("openssl x509 -outform DER -in " + Certificate(certificate) + " | sha256sum").substr(0, 64);
+}
+
 TEST(Trust, CertificatesAreVerifiedUnlessTheHostOptsOut) {
     for (const std::string name : {"good", "expired", "misnamed", "selfsigned"}) {
         SCOPED_TRACE(name);
@@ -26,8 +31,7 @@ TEST(Trust, CertificatesAreVerifiedUnlessTheHostOptsOut) {
                       kBadCertificate);
         EXPECT_RESULT(result({{u"SSLCERTPATH", "/missing"}}), kBadCertificate);
 
-        std::string fingerprint =
-            RunCommand("openssl x509 -outform DER -in " + Certificate(name) + " | sha256sum").substr(0, 64);
+        const std::string fingerprint = Fingerprint(name);
         EXPECT_RESULT(result({{u"CertInfo", "127.0.0.2=" + fingerprint}}), kBadCertificate);
         EXPECT_OK(result({{u"CertInfo", "127.0.0.1=" + fingerprint}}));
     }
@@ -83,8 +87,7 @@ TEST(Trust, AcceptingAUrlAgainKeepsTheSocket) {
 }
 
 TEST(Trust, TheProcessKeepsTheThousandCertificatesUsedLast) {
-    const std::string fingerprint =
-        RunCommand("openssl x509 -outform DER -in " + Certificate("selfsigned") + " | sha256sum").substr(0, 64);
+    const std::string fingerprint = Fingerprint("selfsigned");
     const auto host = Connect();
     const auto load = [&](const std::string& text) {
         Require(host->putref_ConnectionProperties(Properties({{u"CertInfo", text}}).get()));
@@ -111,7 +114,7 @@ TEST(Trust, AnAcceptedCertificateStaysAcceptedWhenTlsIsResumed) {
         return Connect({{u"SSLVERIFYPEER", true}, {u"SSLCERTPATH", Certificate("ca")}, {u"CertInfo", accepted}});
     };
     for (int i = 0; i < 2; ++i) EXPECT_RESULT(Fetch(connect(""), server.Url()).result, kBadCertificate);
-    const std::string digest = RunCommand("openssl x509 -outform DER -in misnamed.pem | sha256sum").substr(0, 64);
+    const std::string digest = Fingerprint("misnamed");
     for (int i = 0; i < 2; ++i) EXPECT_OK(Fetch(connect("127.0.0.1=" + digest), server.Url()).result);
 }
 
@@ -124,10 +127,7 @@ std::string SelfSigned(const std::string& name, const std::string& keyOf = {}) {
     return name;
 }
 
-std::string AcceptedText(const std::string& certificate) {
-    return "127.0.0.1=" +
-           RunCommand("openssl x509 -outform DER -in " + Certificate(certificate) + " | sha256sum").substr(0, 64);
-}
+std::string AcceptedText(const std::string& certificate) { return "127.0.0.1=" + Fingerprint(certificate); }
 
 // Once a connection has accepted a host's certificate by its fingerprint, it pins that key from the start: its socket
 // serves the next requests, with no failed handshake before each. A host that shows another certificate later, over
